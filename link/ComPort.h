@@ -1,0 +1,42 @@
+#pragma once
+// The serial port of the receiver link: 115200 bit/s, 8 data bits, no parity, one stop bit,
+// no flow control. Reads never wait; a write may take 100 ms per byte plus 1000 ms.
+// Failures raise EComPortError with the text the user sees.
+
+#include "ISerialPort.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+class ComPort : public QObject, public ISerialPort {
+    Q_OBJECT
+public:
+    static const char* const NoSuchPortText;
+    static const char* const PortBusyText;
+
+    static constexpr qint32 BaudRate = 115200;
+    static constexpr int WriteMsPerByte = 100;
+    static constexpr int WriteConstantMs = 1000;
+
+    explicit ComPort(QObject* parent = nullptr);
+    ~ComPort() override;
+
+    void Close() override;
+    QString Port() const override { return port_; }
+    void SetPort(const QString& name) override;
+    void Open() override;
+    bool Connected() const override { return serial_.isOpen(); }
+    void ClearBuffer(bool input, bool output) override;
+    void WriteStr(const QByteArray& text) override;
+    void Write(const void* buffer, int count) override;
+    int Read(void* buffer, int count) override;
+    int InBufCount() override;
+
+private:
+    // QSerialPort fills its buffer only when asked; this takes in whatever the device holds now.
+    void TakeArrivedBytes();
+    [[noreturn]] void Fail(const QString& what);
+
+    QSerialPort serial_;
+    QString port_ = QStringLiteral("COM4");
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Sends an image to the receiver: "W" (greeting), "W" (ready), the header in one write, then
+// each record one byte per write with a fresh checksum, each acknowledged by 'N', then "E".
+
+#include "IClock.h"
+#include "ILinkUser.h"
+#include "ISerialPort.h"
+
+#include <MemoryStream.h>
+
+namespace UploadText {
+constexpr const char* TimeOut1 = "Time OUT1   !";
+constexpr const char* TimeOut2 = "Time OUT2   !";
+constexpr const char* DataError2 = "Data Error 2!";
+constexpr const char* TimeOut4 = "Time OUT4   !";
+constexpr const char* SendDataError2 = "Send Data Error2 !";
+constexpr const char* DataError1 = "Data Error 1 !";
+constexpr const char* TimeOut3 = "Time OUT3   !";
+constexpr const char* SendDataError1 = "Send Data Error1 !";
+constexpr const char* Success =
+    "1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) ";
+} // namespace UploadText
+
+namespace UploadTiming {
+constexpr int GreetingBytes = 108;
+constexpr int AfterRecordByteMs = 1;
+constexpr int AfterRecordMs = 30;
+constexpr int BeforeEndMs = 100;
+} // namespace UploadTiming
+
+// Reads the stream from its start and leaves it unchanged (its position after the last byte
+// read). Reports success and failure by messages only; port errors (EComPortError) pass through.
+void UploadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream);
