@@ -1,0 +1,132 @@
+// The data module: the three linked channel tables, their vocabularies, the name caches, the
+// handlers that compute names and give new rows their defaults, and the table-set operations.
+#pragma once
+
+#include "DataSource.h"
+#include "MemTable.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TMemoryStream; // image/MemoryStream.h
+
+struct TTpCacheEntry {
+    std::uint16_t SatNo = 0;
+    std::string Name;
+};
+
+// Entries keyed by Code. Starts with a fixed number of empty entries and grows with the codes;
+// codes far outside it (negative or huge) are kept aside, so no index ever leaves the storage.
+template <typename T> class TCodeCache {
+public:
+    explicit TCodeCache(std::size_t initialSize) : FDense(initialSize) {}
+    const T& Get(int code) const {
+        if (code >= 0 && static_cast<std::size_t>(code) < FDense.size())
+            return FDense[static_cast<std::size_t>(code)];
+        auto it = FSparse.find(code);
+        return it == FSparse.end() ? FEmpty : it->second;
+    }
+    T& Entry(int code) {
+        if (code >= 0) {
+            auto index = static_cast<std::size_t>(code);
+            if (index < FDense.size())
+                return FDense[index];
+            if (index < DenseLimit) {
+                std::size_t newSize = FDense.size() * 2;
+                if (newSize <= index)
+                    newSize = index + 1;
+                if (newSize > DenseLimit)
+                    newSize = DenseLimit;
+                FDense.resize(newSize);
+                // entries kept aside earlier move into the grown part
+                for (auto it = FSparse.begin(); it != FSparse.end();) {
+                    if (it->first >= 0 && static_cast<std::size_t>(it->first) < FDense.size()) {
+                        FDense[static_cast<std::size_t>(it->first)] = std::move(it->second);
+                        it = FSparse.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                return FDense[index];
+            }
+        }
+        return FSparse[code];
+    }
+    std::size_t DenseSize() const { return FDense.size(); }
+
+private:
+    static constexpr std::size_t DenseLimit = std::size_t(1) << 20;
+    std::vector<T> FDense;
+    std::unordered_map<int, T> FSparse;
+    T FEmpty{};
+};
+
+class TDM_QD_20 {
+public:
+    static constexpr std::size_t SatNameCacheSize = 1000;
+    static constexpr std::size_t TpNameCacheSize = 10000;
+
+    TDM_QD_20(); // builds tables, fields and caches, then calls DataModuleCreate
+    TDM_QD_20(const TDM_QD_20&) = delete;
+    TDM_QD_20& operator=(const TDM_QD_20&) = delete;
+
+    // vocabularies first: the main tables' lookup fields refer to them
+    TMemTable PolarName{"PolarName"}, ChMode{"ChMode"}, k22Mode{"k22Mode"}, PositionerMode{"PositionerMode"},
+        DiSEqC_10Mode{"DiSEqC_10Mode"}, DiSEqC_11Mode{"DiSEqC_11Mode"}, TypLNBMode{"TypLNBMode"},
+        ModulateType{"ModulateType"};
+    TMemTable SatelliteTable{"SatelliteTable"}, TransponderTable{"TransponderTable"}, ChannelTable{"ChannelTable"};
+    TDataSource SatelliteTableSource{"SatelliteTableSource"}, TransponderTableSource{"TransponderTableSource"},
+        ChannelTableSource{"ChannelTableSource"};
+
+    // Name caches keyed by Code (SatNameCache, TpNameCache).
+    std::string SatName(int code) const { return FSatNameCache.Get(code); }
+    const std::string& SatNameRef(int code) const { return FSatNameCache.Get(code); }
+    void SetSatName(int code, const std::string& name) { FSatNameCache.Entry(code) = name; }
+    TTpCacheEntry TpEntry(int code) const { return FTpNameCache.Get(code); }
+    const TTpCacheEntry& TpEntryRef(int code) const { return FTpNameCache.Get(code); }
+    void SetTpName(int code, const std::string& name) { FTpNameCache.Entry(code).Name = name; }
+    void SetTpSatNo(int code, std::uint16_t satNo) { FTpNameCache.Entry(code).SatNo = satNo; }
+    std::size_t SatNameCacheCapacity() const { return FSatNameCache.DenseSize(); }
+    std::size_t TpNameCacheCapacity() const { return FTpNameCache.DenseSize(); }
+
+    void DataModuleCreate();
+    void SatelliteTableCalcFields(TMemTable& sender);
+    void TransponderTableCalcFields(TMemTable& sender);
+    void ChannelTableCalcFields(TMemTable& sender);
+    void SatelliteTableAfterInsert(TMemTable& sender);
+    void TransponderTableAfterInsert(TMemTable& sender);
+    void ChannelTableAfterInsert(TMemTable& sender);
+
+    void ResetTables();
+    void DetachViews();
+    void AttachViews();
+    void ClearFilters();
+    void DeleteChannelsByFilter(const std::string& expr);
+    void DeleteTranspondersByFilter(const std::string& expr);
+
+    // The receiver image operations, defined with the image (image/).
+    bool LoadImage(TMemoryStream& stream);
+    bool WriteImage(TMemoryStream& stream);
+
+private:
+    void DefineTables();
+    void DeleteByFilter(TMemTable& table, const std::string& expr);
+
+    TCodeCache<std::string> FSatNameCache{SatNameCacheSize};
+    TCodeCache<TTpCacheEntry> FTpNameCache{TpNameCacheSize};
+
+    // fields the handlers touch on every computed or new row
+    struct {
+        TField *Code, *N, *sat_name, *LnbType, *LnbPower, *lnb_low, *lnb_high, *ModulateType;
+    } FSat{};
+    struct {
+        TField *Code, *Name, *N, *SatIndex, *Freq, *Symbol, *H_V, *Fec, *Freq_offset, *network_name, *SatName,
+            *PolarName;
+    } FTp{};
+    struct {
+        TField *Code, *N, *SatIndex, *tpIdx, *s_Id, *audio_name, *V_Pid, *Pcr_Pid, *ProgType, *A_Pid, *prog_name,
+            *ChTyp, *SatName, *TpName;
+    } FCh{};
+};

@@ -1,0 +1,305 @@
+// The in-memory table behind every table of the channel database: fields, rows in a natural order,
+// a cursor, edit states, a unique index on Code, sorting, filtering and notifications to views.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TMemTable;
+class TDataSource;
+class TDataLink;
+
+class EDatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Texts of the errors that reach the user.
+inline constexpr const char* DuplicateIndexText = "Duplicate index value. Operation aborted.";
+inline constexpr const char* EmptyDataSetText = "Cannot perform this operation on an empty dataset";
+inline constexpr const char* ExpressionNothingText = "Expression expected but nothing found";
+
+enum TFieldType { ftInteger, ftString, ftBoolean, ftAutoInc };
+enum TFieldKind { fkData, fkLookup, fkCalculated };
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// Where each field of a row lives in the row's bytes. Shared with the fetched copies of rows.
+struct TRowLayout {
+    struct TSlot {
+        std::uint32_t Offset = 0;
+        std::uint16_t Size = 0; // text capacity in characters
+        TFieldType Type = ftInteger;
+    };
+    std::vector<TSlot> Slots;   // by field index
+    std::uint32_t RowSize = 0;  // null bits first, then the slots
+};
+
+class TField {
+public:
+    const std::string& FieldName() const { return FName; }
+    TFieldType DataType() const { return FType; }
+    TFieldKind FieldKind() const { return FKind; }
+    int Size() const { return FSize; }
+    int Index() const { return FIndex; }
+    TMemTable* DataSet() const { return FTable; }
+
+    std::string DisplayLabel() const { return FLabel.empty() ? FName : FLabel; }
+    void SetDisplayLabel(const std::string& label) { FLabel = label; }
+    int DisplayWidth() const { return FDisplayWidth; }
+    void SetDisplayWidth(int width) { FDisplayWidth = width; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool visible) { FVisible = visible; }
+
+    // Lookup fields: the key field of this table, the vocabulary, its key and its result field.
+    TMemTable* LookupDataSet() const { return FLookupTable; }
+    const std::string& KeyFields() const { return FKeyFields; }
+    const std::string& LookupKeyFields() const { return FLookupKeyFields; }
+    const std::string& LookupResultField() const { return FLookupResultField; }
+
+    // Values of the table's active row: the row being computed inside OnCalcFields, else the row
+    // being inserted or edited, else the current row. Unassigned reads as 0, "" or false.
+    int AsInteger() const;
+    void SetAsInteger(int value);
+    std::string AsString() const; // Windows-1251 bytes
+    void SetAsString(const std::string& value);
+    bool AsBoolean() const;
+    void SetAsBoolean(bool value);
+    bool IsNull() const;
+    void Clear(); // back to unassigned
+
+private:
+    friend class TMemTable;
+    TField() = default;
+
+    TMemTable* FTable = nullptr;
+    std::string FName;
+    TFieldType FType = ftInteger;
+    TFieldKind FKind = fkData;
+    int FSize = 0;
+    int FIndex = 0;
+    std::string FLabel;
+    int FDisplayWidth = 0;
+    bool FVisible = true;
+    TMemTable* FLookupTable = nullptr;
+    std::string FKeyFields, FLookupKeyFields, FLookupResultField;
+    int FKeyFieldIndex = -1; // resolved when the table opens
+};
+
+// A computed copy of one row, by field index. Reading past the fields gives the unassigned value.
+class TRecordValues {
+public:
+    TRecordValues() = default;
+    int FieldCount() const;
+    int Integer(int fieldIndex) const;
+    std::string Text(int fieldIndex) const;
+    bool Boolean(int fieldIndex) const;
+    bool IsNull(int fieldIndex) const;
+    std::string DisplayText(int fieldIndex) const; // integers in decimal, text as is, "True"/"False"
+
+private:
+    friend class TMemTable;
+    std::shared_ptr<const TRowLayout> FLayout;
+    std::vector<std::uint8_t> FBytes;
+};
+
+class TMemTable {
+public:
+    explicit TMemTable(std::string name);
+    ~TMemTable();
+    TMemTable(const TMemTable&) = delete;
+    TMemTable& operator=(const TMemTable&) = delete;
+
+    const std::string& Name() const { return FName; }
+
+    // Definition, while the table is closed.
+    TField* AddField(const std::string& name, TFieldType type, int size = 0);
+    TField* AddLookupField(const std::string& name, int size, const std::string& keyField, TMemTable* vocabulary,
+                           const std::string& lookupKey = "Code", const std::string& result = "Name");
+    TField* AddCalculatedField(const std::string& name, TFieldType type, int size = 0);
+    void SetPrimaryIndex(const std::string& fieldName); // unique
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    TField* Fields(int index) const;
+    TField* FieldByName(const std::string& name) const; // throws EDatabaseError when missing
+    TField* FindField(const std::string& name) const;   // nullptr when missing; names compare without case
+
+    std::function<void(TMemTable&)> OnCalcFields; // computing a row: lookups first, then this
+    std::function<void(TMemTable&)> AfterInsert;  // after Append numbered the row
+
+    void Open();
+    void Close(); // discards every row, any pending change and any sort
+    bool Active() const { return FActive; }
+    TDataSetState State() const { return FState; }
+
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return FModified; } // a data field assigned since Append/Edit, AfterInsert not counted
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    int RecordCount() const; // rows of the current view
+    bool IsEmpty() const { return RecordCount() == 0; }
+    int RecNo() const; // 1-based position in the current order, counting hidden rows; -1 without a current row
+    bool MoveRecord(int from, int to); // natural order; false while sorted or out of range
+    void Refresh();
+
+    std::string SortFields;      // "N;sat_name"
+    bool SortDescending = false; // applies to every sort field
+    void SortDefault();
+    bool Sorted() const { return !FSortKeys.empty(); }
+
+    void SetFilter(const std::string& text); // parsed at once; EDatabaseError when refused, old filter kept
+    const std::string& Filter() const { return FFilterText; }
+    bool Locate(const std::string& fieldName, int value);
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+    int DisableCount() const { return FDisableCount; }
+    int HighWaterMark() const { return FHighWaterMark; }
+
+    // For views: rows of the current view (filter and order) by 0-based view position.
+    int ViewCount() const { return RecordCount(); }
+    int CurrentViewIndex() const;            // -1 when the view is empty
+    void MoveToViewIndex(int viewRow);       // posts a pending insert/edit first
+    TRecordValues FetchRow(int viewRow);     // computed copy; the pending values for the row being edited
+    std::uint64_t AllocatedBytes() const;    // rows, orders and index, for the memory figure
+
+private:
+    friend class TField;
+    friend class TDataSource;
+
+    using TRowId = std::uint32_t;
+    static constexpr TRowId NoRow = 0xFFFFFFFFu;
+    static constexpr int BlockShift = 12; // rows per storage block: 4096
+
+    struct TSortKey {
+        int Field;
+    };
+    struct TFilterTerm {
+        int Field;
+        std::int32_t Value;
+    };
+    // Unique index on an integer field: dense by value where values are small, else hashed.
+    class TCodeIndex {
+    public:
+        bool Find(std::int32_t code, TRowId& row) const;
+        void Insert(std::int32_t code, TRowId row);
+        void Erase(std::int32_t code);
+        void Clear();
+        std::uint64_t AllocatedBytes() const;
+
+    private:
+        std::vector<TRowId> FDense;
+        std::unordered_map<std::int32_t, TRowId> FSparse;
+        std::size_t FCount = 0;
+    };
+
+    // rows
+    std::uint8_t* Row(TRowId id) const;
+    TRowId NewRow();
+    bool Alive(TRowId id) const { return FAlive[id] != 0; }
+    void KillRow(TRowId id);
+    void Purge();
+    void PurgeIfNeeded();
+    void EnsureViewClean() const;
+
+    // values in row bytes
+    static std::int32_t ReadInt(const TRowLayout& layout, const std::uint8_t* row, int field);
+    static std::string ReadText(const TRowLayout& layout, const std::uint8_t* row, int field);
+    static bool ReadNull(const std::uint8_t* row, int field);
+    void WriteInt(std::uint8_t* row, int field, std::int32_t value) const;
+    void WriteText(std::uint8_t* row, int field, const std::string& value) const;
+    void WriteNull(std::uint8_t* row, int field) const;
+    std::string LookupText(int keyValue, int lookupKeyField, int resultField) const;
+
+    // the active row for field access
+    std::uint8_t* ActiveRow(const TField& field, bool forWrite);
+    void SetFieldValue(TField& field, const std::function<void(std::uint8_t*)>& write);
+    void AfterDataAssigned();
+    void Compute(std::uint8_t* row);
+    void ComputePending();
+
+    // order, view and cursor
+    const std::vector<TRowId>& Order() const { return FSortKeys.empty() ? FNatural : FSorted; }
+    std::vector<TRowId>& Order() { return FSortKeys.empty() ? FNatural : FSorted; }
+    bool Matches(const std::uint8_t* row) const;
+    bool SortLess(TRowId a, TRowId b) const;
+    void RebuildView();
+    void RebuildSorted();
+    TRowId CurrentRow() const;
+    void SetCursorRaw(int raw);
+    void CursorAfterRemoval(int raw);
+    int ViewPosOfRaw(int raw) const;
+    int FindViewRaw(TRowId id) const;
+    void PlacePosted(TRowId id);
+    void CheckActive() const;
+    void CheckBrowseMode(); // posts a pending insert or edit
+    void RequireEditing() const;
+
+    // notifications
+    bool Notifying() const;
+    void Notify(const std::function<void(TDataLink&)>& call);
+    void NotifyCurrent();
+    void NotifyDataSetChanged();
+    void NotifyActive(bool active);
+
+    std::string FName;
+    std::vector<std::unique_ptr<TField>> FFields;
+    std::shared_ptr<TRowLayout> FLayout;
+    int FPrimaryIndexField = -1;
+    int FAutoIncField = -1;
+    bool FActive = false;
+    TDataSetState FState = dsInactive;
+
+    // storage: fixed-size rows in blocks, so that row pointers stay put while the table grows
+    std::vector<std::unique_ptr<std::uint8_t[]>> FBlocks;
+    std::vector<std::uint8_t> FAlive;
+    std::vector<std::uint32_t> FSeq; // rank in the natural order, rising along FNatural
+    std::vector<TRowId> FFreeRows;
+    TRowId FRowCount = 0; // slots used
+    std::size_t FLiveRows = 0;
+    std::size_t FDeadInOrders = 0; // deleted rows still standing in the order vectors
+    std::uint32_t FNextSeq = 0;
+
+    std::vector<TRowId> FNatural;
+    std::vector<TRowId> FSorted;
+    mutable std::vector<TRowId> FView;
+    mutable int FCursor = -1; // index into FView
+    mutable bool FViewDirty = false;
+    std::size_t FViewLive = 0;
+    bool FEof = true, FBof = true;
+
+    std::vector<TSortKey> FSortKeys;
+    bool FSortDesc = false;
+    std::string FFilterText;
+    std::vector<TFilterTerm> FFilter;
+
+    TCodeIndex FIndex;
+    int FHighWaterMark = -1;
+
+    // pending insert or edit
+    TRowId FPendingRow = NoRow;
+    std::vector<std::uint8_t> FEditBackup;
+    bool FModified = false;
+    bool FInAfterInsert = false;
+    bool FCalcDirty = false;
+
+    // computing
+    std::uint8_t* FComputeTarget = nullptr;
+    std::vector<std::uint8_t> FScratch;
+
+    int FDisableCount = 0;
+    std::vector<TDataSource*> FSources;
+};
