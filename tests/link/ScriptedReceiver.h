@@ -1,0 +1,80 @@
+#pragma once
+// A receiver's loader behind a fake port, answering on a virtual clock. Each reply is due a
+// short while after the byte that asked for it; InBufCount and Read see it once the clock has
+// passed that time. The script says what the loader answers at each step; an empty answer is
+// silence.
+
+#include "VirtualClock.h"
+
+#include <ISerialPort.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+class ScriptedReceiver : public ISerialPort {
+public:
+    struct Sent {
+        qint64 at;
+        QByteArray bytes;
+    };
+
+    explicit ScriptedReceiver(const VirtualClock& clock) : clock_(clock) {}
+
+    // The script. Defaults make a loader that goes through both conversations.
+    int replyDelayMs = 5;
+    QByteArray greeting = QByteArray(120, 'g');
+    QByteArray readyReply = QByteArray("C\0\0\0\0\0", 6); // download; set the count with Announce
+    QList<QByteArray> recordReplies;                      // download, one per "N"; then 'E'
+    QByteArray uploadReady = "C";
+    QByteArray headerReply = "N";
+    QMap<int, QByteArray> recordAcks; // upload, by record index from 0; "N" when not listed
+    QString openError;                // Open raises this text when set
+
+    void Announce(int count) {
+        readyReply[3] = char(count >> 8);
+        readyReply[4] = char(count & 0xFF);
+    }
+
+    // What the editor did.
+    QList<Sent> writes;
+    QStringList calls;          // Close (when open), SetPort:NAME, Open, ClearBuffer
+    QList<QByteArray> uploaded; // upload records as received
+    QByteArray uploadedHeader;
+    qint64 endAt = -1;    // when "E" arrived after an upload
+    QList<qint64> checks; // times of InBufCount calls
+
+    QByteArray AllWritten() const;
+
+    void Close() override;
+    QString Port() const override { return port_; }
+    void SetPort(const QString& name) override;
+    void Open() override;
+    bool Connected() const override { return open_; }
+    void ClearBuffer(bool input, bool output) override;
+    void WriteStr(const QByteArray& text) override { Write(text.constData(), int(text.size())); }
+    void Write(const void* buffer, int count) override;
+    int Read(void* buffer, int count) override;
+    int InBufCount() override;
+
+    // Bytes that arrive at the given virtual time whatever was asked.
+    void DeliverAt(qint64 at, const QByteArray& bytes) { due_.append({at, bytes}); }
+
+private:
+    enum class Step { Idle, DownloadGreeted, Downloading, UploadGreeted, UploadHeader, UploadRecords, UploadEnd };
+
+    void Take(char byte);
+    void Reply(const QByteArray& bytes);
+    void Arrive();
+
+    const VirtualClock& clock_;
+    bool open_ = false;
+    QString port_;
+    Step step_ = Step::Idle;
+    int nextRecord_ = 0;
+    int recordCount_ = 0;
+    QByteArray pending_;
+    QByteArray input_;
+    QList<Sent> due_;
+};

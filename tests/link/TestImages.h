@@ -1,0 +1,58 @@
+#pragma once
+// Small receiver images for the link tests: records of the right sizes with recognisable
+// field bytes and a deliberately stale checksum byte.
+
+#include <ImageFormat.h>
+
+#include <QByteArray>
+#include <QList>
+
+namespace TestImages {
+
+// A record with the upper-case tag, its length byte, fields seed, seed+1, ... and the given
+// last byte (not its checksum unless asked).
+inline QByteArray Record(char tag, int seed, char lastByte = char(0xEE)) {
+    const int size = int(ImageFormat::RecordSizeForTag(std::uint8_t(tag)));
+    QByteArray record(size, '\0');
+    record[0] = tag;
+    record[1] = char(size - 2);
+    for (int i = 2; i < size - 1; ++i)
+        record[i] = char(seed + i);
+    record[size - 1] = lastByte;
+    return record;
+}
+
+inline QByteArray WithChecksum(QByteArray record) {
+    record[record.size() - 1] =
+        char(ByteSum(reinterpret_cast<const std::uint8_t*>(record.constData()), std::size_t(record.size() - 1)));
+    return record;
+}
+
+// The same record as the receiver sends it: lower-case tag.
+inline QByteArray OnTheWire(QByteArray record) {
+    record[0] = char(record[0] | 0x20);
+    return record;
+}
+
+inline QByteArray Header(int count) {
+    QByteArray header("T\x03", 2);
+    header += char(count >> 8);
+    header += char(count & 0xFF);
+    header += char(ByteSum(reinterpret_cast<const std::uint8_t*>(header.constData()), 4));
+    return header;
+}
+
+inline QByteArray Image(const QList<QByteArray>& records) {
+    QByteArray image = Header(int(records.size()));
+    for (const QByteArray& record : records)
+        image += record;
+    return image;
+}
+
+// Two satellites, three transponders and two channels, grouped as the writer makes them.
+inline QList<QByteArray> SmallRecords() {
+    return {Record('S', 1), Record('S', 2), Record('H', 3), Record('H', 4),
+            Record('H', 5), Record('P', 6), Record('P', 7)};
+}
+
+} // namespace TestImages
