@@ -1,0 +1,24 @@
+#pragma once
+// Modal messages and file dialogs go through this seam: the program shows real boxes,
+// tests record what would have been shown and answer for the user.
+
+#include <QString>
+
+struct TFileDialogOptions {
+    QString Filter;        // Qt name filter, e.g. "*.qds"
+    QString DefaultSuffix; // added to a typed name without an extension
+    QString FileName;      // proposed name
+};
+
+class IUserDialogs {
+public:
+    virtual ~IUserDialogs() = default;
+    // A plain modal message with an OK button; returns when the user has dismissed it.
+    virtual void ShowMessage(const QString& text) = 0;
+    // The application's default error box.
+    virtual void ShowError(const QString& text) = 0;
+    // The chosen file name, empty when the user cancelled. The open dialog accepts names of
+    // files that do not exist (such a name starts a download from the receiver).
+    virtual QString OpenFileName(const TFileDialogOptions& options) = 0;
+    virtual QString SaveFileName(const TFileDialogOptions& options) = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The real boxes: QMessageBox and QFileDialog, parented to the active window.
+
+#include "IUserDialogs.h"
+
+class QtUserDialogs : public IUserDialogs {
+public:
+    void ShowMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
+    QString OpenFileName(const TFileDialogOptions& options) override;
+    QString SaveFileName(const TFileDialogOptions& options) override;
+};

@@ -1,0 +1,761 @@
+#include "Unit1.h"
+
+#include "Dmform.h"
+#include "TApplication.h"
+#include "TDBCheckBoxEh.h"
+#include "TDBGridEh.h"
+#include "TDBLookupComboBoxEh.h"
+#include "TDockablePanel.h"
+#include "TFileDialog.h"
+#include "TMultiDock.h"
+
+#include "ComPort.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TfrmMain* frmMain = nullptr;
+
+const char* const TfrmMain::Caption = "Channel Editor for Tavrix DI-20 v1.0.0.4";
+
+namespace {
+
+// Texts the user sees.
+const char* const ReceivedtemText = "Получить c STB";
+const char* const SendItemText = "Отправить в STB";
+const char* const PortLabelText = "Port";
+const char* const PortChooserCaption = "COM Port";
+const char* const OpenText = "Открыть";
+const char* const OpenHint = "Open";
+const char* const SaveText = "Сохранить";
+const char* const SaveHint = "Save";
+const char* const SaveAsText = "Сохранить как...";
+const char* const SaveAsHint = "Save As...";
+const char* const FilterText = "Фильтр";
+const char* const FilterHint = "Filter";
+const char* const ViewText = "Вид";
+const char* const ViewHint = "View";
+const char* const SatellitesToggleText = "Спутники:";
+const char* const TranspondersToggleText = "Транспондеры:";
+const char* const DefaultViewText = "По умолчанию";
+const char* const AboutItemText = "?";
+const char* const SatellitePanelCaption = "Satellite:";
+const char* const TransponderPanelCaption = "Transponders:";
+const char* const TvTabCaption = "ТВ Каналы";
+const char* const RadioTabCaption = "Радио Каналы";
+const char* const TypChLabel = "Typ Ch ";
+const char* const CasCaption = "Cas";
+const char* const AddSatelliteText = "Добавить спутник";
+const char* const AddTransponderText = "Добавить транспондер";
+const char* const AddChannelText = "Добавить канал";
+const char* const DeleteSatelliteText = "Удалить спутник";
+const char* const DeleteTransponderText = "Удалить транспондер";
+const char* const DeleteChannelText = "Удалить канал";
+const char* const DeleteChannelsText = "Удалить каналы";
+const char* const TrayOpenText = "Открыть";
+const char* const TrayCloseText = "Закрыть";
+const char* const TrayHint = "Channel Editor for Tavrix DI-20";
+const char* const ImageFilter = "*.qds";
+const char* const ImageSuffix = "qds";
+
+// The panels' dock menu (right click on a panel's caption): where each dock place lies.
+const char* const DockTopText = "Сверху";
+const char* const DockLeftEdgeText = "Слева";
+const char* const DockBesideTabsText = "Слева у вкладок";
+const char* const DockRightText = "Справа";
+const char* const DockBottomText = "Снизу";
+const char* const FloatText = "Отдельным окном";
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+const QKeySequence DeleteShortcut(Qt::CTRL | Qt::Key_Delete);
+
+QAction* NewAction(QObject* parent, const char* name, const char* text) {
+    auto* action = new QAction(Text(text), parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QToolBar* NewInnerToolbar(QWidget* parent, const char* name) {
+    auto* toolbar = new QToolBar(parent);
+    toolbar->setObjectName(QString::fromLatin1(name));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setIconSize(QSize(16, 16));
+    return toolbar;
+}
+
+TDBGridEh* NewGrid(QWidget* parent, const char* name, std::vector<TColumnEh> columns) {
+    auto* grid = new TDBGridEh(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->SetColumns(columns);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    return grid;
+}
+
+// A page or panel body: its toolbars in a row above its grid.
+QWidget* NewGridPage(QWidget* parent, std::initializer_list<QToolBar*> toolbars, QWidget*& holder) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (QToolBar* toolbar : toolbars) {
+        toolbar->setParent(page);
+        row->addWidget(toolbar);
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+    holder = page;
+    return page;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent)
+    : QMainWindow(parent), AppDir(appDir), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(Text(Caption));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+
+    // The tabs live in an inner window whose left dock area is the place beside the tabs.
+    tabsWindow_ = new QMainWindow(this, Qt::Widget);
+    tabsWindow_->setObjectName(QStringLiteral("TabsWindow"));
+    tabsWindow_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    setCentralWidget(tabsWindow_);
+
+    TBXMultiDock1 = new TMultiDock(QStringLiteral("TBXMultiDock1"), *this, Qt::TopDockWidgetArea, this);
+    TBXMultiDock3 = new TMultiDock(QStringLiteral("TBXMultiDock3"), *this, Qt::LeftDockWidgetArea, this);
+    TBXMultiDock4 = new TMultiDock(QStringLiteral("TBXMultiDock4"), *tabsWindow_, Qt::LeftDockWidgetArea, this);
+    TBXMultiDock6 = new TMultiDock(QStringLiteral("TBXMultiDock6"), *this, Qt::RightDockWidgetArea, this);
+    TBXMultiDock5 = new TMultiDock(QStringLiteral("TBXMultiDock5"), *this, Qt::BottomDockWidgetArea, this);
+
+    CreatePopupMenus();
+    CreatePanels();
+    CreatePages();
+    CreateToolbar(); // after the panels: the "Вид" toggles follow them
+    CreateStatusBar();
+    CreateTray();
+
+    OpenDialog1 = new TFileDialog(TFileDialog::TKind::Open, dialogs_, this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->Filter = Text(ImageFilter);
+    SaveDialog1 = new TFileDialog(TFileDialog::TKind::Save, dialogs_, this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->Filter = Text(ImageFilter);
+    SaveDialog1->DefaultExt = Text(ImageSuffix);
+
+    ComPort = new ::ComPort(this);
+    ComPort->setObjectName(QStringLiteral("ComPort"));
+
+    // At start both panels share the left edge, satellites above transponders.
+    DockPanel(TBXDockablePanel4, TBXMultiDock3->objectName(), 0);
+    DockPanel(TBXDockablePanel2, TBXMultiDock3->objectName(), 248);
+    resizeDocks({TBXDockablePanel4}, {TBXDockablePanel4->DockedWidth}, Qt::Horizontal);
+    resizeDocks({TBXDockablePanel4, TBXDockablePanel2},
+                {TBXDockablePanel4->SplitHeight, TBXDockablePanel2->SplitHeight}, Qt::Vertical);
+
+    resize(934, 575);
+    move(220, 108);
+
+    // The window's shortcut keys win over the grids' own key handling (see eventFilter).
+    qApp->installEventFilter(this);
+
+    ConnectGrids();
+    FormCreate(this);
+}
+
+TfrmMain::~TfrmMain() {
+    qApp->removeEventFilter(this);
+    if (frmMain == this) {
+        frmMain = nullptr;
+    }
+}
+
+void TfrmMain::CreateToolbar() {
+    TBXToolbar3 = new QToolBar(this);
+    TBXToolbar3->setObjectName(QStringLiteral("TBXToolbar3"));
+    TBXToolbar3->setMovable(false);
+    TBXToolbar3->setFloatable(false);
+    TBXToolbar3->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    TBXToolbar3->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, TBXToolbar3);
+    QStyle* appStyle = style();
+
+    Receivedtem = NewAction(this, "Receivedtem", ReceivedtemText);
+    SendItem = NewAction(this, "SendItem", SendItemText);
+    SendItem->setEnabled(false);
+    TBXToolbar3->addAction(Receivedtem);
+    TBXToolbar3->addAction(SendItem);
+    TBXToolbar3->addSeparator();
+
+    TBXLabelItem1 = new QLabel(Text(PortLabelText), TBXToolbar3);
+    TBXLabelItem1->setObjectName(QStringLiteral("TBXLabelItem1"));
+    TBXLabelItem1->setContentsMargins(4, 0, 4, 0);
+    TBXToolbar3->addWidget(TBXLabelItem1);
+    TBXComboBoxItem1 = new QComboBox(TBXToolbar3);
+    TBXComboBoxItem1->setObjectName(QStringLiteral("TBXComboBoxItem1"));
+    TBXComboBoxItem1->setEditable(true);
+    TBXComboBoxItem1->setInsertPolicy(QComboBox::NoInsert);
+    for (int i = 1; i <= 8; ++i) {
+        TBXComboBoxItem1->addItem(QStringLiteral("COM%1").arg(i));
+    }
+    TBXComboBoxItem1->setCurrentIndex(0);
+    TBXComboBoxItem1->setAccessibleName(Text(PortChooserCaption));
+    TBXComboBoxItem1->setMinimumContentsLength(8);
+    TBXToolbar3->addWidget(TBXComboBoxItem1)->setText(Text(PortChooserCaption));
+    TBXToolbar3->addSeparator();
+
+    TBXItem1 = NewAction(this, "TBXItem1", OpenText);
+    TBXItem1->setToolTip(Text(OpenHint));
+    TBXItem1->setIcon(appStyle->standardIcon(QStyle::SP_DialogOpenButton));
+    SaveItem = NewAction(this, "SaveItem", SaveText);
+    SaveItem->setToolTip(Text(SaveHint));
+    SaveItem->setIcon(appStyle->standardIcon(QStyle::SP_DialogSaveButton));
+    SaveItem->setEnabled(false);
+    SaveAsItem = NewAction(this, "SaveAsItem", SaveAsText);
+    SaveAsItem->setToolTip(Text(SaveAsHint));
+    SaveAsItem->setIcon(appStyle->standardIcon(QStyle::SP_DriveFDIcon));
+    SaveAsItem->setEnabled(false);
+    FilterItem = NewAction(this, "FilterItem", FilterText);
+    FilterItem->setToolTip(Text(FilterHint));
+    FilterItem->setIcon(appStyle->standardIcon(QStyle::SP_FileDialogDetailedView));
+    FilterItem->setCheckable(true);
+    FilterItem->setChecked(false);
+    FilterItem->setEnabled(false);
+    TBXToolbar3->addAction(TBXItem1);
+    TBXToolbar3->addAction(SaveItem);
+    TBXToolbar3->addSeparator();
+    TBXToolbar3->addAction(SaveAsItem);
+    TBXToolbar3->addSeparator();
+    TBXToolbar3->addAction(FilterItem);
+    TBXToolbar3->addSeparator();
+
+    // "Вид": the panels' visibility toggles follow their panels (checked while shown).
+    auto* viewMenu = new QMenu(this);
+    viewMenu->setObjectName(QStringLiteral("TBXSubmenuItem1Menu"));
+    TBXVisibilityToggleItem3 = TBXDockablePanel4->toggleViewAction();
+    TBXVisibilityToggleItem3->setObjectName(QStringLiteral("TBXVisibilityToggleItem3"));
+    TBXVisibilityToggleItem3->setText(Text(SatellitesToggleText));
+    TBXVisibilityToggleItem2 = TBXDockablePanel2->toggleViewAction();
+    TBXVisibilityToggleItem2->setObjectName(QStringLiteral("TBXVisibilityToggleItem2"));
+    TBXVisibilityToggleItem2->setText(Text(TranspondersToggleText));
+    TBXItem3 = NewAction(this, "TBXItem3", DefaultViewText);
+    viewMenu->addAction(TBXVisibilityToggleItem3);
+    viewMenu->addAction(TBXVisibilityToggleItem2);
+    viewMenu->addSeparator();
+    viewMenu->addAction(TBXItem3);
+    TBXSubmenuItem1 = viewMenu->menuAction();
+    TBXSubmenuItem1->setObjectName(QStringLiteral("TBXSubmenuItem1"));
+    TBXSubmenuItem1->setText(Text(ViewText));
+    TBXSubmenuItem1->setToolTip(Text(ViewHint));
+    TBXToolbar3->addAction(TBXSubmenuItem1);
+    if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(TBXSubmenuItem1))) {
+        button->setPopupMode(QToolButton::InstantPopup);
+    }
+    TBXToolbar3->addSeparator();
+
+    TBXItem9 = NewAction(this, "TBXItem9", AboutItemText);
+    TBXToolbar3->addAction(TBXItem9);
+
+    connect(Receivedtem, &QAction::triggered, this, Guarded([this] { ReceivedtemClick(Receivedtem); }));
+    connect(SendItem, &QAction::triggered, this, Guarded([this] { SendItemClick(SendItem); }));
+    connect(TBXItem1, &QAction::triggered, this, Guarded([this] { TBXItem1Click(TBXItem1); }));
+    connect(SaveItem, &QAction::triggered, this, Guarded([this] { SaveItemClick(SaveItem); }));
+    connect(SaveAsItem, &QAction::triggered, this, Guarded([this] { SaveAsItemClick(SaveAsItem); }));
+    connect(FilterItem, &QAction::triggered, this, Guarded([this] { FilterItemClick(FilterItem); }));
+    connect(TBXItem3, &QAction::triggered, this, Guarded([this] { TBXItem3Click(TBXItem3); }));
+    connect(TBXItem9, &QAction::triggered, this, Guarded([this] { TBXItem9Click(TBXItem9); }));
+    connect(TBXComboBoxItem1->lineEdit(), &QLineEdit::returnPressed, this,
+            Guarded([this] { TBXComboBoxItem1AcceptText(TBXComboBoxItem1, TBXComboBoxItem1->currentText()); }));
+    connect(TBXComboBoxItem1, &QComboBox::textActivated, this, [this](const QString& text) {
+        Guarded([this, text] { TBXComboBoxItem1Change(TBXComboBoxItem1, text); })();
+    });
+}
+
+void TfrmMain::CreatePanels() {
+    // Satellites: the vocabulary choosers of the current satellite above the grid.
+    TBXDockablePanel4 = new TDockablePanel(QStringLiteral("TBXDockablePanel4"), Text(SatellitePanelCaption), this);
+    TBXDockablePanel4->DockPos = 0;
+    TBXDockablePanel4->DockedWidth = 437;
+    TBXDockablePanel4->SplitHeight = 248;
+    TBXToolbar5 = NewInnerToolbar(this, "TBXToolbar5");
+    auto addLookup = [this](const char* label, const char* name) {
+        TBXToolbar5->addWidget(new QLabel(Text(label), TBXToolbar5));
+        auto* box = new TDBLookupComboBoxEh(TBXToolbar5);
+        box->setObjectName(QString::fromLatin1(name));
+        TBXToolbar5->addWidget(box);
+        return box;
+    };
+    DBLookupComboboxEh1 = addLookup("LnbType", "DBLookupComboboxEh1");
+    TBXToolbar5->addSeparator();
+    DBLookupComboboxEh5 = addLookup("Modulate", "DBLookupComboboxEh5");
+    TBXToolbar5->addSeparator();
+    DBLookupComboboxEh3 = addLookup("22 K", "DBLookupComboboxEh3");
+    QWidget* body = nullptr;
+    NewGridPage(TBXDockablePanel4, {TBXToolbar5}, body);
+    SatDBGrid = NewGrid(body, "SatDBGrid",
+                        {{"N", QStringLiteral("N"), 25},
+                         {"sat_name", QStringLiteral("Name"), 96},
+                         {"LnbPower", QStringLiteral("LnbPower"), 0},
+                         {"diseqc10_Name", QStringLiteral("DiSEqC 1.0"), 65},
+                         {"diseqc11_Name", QStringLiteral("DiSEqC 1.1"), 80},
+                         {"lnb_low", QStringLiteral("lnb_low"), 56},
+                         {"lnb_high", QStringLiteral("lnb_high"), 49}});
+    body->layout()->addWidget(SatDBGrid);
+    TBXDockablePanel4->setWidget(body);
+
+    // Transponders.
+    TBXDockablePanel2 = new TDockablePanel(QStringLiteral("TBXDockablePanel2"), Text(TransponderPanelCaption), this);
+    TBXDockablePanel2->DockPos = 248;
+    TBXDockablePanel2->DockedWidth = 437;
+    TBXDockablePanel2->DockedHeight = 300;
+    TBXDockablePanel2->FloatingWidth = 236;
+    TBXDockablePanel2->FloatingHeight = 128;
+    TBXDockablePanel2->SplitHeight = 249;
+    auto* tpBody = new QWidget(TBXDockablePanel2);
+    auto* tpLayout = new QVBoxLayout(tpBody);
+    tpLayout->setContentsMargins(0, 0, 0, 0);
+    TpDBGrid = NewGrid(tpBody, "TpDBGrid",
+                       {{"N", QStringLiteral("N"), 31},
+                        {"Freq", QStringLiteral("Freq"), 75},
+                        {"Symbol", QStringLiteral("Symbol"), 68},
+                        {"SatName", QStringLiteral("SatName"), 171},
+                        {"PolarName", QStringLiteral("Polar"), 56}});
+    TpDBGrid->AllowAppend = true;
+    tpLayout->addWidget(TpDBGrid);
+    TBXDockablePanel2->setWidget(tpBody);
+
+    for (TDockablePanel* panel : {TBXDockablePanel4, TBXDockablePanel2}) {
+        panel->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(panel, &QWidget::customContextMenuRequested, this,
+                [this, panel](const QPoint& pos) { ShowDockMenu(panel, panel->mapToGlobal(pos)); });
+        // A panel dragged inside the inner window to a side other than its left goes to the
+        // main window's dock on that side.
+        connect(panel, &QDockWidget::dockLocationChanged, this, [this, panel](Qt::DockWidgetArea area) {
+            if (panel->parentWidget() != tabsWindow_ || area == Qt::LeftDockWidgetArea ||
+                area == Qt::NoDockWidgetArea) {
+                return;
+            }
+            for (TMultiDock* dock : {TBXMultiDock1, TBXMultiDock6, TBXMultiDock5}) {
+                if (dock->Area() == area) {
+                    QMetaObject::invokeMethod(
+                        this, [this, panel, dock] { DockPanel(panel, dock->objectName(), panel->DockPos); },
+                        Qt::QueuedConnection);
+                }
+            }
+        });
+    }
+}
+
+void TfrmMain::CreatePages() {
+    PageControl1 = new QTabWidget(tabsWindow_);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tabsWindow_->setCentralWidget(PageControl1);
+
+    TBXToolbar2 = NewInnerToolbar(this, "TBXToolbar2");
+    TBXToolbar2->addWidget(new QLabel(Text(TypChLabel), TBXToolbar2));
+    DBLookupComboboxEh2 = new TDBLookupComboBoxEh(TBXToolbar2);
+    DBLookupComboboxEh2->setObjectName(QStringLiteral("DBLookupComboboxEh2"));
+    TBXToolbar2->addWidget(DBLookupComboboxEh2);
+    TBXToolbar8 = NewInnerToolbar(this, "TBXToolbar8");
+    DBCheckBoxEh3 = new TDBCheckBoxEh(TBXToolbar8);
+    DBCheckBoxEh3->setObjectName(QStringLiteral("DBCheckBoxEh3"));
+    DBCheckBoxEh3->setText(Text(CasCaption));
+    TBXToolbar8->addWidget(DBCheckBoxEh3);
+    NewGridPage(PageControl1, {TBXToolbar2, TBXToolbar8}, TabSheet3);
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    SVC_TVGridEh = NewGrid(TabSheet3, "SVC_TVGridEh",
+                           {{"N", QStringLiteral("N"), 28},
+                            {"prog_name", QStringLiteral("Name"), 105},
+                            {"s_Id", QStringLiteral("SID"), 35},
+                            {"V_Pid", QStringLiteral("V_Pid"), 39},
+                            {"Pcr_Pid", QStringLiteral("Pcr_Pid"), 47},
+                            {"A_Pid", QStringLiteral("A_Pid"), 40},
+                            {"SatName", QStringLiteral("SatName"), 60},
+                            {"TpName", QStringLiteral("TpName"), 68}});
+    TabSheet3->layout()->addWidget(SVC_TVGridEh);
+    PageControl1->addTab(TabSheet3, Text(TvTabCaption));
+
+    // The radio tab's kind chooser is bound to nothing: it shows nothing and edits nothing.
+    TBXToolbar1 = NewInnerToolbar(this, "TBXToolbar1");
+    TBXToolbar1->addWidget(new QLabel(Text(TypChLabel), TBXToolbar1));
+    DBLookupComboboxEh4 = new TDBLookupComboBoxEh(TBXToolbar1);
+    DBLookupComboboxEh4->setObjectName(QStringLiteral("DBLookupComboboxEh4"));
+    TBXToolbar1->addWidget(DBLookupComboboxEh4);
+    TBXToolbar9 = NewInnerToolbar(this, "TBXToolbar9");
+    DBCheckBoxEh7 = new TDBCheckBoxEh(TBXToolbar9);
+    DBCheckBoxEh7->setObjectName(QStringLiteral("DBCheckBoxEh7"));
+    DBCheckBoxEh7->setText(Text(CasCaption));
+    TBXToolbar9->addWidget(DBCheckBoxEh7);
+    NewGridPage(PageControl1, {TBXToolbar1, TBXToolbar9}, TabSheet4);
+    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+    SVC_Rd_Grid = NewGrid(TabSheet4, "SVC_Rd_Grid",
+                          {{"N", QStringLiteral("N"), 27},
+                           {"prog_name", QStringLiteral("Name"), 97},
+                           {"s_Id", QStringLiteral("SID"), 34},
+                           {"V_Pid", QStringLiteral("V_Pid"), 47},
+                           {"Pcr_Pid", QStringLiteral("Pcr_Pid"), 51},
+                           {"A_Pid", QStringLiteral("A_Pid"), 35},
+                           {"SatName", QStringLiteral("SatName"), 0},
+                           {"TpName", QStringLiteral("TpName"), 78}});
+    TabSheet4->layout()->addWidget(SVC_Rd_Grid);
+    PageControl1->addTab(TabSheet4, Text(RadioTabCaption));
+
+    PageControl1->setCurrentIndex(0);
+    PageControl1->setEnabled(false);
+    connect(PageControl1, &QTabWidget::currentChanged, this, Guarded([this] { PageControl1Change(PageControl1); }));
+}
+
+void TfrmMain::CreatePopupMenus() {
+    auto newMenu = [this](const char* name) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    SatPopupMenu = newMenu("SatPopupMenu");
+    TBXItem16 = NewAction(this, "TBXItem16", AddSatelliteText);
+    TBXItem11 = NewAction(this, "TBXItem11", AddTransponderText);
+    TBXItem17 = NewAction(this, "TBXItem17", DeleteSatelliteText);
+    TBXItem4 = NewAction(this, "TBXItem4", DeleteChannelsText);
+    SatPopupMenu->addActions({TBXItem16, TBXItem11});
+    SatPopupMenu->addSeparator();
+    SatPopupMenu->addActions({TBXItem17, TBXItem4});
+
+    TpPopupMenu = newMenu("TpPopupMenu");
+    TBXItem7 = NewAction(this, "TBXItem7", AddTransponderText);
+    TBXItem12 = NewAction(this, "TBXItem12", AddChannelText);
+    TBXItem5 = NewAction(this, "TBXItem5", DeleteTransponderText);
+    TBXItem19 = NewAction(this, "TBXItem19", DeleteChannelsText);
+    TpPopupMenu->addActions({TBXItem7, TBXItem12});
+    TpPopupMenu->addSeparator();
+    TpPopupMenu->addActions({TBXItem5, TBXItem19});
+
+    SVCPopupMenu = newMenu("SVCPopupMenu");
+    TBXItem15 = NewAction(this, "TBXItem15", AddChannelText);
+    TBXItem2 = NewAction(this, "TBXItem2", DeleteChannelText);
+    SVCPopupMenu->addActions({TBXItem15, TBXItem2});
+
+    TBXPopupMenu1 = newMenu("TBXPopupMenu1");
+    TBXItem8 = NewAction(this, "TBXItem8", TrayOpenText);
+    TBXItem10 = NewAction(this, "TBXItem10", TrayCloseText);
+    TBXPopupMenu1->addAction(TBXItem8);
+    TBXPopupMenu1->addSeparator();
+    TBXPopupMenu1->addAction(TBXItem10);
+
+    // Ctrl+Del belongs to the grid that has the focus: the actions are added to the grids later.
+    for (QAction* item : {TBXItem17, TBXItem5, TBXItem2}) {
+        item->setShortcut(DeleteShortcut);
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+
+    connect(TBXItem16, &QAction::triggered, this, Guarded([this] { TBXItem16Click(TBXItem16); }));
+    connect(TBXItem11, &QAction::triggered, this, Guarded([this] { TBXItem7Click(TBXItem11); }));
+    connect(TBXItem17, &QAction::triggered, this, Guarded([this] { TBXItem17Click(TBXItem17); }));
+    connect(TBXItem4, &QAction::triggered, this, Guarded([this] { TBXItem4Click(TBXItem4); }));
+    connect(TBXItem7, &QAction::triggered, this, Guarded([this] { TBXItem7Click(TBXItem7); }));
+    connect(TBXItem12, &QAction::triggered, this, Guarded([this] { TBXItem12Click(TBXItem12); }));
+    connect(TBXItem5, &QAction::triggered, this, Guarded([this] { TBXItem5Click(TBXItem5); }));
+    connect(TBXItem19, &QAction::triggered, this, Guarded([this] { TBXItem19Click(TBXItem19); }));
+    connect(TBXItem15, &QAction::triggered, this, Guarded([this] { TBXItem12Click(TBXItem15); }));
+    connect(TBXItem2, &QAction::triggered, this, Guarded([this] { TBXItem2Click(TBXItem2); }));
+    connect(TBXItem8, &QAction::triggered, this, Guarded([this] { TBXItem8Click(TBXItem8); }));
+    connect(TBXItem10, &QAction::triggered, this, Guarded([this] { TBXItem10Click(TBXItem10); }));
+}
+
+void TfrmMain::CreateStatusBar() {
+    TBXStatusBar1 = new QStatusBar(this);
+    TBXStatusBar1->setObjectName(QStringLiteral("TBXStatusBar1"));
+    TBXStatusBar1->setSizeGripEnabled(true);
+    setStatusBar(TBXStatusBar1);
+    auto addPanel = [this](const QString& text, int width, bool framed) {
+        auto* panel = new QLabel(text, TBXStatusBar1);
+        if (width > 0) {
+            panel->setMinimumWidth(width);
+        }
+        panel->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
+        TBXStatusBar1->addWidget(panel);
+    };
+    addPanel(QStringLiteral("Sat:"), 25, false);
+    addPanel({}, 0, true);
+    addPanel(QStringLiteral("Tp:"), 30, false);
+    addPanel({}, 0, true);
+    addPanel(QStringLiteral("Ch:"), 30, false);
+    addPanel({}, 0, true);
+    addPanel(QStringLiteral("Progress"), 0, true);
+    ProgressBar1 = new QProgressBar(TBXStatusBar1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedWidth(500);
+    TBXStatusBar1->addWidget(ProgressBar1);
+}
+
+void TfrmMain::CreateTray() {
+    // Minimizing into a tray nobody can reach would lose the window: no icon without a tray.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
+    TrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    if (TrayIcon1->icon().isNull()) {
+        TrayIcon1->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    }
+    TrayIcon1->setToolTip(Text(TrayHint));
+    TrayIcon1->setContextMenu(TBXPopupMenu1);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) {
+            Guarded([this] { TBXItem8Click(TrayIcon1); })();
+        }
+    });
+    TrayIcon1->show();
+}
+
+void TfrmMain::ConnectGrids() {
+    const std::pair<TDBGridEh*, QMenu*> menus[] = {
+        {SatDBGrid, SatPopupMenu}, {TpDBGrid, TpPopupMenu}, {SVC_TVGridEh, SVCPopupMenu}, {SVC_Rd_Grid, SVCPopupMenu}};
+    for (const auto& [grid, menu] : menus) {
+        grid->addActions(menu->actions());
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [grid = grid, menu = menu](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
+    }
+
+    connect(SatDBGrid, &TDBGridEh::GridMouseDown, this,
+            [this](Qt::MouseButton button) { Guarded([this, button] { SatDBGridMouseDown(SatDBGrid, button); })(); });
+    connect(SatDBGrid, &TDBGridEh::GridKeyUp, this,
+            [this](int key) { Guarded([this, key] { SatDBGridKeyDown(SatDBGrid, key); })(); });
+    connect(SatDBGrid, &TDBGridEh::GridMouseUp, this,
+            [this](Qt::MouseButton button) { Guarded([this, button] { TpDBGridMouseUp(SatDBGrid, button); })(); });
+    connect(TpDBGrid, &TDBGridEh::GridMouseDown, this,
+            [this](Qt::MouseButton button) { Guarded([this, button] { TpDBGridMouseDown(TpDBGrid, button); })(); });
+    connect(TpDBGrid, &TDBGridEh::GridKeyUp, this,
+            [this](int key) { Guarded([this, key] { TpDBGridKeyDown(TpDBGrid, key); })(); });
+    connect(TpDBGrid, &TDBGridEh::GridMouseUp, this,
+            [this](Qt::MouseButton button) { Guarded([this, button] { TpDBGridMouseUp(TpDBGrid, button); })(); });
+    for (TDBGridEh* grid : {SVC_TVGridEh, SVC_Rd_Grid}) {
+        connect(grid, &TDBGridEh::GridMouseDown, this, [this, grid](Qt::MouseButton button) {
+            Guarded([this, grid, button] { SVC_TVGridEhMouseDown(grid, button); })();
+        });
+        connect(grid, &TDBGridEh::GridMouseUp, this, [this, grid](Qt::MouseButton button) {
+            Guarded([this, grid, button] { SVC_TVGridEhMouseUp(grid, button); })();
+        });
+    }
+    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+        connect(grid, &TDBGridEh::TitleClick, this,
+                [this, grid](int column) { Guarded([this, grid, column] { TpDBGridTitleClick(grid, column); })(); });
+    }
+    SatDBGrid->OnGetCellParams = [this](TDBGridEh& grid, int viewRow, int column, QFont& font) {
+        SatDBGridGetCellParams(grid, viewRow, column, font);
+    };
+    TpDBGrid->OnGetCellParams = [this](TDBGridEh& grid, int viewRow, int column, QFont& font) {
+        TpDBGridGetCellParams(grid, viewRow, column, font);
+    };
+}
+
+void TfrmMain::BindDataModule(TDM_QD_20& dataModule) {
+    dataModule_ = &dataModule;
+    SatDBGrid->SetDataSource(&dataModule.SatelliteTableSource);
+    TpDBGrid->SetDataSource(&dataModule.TransponderTableSource);
+    SVC_TVGridEh->SetDataSource(&dataModule.ChannelTableSource);
+    SVC_Rd_Grid->SetDataSource(&dataModule.ChannelTableSource);
+
+    const std::pair<TDBLookupComboBoxEh*, const char*> satelliteLookups[] = {{DBLookupComboboxEh1, "LnbType_Name"},
+                                                                             {DBLookupComboboxEh5, "ModulateName"},
+                                                                             {DBLookupComboboxEh3, "k22_Name"}};
+    for (const auto& [box, field] : satelliteLookups) {
+        box->SetDataSource(&dataModule.SatelliteTableSource);
+        box->SetDataField(field);
+    }
+    DBLookupComboboxEh2->SetDataSource(&dataModule.ChannelTableSource);
+    DBLookupComboboxEh2->SetDataField("ChTyp_Name");
+    for (TDBCheckBoxEh* box : {DBCheckBoxEh3, DBCheckBoxEh7}) {
+        box->SetDataSource(&dataModule.ChannelTableSource);
+        box->SetDataField("isCas");
+    }
+}
+
+// --- docking ---
+
+TMultiDock* TfrmMain::FindMultiDock(const QString& name) const {
+    for (TMultiDock* dock : {TBXMultiDock1, TBXMultiDock3, TBXMultiDock4, TBXMultiDock6, TBXMultiDock5}) {
+        if (dock->objectName() == name) {
+            return dock;
+        }
+    }
+    return nullptr;
+}
+
+TMultiDock* TfrmMain::CurrentDock(const TDockablePanel* panel) const {
+    for (TMultiDock* dock : {TBXMultiDock1, TBXMultiDock3, TBXMultiDock4, TBXMultiDock6, TBXMultiDock5}) {
+        if (dock->Holds(panel)) {
+            return dock;
+        }
+    }
+    return nullptr;
+}
+
+QString TfrmMain::CurrentDockName(const TDockablePanel* panel) const {
+    const TMultiDock* dock = CurrentDock(panel);
+    return dock ? dock->objectName() : QString();
+}
+
+int TfrmMain::CurrentDockPos(const TDockablePanel* panel) const {
+    const TMultiDock* dock = CurrentDock(panel);
+    if (!dock) {
+        return 0;
+    }
+    const bool vertical = dock->StackOrientation() == Qt::Vertical;
+    int start = vertical ? panel->y() : panel->x();
+    for (const TDockablePanel* other : {TBXDockablePanel4, TBXDockablePanel2}) {
+        if (other != panel && dock->Holds(other) && !other->isHidden()) {
+            start = std::min(start, vertical ? other->y() : other->x());
+        }
+    }
+    return (vertical ? panel->y() : panel->x()) - start;
+}
+
+bool TfrmMain::DockPanel(TDockablePanel* panel, const QString& dockName, int dockPos) {
+    TMultiDock* dock = FindMultiDock(dockName);
+    if (!dock || !panel) {
+        return false;
+    }
+    panel->DockPos = dockPos;
+    std::vector<TDockablePanel*> members{panel};
+    for (TDockablePanel* other : {TBXDockablePanel4, TBXDockablePanel2}) {
+        if (other && other != panel && dock->Holds(other)) {
+            other->DockPos = CurrentDockPos(other);
+            members.push_back(other);
+        }
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const TDockablePanel* a, const TDockablePanel* b) { return a->DockPos < b->DockPos; });
+
+    // Take the members out and lay them out again in order; removal hides, so remember who showed.
+    std::vector<bool> hidden;
+    for (TDockablePanel* member : members) {
+        hidden.push_back(member->isHidden());
+        if (auto* host = qobject_cast<QMainWindow*>(member->parentWidget())) {
+            host->removeDockWidget(member);
+        }
+    }
+    QMainWindow& host = dock->Host();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        TDockablePanel* member = members[i];
+        member->setAllowedAreas(&host == tabsWindow_ ? Qt::LeftDockWidgetArea : Qt::AllDockWidgetAreas);
+        if (member->parentWidget() != &host) {
+            member->setParent(&host);
+        }
+        member->setFloating(false);
+        host.addDockWidget(dock->Area(), member, dock->StackOrientation());
+        member->setVisible(!hidden[i]);
+    }
+    if (dock->StackOrientation() == Qt::Vertical) {
+        host.resizeDocks({panel}, {panel->DockedWidth > 0 ? panel->DockedWidth : panel->sizeHint().width()},
+                         Qt::Horizontal);
+    } else if (panel->DockedHeight > 0) {
+        host.resizeDocks({panel}, {panel->DockedHeight}, Qt::Vertical);
+    }
+    return true;
+}
+
+void TfrmMain::FloatPanel(TDockablePanel* panel, const QPoint& position) {
+    if (!panel->isFloating()) {
+        panel->setFloating(true);
+    }
+    if (panel->FloatingWidth > 0 && panel->FloatingHeight > 0) {
+        panel->resize(panel->FloatingWidth, panel->FloatingHeight);
+    }
+    panel->move(position);
+}
+
+void TfrmMain::ShowDockMenu(TDockablePanel* panel, const QPoint& globalPos) {
+    QMenu menu(this);
+    const std::pair<TMultiDock*, const char*> places[] = {{TBXMultiDock1, DockTopText},
+                                                          {TBXMultiDock3, DockLeftEdgeText},
+                                                          {TBXMultiDock4, DockBesideTabsText},
+                                                          {TBXMultiDock6, DockRightText},
+                                                          {TBXMultiDock5, DockBottomText}};
+    const TMultiDock* current = CurrentDock(panel);
+    for (const auto& [dock, text] : places) {
+        QAction* action = menu.addAction(Text(text));
+        action->setCheckable(true);
+        action->setChecked(dock == current);
+        connect(action, &QAction::triggered, this,
+                [this, panel, dock = dock] { DockPanel(panel, dock->objectName(), panel->DockPos); });
+    }
+    menu.addSeparator();
+    QAction* floatAction = menu.addAction(Text(FloatText));
+    floatAction->setCheckable(true);
+    floatAction->setChecked(panel->isFloating());
+    connect(floatAction, &QAction::triggered, this, [this, panel, globalPos] { FloatPanel(panel, globalPos); });
+    menu.exec(globalPos);
+}
+
+void TfrmMain::SetActivePage(int index) {
+    const QSignalBlocker blocker(PageControl1);
+    PageControl1->setCurrentIndex(index);
+}
+
+// --- window events ---
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow(this);
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose(this);
+    QMainWindow::closeEvent(event);
+}
+
+bool TfrmMain::IsInGrid(QObject* object) const {
+    for (QObject* o = object; o != nullptr; o = o->parent()) {
+        if (o == SatDBGrid || o == TpDBGrid || o == SVC_TVGridEh || o == SVC_Rd_Grid) {
+            return true;
+        }
+        if (o == this) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // A cell editor would take Ctrl+Del for itself; the grid's delete item must get it.
+    if (event->type() == QEvent::ShortcutOverride && IsInGrid(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Delete)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,207 @@
+#pragma once
+// The main window frmMain: the whole user interface. The components are built here with the
+// names, captions and starting states of the layout; the handlers are spread over files by
+// concern (Unit1Browsing.cpp, Unit1Documents.cpp, Unit1Editing.cpp, Unit1WindowState.cpp).
+
+#include "IUserDialogs.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class ComPort;
+class QAction;
+class QComboBox;
+class QFont;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTabWidget;
+class QToolBar;
+class TDBCheckBoxEh;
+class TDBGridEh;
+class TDBLookupComboBoxEh;
+class TDM_QD_20;
+class TDockablePanel;
+class TFileDialog;
+class TMemTable;
+class TMultiDock;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static const char* const Caption;
+
+    // appDir: the folder of the settings file; empty means the program's folder.
+    explicit TfrmMain(IUserDialogs& dialogs, const QString& appDir = {}, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Binds grids and controls to the data module's data sources; start-up calls it once the
+    // data module exists, before the first show.
+    void BindDataModule(TDM_QD_20& dataModule);
+    TDM_QD_20* DataModule() const { return dataModule_; }
+    IUserDialogs& Dialogs() const { return dialogs_; }
+
+    // --- members of the window ---
+    QString AppDir;      // ends in a path separator
+    QString DocFileName; // empty when the document has no file
+    qint32 ChannelDragRecNo = 0;
+    qint32 ListDragRecNo = 0;
+
+    // --- components ---
+    QToolBar* TBXToolbar3 = nullptr;
+    QAction* Receivedtem = nullptr;
+    QAction* SendItem = nullptr;
+    QLabel* TBXLabelItem1 = nullptr;
+    QComboBox* TBXComboBoxItem1 = nullptr;
+    QAction* TBXItem1 = nullptr;
+    QAction* SaveItem = nullptr;
+    QAction* SaveAsItem = nullptr;
+    QAction* FilterItem = nullptr;
+    QAction* TBXSubmenuItem1 = nullptr;
+    QAction* TBXVisibilityToggleItem3 = nullptr;
+    QAction* TBXVisibilityToggleItem2 = nullptr;
+    QAction* TBXItem3 = nullptr;
+    QAction* TBXItem9 = nullptr;
+
+    TMultiDock* TBXMultiDock1 = nullptr; // top
+    TMultiDock* TBXMultiDock3 = nullptr; // left edge
+    TMultiDock* TBXMultiDock4 = nullptr; // left, beside the tabs
+    TMultiDock* TBXMultiDock6 = nullptr; // right edge
+    TMultiDock* TBXMultiDock5 = nullptr; // bottom
+
+    TDockablePanel* TBXDockablePanel4 = nullptr; // satellites
+    TDockablePanel* TBXDockablePanel2 = nullptr; // transponders
+    QToolBar* TBXToolbar5 = nullptr;
+    TDBLookupComboBoxEh* DBLookupComboboxEh1 = nullptr;
+    TDBLookupComboBoxEh* DBLookupComboboxEh5 = nullptr;
+    TDBLookupComboBoxEh* DBLookupComboboxEh3 = nullptr;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QToolBar* TBXToolbar2 = nullptr;
+    QToolBar* TBXToolbar8 = nullptr;
+    QToolBar* TBXToolbar1 = nullptr;
+    QToolBar* TBXToolbar9 = nullptr;
+    TDBLookupComboBoxEh* DBLookupComboboxEh2 = nullptr;
+    TDBLookupComboBoxEh* DBLookupComboboxEh4 = nullptr;
+    TDBCheckBoxEh* DBCheckBoxEh3 = nullptr;
+    TDBCheckBoxEh* DBCheckBoxEh7 = nullptr;
+
+    TDBGridEh* SatDBGrid = nullptr;
+    TDBGridEh* TpDBGrid = nullptr;
+    TDBGridEh* SVC_TVGridEh = nullptr;
+    TDBGridEh* SVC_Rd_Grid = nullptr;
+
+    QMenu* SatPopupMenu = nullptr;
+    QAction* TBXItem16 = nullptr;
+    QAction* TBXItem11 = nullptr;
+    QAction* TBXItem17 = nullptr;
+    QAction* TBXItem4 = nullptr;
+    QMenu* TpPopupMenu = nullptr;
+    QAction* TBXItem7 = nullptr;
+    QAction* TBXItem12 = nullptr;
+    QAction* TBXItem5 = nullptr;
+    QAction* TBXItem19 = nullptr;
+    QMenu* SVCPopupMenu = nullptr;
+    QAction* TBXItem15 = nullptr;
+    QAction* TBXItem2 = nullptr;
+    QMenu* TBXPopupMenu1 = nullptr;
+    QAction* TBXItem8 = nullptr;
+    QAction* TBXItem10 = nullptr;
+
+    QStatusBar* TBXStatusBar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    TFileDialog* OpenDialog1 = nullptr;
+    TFileDialog* SaveDialog1 = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr; // only where a notification area exists
+    ::ComPort* ComPort = nullptr;
+
+    // --- docking ---
+    TMultiDock* FindMultiDock(const QString& name) const;
+    // The dock place that holds the panel, nullptr while it floats.
+    TMultiDock* CurrentDock(const TDockablePanel* panel) const;
+    QString CurrentDockName(const TDockablePanel* panel) const;
+    // Offset of the panel from the start of its dock along the dock (0 for the first panel).
+    int CurrentDockPos(const TDockablePanel* panel) const;
+    // Docks the panel into the named place; panels sharing it are laid out by DockPos.
+    // False, and nothing moves, for an unknown name.
+    bool DockPanel(TDockablePanel* panel, const QString& dockName, int dockPos);
+    void FloatPanel(TDockablePanel* panel, const QPoint& position);
+
+    // Selects a tab as the program does (the document commands): PageControl1Change is not raised.
+    void SetActivePage(int index);
+
+    // --- browsing and filtering ---
+    void PageControl1Change(QObject* sender);
+    void ApplySatelliteFilter();
+    void ApplyTransponderFilter();
+    void FilterItemClick(QObject* sender);
+    void SatDBGridMouseDown(QObject* sender, Qt::MouseButton button);
+    void SatDBGridKeyDown(QObject* sender, int key); // bound to the key release
+    void TpDBGridMouseDown(QObject* sender, Qt::MouseButton button);
+    void TpDBGridKeyDown(QObject* sender, int key); // bound to the key release
+    void SatDBGridGetCellParams(TDBGridEh& grid, int viewRow, int column, QFont& font);
+    void TpDBGridGetCellParams(TDBGridEh& grid, int viewRow, int column, QFont& font);
+
+    // --- document commands ---
+    void OpenDocument(const QString& name);
+    void SaveDocument(const QString& name);
+    void ReceivedtemClick(QObject* sender);
+    void SendItemClick(QObject* sender);
+    void TBXItem1Click(QObject* sender);
+    void SaveItemClick(QObject* sender);
+    void SaveAsItemClick(QObject* sender);
+    void TBXComboBoxItem1AcceptText(QObject* sender, const QString& text);
+    void TBXComboBoxItem1Change(QObject* sender, const QString& text);
+
+    // --- editing commands ---
+    void TBXItem16Click(QObject* sender);
+    void TBXItem7Click(QObject* sender);
+    void TBXItem12Click(QObject* sender);
+    void TBXItem2Click(QObject* sender);
+    void TBXItem5Click(QObject* sender);
+    void TBXItem17Click(QObject* sender);
+    void TBXItem4Click(QObject* sender);
+    void TBXItem19Click(QObject* sender);
+    void SVC_TVGridEhMouseDown(QObject* sender, Qt::MouseButton button);
+    void SVC_TVGridEhMouseUp(QObject* sender, Qt::MouseButton button);
+    void TpDBGridMouseUp(QObject* sender, Qt::MouseButton button);
+    void TpDBGridTitleClick(TDBGridEh* grid, int column);
+    void MoveDraggedRecord(TMemTable& table, int origin);
+
+    // --- window state and shell integration ---
+    void FormCreate(QObject* sender);
+    void FormShow(QObject* sender);
+    void FormClose(QObject* sender);
+    void TBXItem3Click(QObject* sender);
+    void TBXItem9Click(QObject* sender);
+    void TBXItem8Click(QObject* sender);
+    void TBXItem10Click(QObject* sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateToolbar();
+    void CreatePanels();
+    void CreatePages();
+    void CreatePopupMenus();
+    void CreateStatusBar();
+    void CreateTray();
+    void ConnectGrids();
+    void ShowDockMenu(TDockablePanel* panel, const QPoint& globalPos);
+    bool IsInGrid(QObject* object) const;
+
+    IUserDialogs& dialogs_;
+    TDM_QD_20* dataModule_ = nullptr;
+    QMainWindow* tabsWindow_ = nullptr; // holds PageControl1 and the dock place TBXMultiDock4
+    bool shown_ = false;
+};
+
+// The one main window of the run (start-up sets it).
+extern TfrmMain* frmMain;
