@@ -1,0 +1,219 @@
+// The real port layer against receiver-sim over a socat pseudo-terminal pair: a whole download
+// and upload, fault modes, and the port's own errors.
+
+#include "PtyPair.h"
+#include "RecordingUser.h"
+#include "TestImages.h"
+
+#include <ComPort.h>
+#include <DownloadImage.h>
+#include <EComPortError.h>
+#include <SystemClock.h>
+#include <UploadImage.h>
+
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TestImages;
+
+namespace {
+
+const QString SimulatorPath = QStringLiteral(QDS_BIN_DIR "/receiver-sim");
+
+QByteArray BytesOf(const TMemoryStream& stream) {
+    return QByteArray(reinterpret_cast<const char*>(stream.Data()), qsizetype(stream.Size()));
+}
+
+} // namespace
+
+class LinkEndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ReceiveFromSimulator();
+    void SendToSimulator();
+    void FaultModes_data();
+    void FaultModes();
+    void OpenMissingDevice_data();
+    void OpenMissingDevice();
+    void OpenDeviceHeldByAnotherProgram();
+    void ReadWithNothingPending();
+
+private:
+    bool StartSimulator(const QStringList& options);
+
+    std::unique_ptr<PtyPair> pty_;
+    std::unique_ptr<SimulatorProcess> sim_;
+    QString imagePath_;
+    QString outPath_;
+    QByteArray image_;
+};
+
+void LinkEndToEndTest::initTestCase() {
+    if (PtyPair::Socat().isEmpty())
+        QSKIP("socat is not installed");
+    QVERIFY2(QFileInfo::exists(SimulatorPath), "receiver-sim is not built");
+    image_ = Image(SmallRecords()); // stale checksum bytes throughout
+}
+
+void LinkEndToEndTest::init() {
+    pty_ = std::make_unique<PtyPair>();
+    QString error;
+    QVERIFY2(pty_->Start(&error), qPrintable(error));
+    imagePath_ = pty_->Folder() + QStringLiteral("/served.qds");
+    outPath_ = pty_->Folder() + QStringLiteral("/received.qds");
+    QFile file(imagePath_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(image_);
+}
+
+void LinkEndToEndTest::cleanup() {
+    sim_.reset();
+    pty_.reset();
+}
+
+bool LinkEndToEndTest::StartSimulator(const QStringList& options) {
+    sim_ = std::make_unique<SimulatorProcess>();
+    QString error;
+    const QStringList args = QStringList{QStringLiteral("--once"), QStringLiteral("--out"), outPath_} + options +
+                             QStringList{pty_->ReceiverEnd(), imagePath_};
+    if (!sim_->Start(SimulatorPath, args, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+void LinkEndToEndTest::ReceiveFromSimulator() {
+    QVERIFY(StartSimulator({}));
+    ComPort port;
+    SystemClock clock;
+    RecordingUser user;
+    user.portName = pty_->EditorEnd();
+    TMemoryStream stream;
+
+    DownloadImage(port, clock, user, stream);
+
+    QVERIFY2(user.messages.isEmpty(), qPrintable(user.messages.join(", ")));
+    QCOMPARE(BytesOf(stream), image_);
+    QVERIFY(!port.Connected());
+    QCOMPARE(sim_->Finish(3000), 0);
+}
+
+void LinkEndToEndTest::SendToSimulator() {
+    QVERIFY(StartSimulator({}));
+    ComPort port;
+    SystemClock clock;
+    RecordingUser user;
+    user.portName = pty_->EditorEnd();
+    std::vector<std::uint8_t> bytes(image_.begin(), image_.end());
+    TMemoryStream stream(bytes);
+
+    UploadImage(port, clock, user, stream);
+
+    QCOMPARE(
+        user.messages,
+        QStringList{"1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) "});
+    QCOMPARE(sim_->Finish(3000), 0);
+    QFile saved(outPath_);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QByteArray expected = Header(int(SmallRecords().size()));
+    for (const QByteArray& record : SmallRecords())
+        expected += WithChecksum(record);
+    QCOMPARE(saved.readAll(), expected);
+}
+
+void LinkEndToEndTest::FaultModes_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("leftOpen");
+
+    QTest::newRow("upload record refused")
+        << true << QStringList{"--refuse-record", "3"} << "Send Data Error1 !" << true;
+    QTest::newRow("download ready refused") << false << QStringList{"--refuse-ready"} << "Data Error !" << false;
+    QTest::newRow("download garbage is skipped") << false << QStringList{"--garbage-at", "2"} << QString() << false;
+}
+
+void LinkEndToEndTest::FaultModes() {
+    QFETCH(bool, upload);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    QFETCH(bool, leftOpen);
+
+    QVERIFY(StartSimulator(options));
+    ComPort port;
+    SystemClock clock;
+    RecordingUser user;
+    user.portName = pty_->EditorEnd();
+    TMemoryStream stream(upload ? std::vector<std::uint8_t>(image_.begin(), image_.end())
+                                : std::vector<std::uint8_t>());
+
+    if (upload)
+        UploadImage(port, clock, user, stream);
+    else
+        DownloadImage(port, clock, user, stream);
+
+    QCOMPARE(user.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(port.Connected(), leftOpen);
+    if (!upload)
+        QCOMPARE(BytesOf(stream), message.isEmpty() ? image_ : QByteArray());
+    QCOMPARE(sim_->Finish(3000), message.isEmpty() ? 0 : 3);
+    QVERIFY(!QFile::exists(outPath_));
+}
+
+void LinkEndToEndTest::OpenMissingDevice_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("path") << "missing";
+    QTest::newRow("typed beyond the list") << "COM12";
+}
+
+void LinkEndToEndTest::OpenMissingDevice() {
+    QFETCH(QString, name);
+    ComPort port;
+    port.SetPort(name == "missing" ? pty_->Folder() + "/missing" : name);
+    try {
+        port.Open();
+        QFAIL("a missing device opened");
+    } catch (const EComPortError& error) {
+        QCOMPARE(error.Text(), QStringLiteral("Попытка открыть несуществующий COM-порт"));
+    }
+    QVERIFY(!port.Connected());
+}
+
+void LinkEndToEndTest::OpenDeviceHeldByAnotherProgram() {
+    QVERIFY(StartSimulator({}));
+    ComPort port;
+    port.SetPort(pty_->ReceiverEnd());
+    try {
+        port.Open();
+        QFAIL("a device held by receiver-sim opened");
+    } catch (const EComPortError& error) {
+        QCOMPARE(error.Text(), QStringLiteral("Порт занят другой программой"));
+    }
+    QVERIFY(!port.Connected());
+}
+
+void LinkEndToEndTest::ReadWithNothingPending() {
+    ComPort port;
+    port.SetPort(pty_->EditorEnd());
+    port.Open();
+    port.ClearBuffer(true, true);
+    char buffer[8];
+    std::memset(buffer, 0x5A, sizeof buffer);
+    QCOMPARE(port.InBufCount(), 0);
+    QCOMPARE(port.Read(buffer, sizeof buffer), 0);
+    for (char byte : buffer)
+        QCOMPARE(byte, char(0x5A));
+    port.Close();
+    QVERIFY(!port.Connected());
+}
+
+QTEST_GUILESS_MAIN(LinkEndToEndTest)
+#include "LinkEndToEndTest.moc"
