@@ -1,1 +1,273 @@
 #include "Dmform.h"
+
+#include <string>
+
+namespace {
+
+struct TVocabularyRow {
+    int Code;
+    const char* Name;
+};
+
+// label empty: the field name is the title; width 0: the type's default width
+TField* Shown(TField* field, const char* label, int width, bool visible) {
+    if (label && *label)
+        field->SetDisplayLabel(label);
+    field->SetDisplayWidth(width);
+    field->SetVisible(visible);
+    return field;
+}
+
+void DefineVocabulary(TMemTable& table, int nameSize) {
+    table.AddField("Code", ftInteger);
+    table.AddField("Name", ftString, nameSize);
+    table.Open();
+}
+
+void FillVocabulary(TMemTable& table, const std::vector<TVocabularyRow>& rows) {
+    TField* code = table.FieldByName("Code");
+    TField* name = table.FieldByName("Name");
+    for (const TVocabularyRow& row : rows) {
+        table.Append();
+        code->SetAsInteger(row.Code);
+        name->SetAsString(row.Name);
+        table.Post();
+    }
+}
+
+} // namespace
+
+TDM_QD_20::TDM_QD_20() {
+    DefineTables();
+    SatelliteTableSource.SetDataSet(&SatelliteTable);
+    TransponderTableSource.SetDataSet(&TransponderTable);
+    ChannelTableSource.SetDataSet(&ChannelTable);
+    DataModuleCreate();
+}
+
+void TDM_QD_20::DefineTables() {
+    DefineVocabulary(PolarName, 1);
+    DefineVocabulary(ChMode, 10);
+    DefineVocabulary(k22Mode, 10);
+    DefineVocabulary(PositionerMode, 10);
+    DefineVocabulary(DiSEqC_10Mode, 10);
+    DefineVocabulary(DiSEqC_11Mode, 10);
+    DefineVocabulary(TypLNBMode, 10);
+    DefineVocabulary(ModulateType, 10);
+
+    TMemTable& s = SatelliteTable;
+    FSat.Code = Shown(s.AddField("Code", ftAutoInc), "", 0, false);
+    FSat.N = Shown(s.AddField("N", ftInteger), "", 5, true);
+    FSat.sat_name = Shown(s.AddField("sat_name", ftString, 18), "Name", 18, true);
+    Shown(s.AddLookupField("LnbType_Name", 10, "LnbType", &TypLNBMode), "", 10, true);
+    FSat.LnbType = Shown(s.AddField("LnbType", ftInteger), "", 10, false);
+    FSat.LnbPower = Shown(s.AddField("LnbPower", ftBoolean), "", 5, true);
+    Shown(s.AddField("diseqc10_tone", ftInteger), "", 10, false);
+    Shown(s.AddField("diseqc10_pos", ftInteger), "", 10, false);
+    Shown(s.AddField("diseqc12_pos", ftInteger), "", 10, false);
+    Shown(s.AddField("diseqc12", ftInteger), "", 8, false);
+    Shown(s.AddField("skewonoff", ftInteger), "", 0, false);
+    Shown(s.AddField("skewhdata", ftInteger), "", 0, false);
+    Shown(s.AddField("skewvdata", ftInteger), "", 0, false);
+    Shown(s.AddField("DiSEqC11_Pos", ftInteger), "", 10, false);
+    Shown(s.AddField("switch_22k", ftInteger), "", 10, false);
+    FSat.lnb_low = Shown(s.AddField("lnb_low", ftInteger), "", 9, true);
+    FSat.lnb_high = Shown(s.AddField("lnb_high", ftInteger), "", 8, true);
+    FSat.ModulateType = Shown(s.AddField("ModulateType", ftInteger), "", 10, false);
+    for (int i = 1; i <= 4; ++i)
+        Shown(s.AddField("diseqc12_longitude" + std::to_string(i), ftInteger), "", 0, false);
+    Shown(s.AddLookupField("k22_Name", 10, "switch_22k", &k22Mode), "", 10, true);
+    Shown(s.AddLookupField("diseqc10_Name", 5, "diseqc10_pos", &DiSEqC_10Mode), "DiSEqC 1.0", 8, true);
+    Shown(s.AddLookupField("diseqc11_Name", 5, "DiSEqC11_Pos", &DiSEqC_11Mode), "DiSEqC 1.1", 10, true);
+    Shown(s.AddLookupField("ModulateName", 10, "ModulateType", &ModulateType), "Modulate", 14, true);
+    Shown(s.AddField("Used", ftBoolean), "", 0, true);
+    s.SetPrimaryIndex("Code");
+
+    TMemTable& t = TransponderTable;
+    FTp.Code = Shown(t.AddField("Code", ftAutoInc), "", 0, false);
+    FTp.Name = Shown(t.AddCalculatedField("Name", ftString, 20), "", 0, false);
+    FTp.N = Shown(t.AddField("N", ftInteger), "", 6, true);
+    FTp.SatIndex = Shown(t.AddField("SatIndex", ftInteger), "", 0, false);
+    FTp.Freq = Shown(t.AddField("Freq", ftInteger), "", 10, true);
+    FTp.Symbol = Shown(t.AddField("Symbol", ftInteger), "", 10, true);
+    FTp.H_V = Shown(t.AddField("H_V", ftInteger), "", 0, false);
+    FTp.Fec = Shown(t.AddField("Fec", ftInteger), "", 0, false);
+    FTp.Freq_offset = Shown(t.AddField("Freq_offset", ftInteger), "", 0, false);
+    FTp.network_name = Shown(t.AddField("network_name", ftString, 20), "", 0, false);
+    FTp.SatName = Shown(t.AddCalculatedField("SatName", ftString, 18), "", 18, true);
+    FTp.PolarName = Shown(t.AddLookupField("PolarName", 1, "H_V", &PolarName), "Polar", 1, true);
+    Shown(t.AddField("Used", ftBoolean), "", 0, true);
+    t.SetPrimaryIndex("Code");
+
+    TMemTable& c = ChannelTable;
+    FCh.Code = Shown(c.AddField("Code", ftAutoInc), "", 10, true);
+    FCh.N = Shown(c.AddField("N", ftInteger), "", 5, true);
+    FCh.SatIndex = Shown(c.AddField("SatIndex", ftInteger), "", 10, true);
+    FCh.tpIdx = Shown(c.AddField("tpIdx", ftInteger), "", 10, true);
+    FCh.s_Id = Shown(c.AddField("s_Id", ftInteger), "SID", 10, true);
+    Shown(c.AddField("isCas", ftBoolean), "", 0, true);
+    FCh.audio_name = Shown(c.AddField("audio_name", ftInteger), "", 0, true);
+    FCh.V_Pid = Shown(c.AddField("V_Pid", ftInteger), "", 10, true);
+    FCh.Pcr_Pid = Shown(c.AddField("Pcr_Pid", ftInteger), "", 12, true);
+    FCh.ProgType = Shown(c.AddField("ProgType", ftInteger), "", 11, true);
+    FCh.A_Pid = Shown(c.AddField("A_Pid", ftInteger), "", 10, true);
+    FCh.prog_name = Shown(c.AddField("prog_name", ftString, 14), "Name", 14, true);
+    FCh.ChTyp = Shown(c.AddField("ChTyp", ftInteger), "", 0, true);
+    FCh.SatName = Shown(c.AddCalculatedField("SatName", ftString, 18), "", 18, true);
+    FCh.TpName = Shown(c.AddCalculatedField("TpName", ftString, 20), "", 20, true);
+    Shown(c.AddLookupField("ChTyp_Name", 10, "ChTyp", &ChMode), "", 10, true);
+    c.SetPrimaryIndex("Code");
+
+    s.OnCalcFields = [this](TMemTable& sender) { SatelliteTableCalcFields(sender); };
+    t.OnCalcFields = [this](TMemTable& sender) { TransponderTableCalcFields(sender); };
+    c.OnCalcFields = [this](TMemTable& sender) { ChannelTableCalcFields(sender); };
+    s.AfterInsert = [this](TMemTable& sender) { SatelliteTableAfterInsert(sender); };
+    t.AfterInsert = [this](TMemTable& sender) { TransponderTableAfterInsert(sender); };
+    c.AfterInsert = [this](TMemTable& sender) { ChannelTableAfterInsert(sender); };
+
+    s.Open();
+    t.Open();
+    c.Open();
+}
+
+void TDM_QD_20::DataModuleCreate() {
+    FillVocabulary(PolarName, {{1, "V"}, {0, "H"}});
+    FillVocabulary(ChMode, {{0, "Radio"}, {1, "TV"}});
+    FillVocabulary(k22Mode, {{0, "Auto"}, {1, "On"}, {2, "Off"}});
+    FillVocabulary(PositionerMode, {{0, "Off"}, {1, "DiSEqC 1.2"}, {2, "USALS"}});
+    FillVocabulary(DiSEqC_10Mode, {{0, "Off"}, {1, "1/4"}, {2, "2/4"}, {3, "3/4"}, {4, "4/4"}});
+    std::vector<std::string> ports;
+    std::vector<TVocabularyRow> diseqc11{{0, "Off"}};
+    for (int i = 1; i <= 16; ++i)
+        ports.push_back(std::to_string(i) + "/16");
+    for (int i = 1; i <= 16; ++i)
+        diseqc11.push_back({i, ports[static_cast<std::size_t>(i - 1)].c_str()});
+    FillVocabulary(DiSEqC_11Mode, diseqc11);
+    FillVocabulary(TypLNBMode,
+                   {{0, "Universal"}, {1, "Ku 9750"}, {2, "Ku 10750"}, {3, "Ku 11300"}, {4, "Ku 10600"}, {5, "C 5150"}});
+    FillVocabulary(ModulateType, {{0, "NOT USE"}, {1, "Satellite"}, {2, "DVB-T"}, {3, "DVB-C"}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Computed fields: names come from the caches by code, never by searching another table.
+
+void TDM_QD_20::SatelliteTableCalcFields(TMemTable&) { SetSatName(FSat.Code->AsInteger(), FSat.sat_name->AsString()); }
+
+void TDM_QD_20::TransponderTableCalcFields(TMemTable&) {
+    FTp.SatName->SetAsString(SatNameRef(FTp.SatIndex->AsInteger()));
+    FTp.Name->SetAsString(std::to_string(FTp.Freq->AsInteger()) + "," + FTp.PolarName->AsString() + "," +
+                          std::to_string(FTp.Symbol->AsInteger()));
+    SetTpName(FTp.Code->AsInteger(), FTp.Name->AsString());
+}
+
+void TDM_QD_20::ChannelTableCalcFields(TMemTable&) {
+    FCh.SatName->SetAsString(SatNameRef(FCh.SatIndex->AsInteger()));
+    FCh.TpName->SetAsString(TpEntryRef(FCh.tpIdx->AsInteger()).Name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Defaults of new rows
+
+void TDM_QD_20::SatelliteTableAfterInsert(TMemTable& sender) {
+    const int c = FSat.Code->AsInteger();
+    FSat.N->SetAsInteger(c + 1);
+    FSat.LnbType->SetAsInteger(0);
+    FSat.LnbPower->SetAsBoolean(true);
+    for (const char* name : {"diseqc10_tone", "diseqc10_pos", "diseqc12_pos", "diseqc12", "skewonoff", "skewhdata",
+                             "skewvdata", "DiSEqC11_Pos", "switch_22k"})
+        sender.FieldByName(name)->SetAsInteger(0);
+    FSat.lnb_low->SetAsInteger(9750);
+    FSat.lnb_high->SetAsInteger(10600);
+    FSat.sat_name->SetAsString("New_Sat_" + std::to_string(c));
+    FSat.ModulateType->SetAsInteger(1);
+    for (int i = 1; i <= 4; ++i)
+        sender.FieldByName("diseqc12_longitude" + std::to_string(i))->SetAsInteger(0);
+}
+
+void TDM_QD_20::TransponderTableAfterInsert(TMemTable&) {
+    const int c = FTp.Code->AsInteger();
+    FTp.N->SetAsInteger(c + 1);
+    // the current satellite's Code; an empty satellite view reads 0
+    FTp.SatIndex->SetAsInteger(FSat.Code->AsInteger());
+    FTp.Freq->SetAsInteger(0);
+    FTp.Symbol->SetAsInteger(0);
+    FTp.H_V->SetAsInteger(0);
+    FTp.Fec->SetAsInteger(0);
+    FTp.Freq_offset->SetAsInteger(0);
+    FTp.network_name->SetAsString("0");
+}
+
+void TDM_QD_20::ChannelTableAfterInsert(TMemTable&) {
+    const int c = FCh.Code->AsInteger();
+    FCh.N->SetAsInteger(c + 1);
+    FCh.tpIdx->SetAsInteger(FTp.Code->AsInteger());
+    FCh.s_Id->SetAsInteger(1);
+    FCh.audio_name->SetAsInteger(-26);
+    FCh.V_Pid->SetAsInteger(1);
+    FCh.Pcr_Pid->SetAsInteger(1);
+    FCh.ProgType->SetAsInteger(0);
+    FCh.A_Pid->SetAsInteger(1);
+    FCh.prog_name->SetAsString("New_Channal");
+    // the current transponder's satellite, not the current satellite
+    FCh.SatIndex->SetAsInteger(FTp.SatIndex->AsInteger());
+    FCh.ChTyp->SetAsInteger(FCh.V_Pid->AsInteger() > 0 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table-set operations
+
+void TDM_QD_20::ResetTables() {
+    ChannelTable.Close();
+    TransponderTable.Close();
+    SatelliteTable.Close();
+    ChannelTable.SetFilter("");
+    TransponderTable.SetFilter("");
+    SatelliteTable.SetFilter("");
+    SatelliteTable.Open();
+    TransponderTable.Open();
+    ChannelTable.Open();
+}
+
+void TDM_QD_20::DetachViews() {
+    SatelliteTable.DisableControls();
+    SatelliteTableSource.SetDataSet(nullptr);
+    TransponderTable.DisableControls();
+    TransponderTableSource.SetDataSet(nullptr);
+    ChannelTable.DisableControls();
+    ChannelTableSource.SetDataSet(nullptr);
+}
+
+void TDM_QD_20::AttachViews() {
+    // The binding is not counted: the first AttachViews hooks the views again; only the last
+    // one, bringing the counts to 0, lets them follow changes.
+    SatelliteTable.EnableControls();
+    SatelliteTableSource.SetDataSet(&SatelliteTable);
+    TransponderTable.EnableControls();
+    TransponderTableSource.SetDataSet(&TransponderTable);
+    ChannelTable.EnableControls();
+    ChannelTableSource.SetDataSet(&ChannelTable);
+}
+
+void TDM_QD_20::ClearFilters() {
+    ChannelTable.SetFilter("");
+    TransponderTable.SetFilter("");
+    SatelliteTable.SetFilter("");
+}
+
+void TDM_QD_20::DeleteByFilter(TMemTable& table, const std::string& expr) {
+    DetachViews();
+    try {
+        table.SetFilter(expr);
+        table.First();
+        while (!table.Eof())
+            table.Delete();
+    } catch (...) {
+        AttachViews();
+        throw;
+    }
+    AttachViews();
+}
+
+void TDM_QD_20::DeleteChannelsByFilter(const std::string& expr) { DeleteByFilter(ChannelTable, expr); }
+
+void TDM_QD_20::DeleteTranspondersByFilter(const std::string& expr) { DeleteByFilter(TransponderTable, expr); }

@@ -50,7 +50,8 @@ public:
 
     std::string DisplayLabel() const { return FLabel.empty() ? FName : FLabel; }
     void SetDisplayLabel(const std::string& label) { FLabel = label; }
-    int DisplayWidth() const { return FDisplayWidth; }
+    // the width given, else the type's default: a text's size, 10 for integers, 5 for booleans
+    int DisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : FType == ftString ? FSize : FType == ftBoolean ? 5 : 10; }
     void SetDisplayWidth(int width) { FDisplayWidth = width; }
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible) { FVisible = visible; }
@@ -183,10 +184,8 @@ private:
     using TRowId = std::uint32_t;
     static constexpr TRowId NoRow = 0xFFFFFFFFu;
     static constexpr int BlockShift = 12; // rows per storage block: 4096
+    static constexpr TRowId BlockRows = TRowId(1) << BlockShift;
 
-    struct TSortKey {
-        int Field;
-    };
     struct TFilterTerm {
         int Field;
         std::int32_t Value;
@@ -207,57 +206,58 @@ private:
     };
 
     // rows
-    std::uint8_t* Row(TRowId id) const;
+    std::uint8_t* Row(TRowId id) const {
+        return FBlocks[id >> BlockShift].get() + std::size_t(id & (BlockRows - 1)) * FLayout->RowSize;
+    }
     TRowId NewRow();
     bool Alive(TRowId id) const { return FAlive[id] != 0; }
-    void KillRow(TRowId id);
-    void Purge();
-    void PurgeIfNeeded();
     void EnsureViewClean() const;
+    void PurgeOrders();
 
     // values in row bytes
-    static std::int32_t ReadInt(const TRowLayout& layout, const std::uint8_t* row, int field);
-    static std::string ReadText(const TRowLayout& layout, const std::uint8_t* row, int field);
-    static bool ReadNull(const std::uint8_t* row, int field);
-    void WriteInt(std::uint8_t* row, int field, std::int32_t value) const;
-    void WriteText(std::uint8_t* row, int field, const std::string& value) const;
-    void WriteNull(std::uint8_t* row, int field) const;
-    std::string LookupText(int keyValue, int lookupKeyField, int resultField) const;
+    std::int32_t GetInt(const std::uint8_t* row, int field) const;
+    void SetInt(std::uint8_t* row, int field, std::int32_t value) const;
+    void SetText(std::uint8_t* row, int field, const char* text, std::size_t length) const;
+    void SetNull(std::uint8_t* row, int field) const;
+    bool FindLookup(int keyField, std::int32_t key, int resultField, const std::uint8_t*& text,
+                    std::size_t& length) const;
 
-    // the active row for field access
-    std::uint8_t* ActiveRow(const TField& field, bool forWrite);
-    void SetFieldValue(TField& field, const std::function<void(std::uint8_t*)>& write);
-    void AfterDataAssigned();
+    // field access
+    const std::uint8_t* RowForRead(const TField& field);
+    std::uint8_t* RowForWrite(const TField& field);
+    void DataAssigned();
     void Compute(std::uint8_t* row);
-    void ComputePending();
+    void BuildLayout();
+    std::vector<TFilterTerm> ParseFilter(const std::string& text) const;
 
     // order, view and cursor
     const std::vector<TRowId>& Order() const { return FSortKeys.empty() ? FNatural : FSorted; }
-    std::vector<TRowId>& Order() { return FSortKeys.empty() ? FNatural : FSorted; }
     bool Matches(const std::uint8_t* row) const;
+    int CompareKeys(TRowId a, TRowId b) const;
     bool SortLess(TRowId a, TRowId b) const;
     void RebuildView();
     void RebuildSorted();
     TRowId CurrentRow() const;
-    void SetCursorRaw(int raw);
-    void CursorAfterRemoval(int raw);
-    int ViewPosOfRaw(int raw) const;
-    int FindViewRaw(TRowId id) const;
-    void PlacePosted(TRowId id);
+    int NextLive(int raw) const;
+    int PriorLive(int raw) const;
+    int FindViewRaw(TRowId id) const; // clean view; -1 when the row is not in it
+    void CursorToRowOrFirst(TRowId id);
+    void RemoveCursorRowFromView(bool notify);
+    void PlacePosted(TRowId id, bool notify);
     void CheckActive() const;
     void CheckBrowseMode(); // posts a pending insert or edit
-    void RequireEditing() const;
+    void Changed() { ++FVersion; FLocateField = -1; FLocateMap.clear(); }
 
     // notifications
     bool Notifying() const;
     void Notify(const std::function<void(TDataLink&)>& call);
     void NotifyCurrent();
     void NotifyDataSetChanged();
-    void NotifyActive(bool active);
 
     std::string FName;
     std::vector<std::unique_ptr<TField>> FFields;
     std::shared_ptr<TRowLayout> FLayout;
+    std::vector<int> FLookupFields, FCalcFields;
     int FPrimaryIndexField = -1;
     int FAutoIncField = -1;
     bool FActive = false;
@@ -267,21 +267,22 @@ private:
     std::vector<std::unique_ptr<std::uint8_t[]>> FBlocks;
     std::vector<std::uint8_t> FAlive;
     std::vector<std::uint32_t> FSeq; // rank in the natural order, rising along FNatural
-    std::vector<TRowId> FFreeRows;
-    TRowId FRowCount = 0; // slots used
+    std::vector<TRowId> FFreeRows;   // slots no order refers to any more
+    std::vector<TRowId> FKilled;     // deleted rows that orders may still name
+    TRowId FRowSlots = 0;
     std::size_t FLiveRows = 0;
-    std::size_t FDeadInOrders = 0; // deleted rows still standing in the order vectors
     std::uint32_t FNextSeq = 0;
 
-    std::vector<TRowId> FNatural;
+    std::vector<TRowId> FNatural; // may hold deleted rows until PurgeOrders
     std::vector<TRowId> FSorted;
-    mutable std::vector<TRowId> FView;
-    mutable int FCursor = -1; // index into FView
+    mutable std::vector<TRowId> FView; // may hold deleted rows while FViewDirty
+    mutable int FCursor = -1;          // index into FView
     mutable bool FViewDirty = false;
+    mutable int FViewHead = 0; // no live row before this index
     std::size_t FViewLive = 0;
     bool FEof = true, FBof = true;
 
-    std::vector<TSortKey> FSortKeys;
+    std::vector<int> FSortKeys;
     bool FSortDesc = false;
     std::string FFilterText;
     std::vector<TFilterTerm> FFilter;
@@ -299,6 +300,11 @@ private:
     // computing
     std::uint8_t* FComputeTarget = nullptr;
     std::vector<std::uint8_t> FScratch;
+
+    // Locate: first view position of each value of one field, valid until the table changes
+    std::uint64_t FVersion = 0;
+    int FLocateField = -1;
+    std::unordered_map<std::int32_t, int> FLocateMap;
 
     int FDisableCount = 0;
     std::vector<TDataSource*> FSources;
