@@ -1,0 +1,111 @@
+// The data grid: a table view over one data source whose current row is the table's current row.
+// Titles act as buttons (TitleClick) and carry sort markers; typing outside an edit searches.
+#pragma once
+
+#include "TDeferredError.h"
+#include "TTableModel.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TGridDelegate;
+class TGridHeader;
+
+enum class TSortMarker { None, Up, Down };
+
+class TDBGridEh : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGridEh(QWidget* parent = nullptr);
+    ~TDBGridEh() override;
+
+    void SetDataSource(TDataSource* source);
+    TDataSource* DataSource() const;
+    TMemTable* Table() const; // the hooked, open table, else nullptr
+    TTableModel* TableModel() const { return FModel; }
+
+    void SetColumns(const std::vector<TColumnEh>& columns);
+    int ColumnCount() const;
+    const TColumnEh& Column(int index) const;
+    TField* ColumnField(int index) const; // nullptr while unhooked
+
+    // The computed values of a view row (the row being painted in OnGetCellParams); nullptr outside.
+    const TRecordValues* RowValues(int viewRow) const;
+
+    // Sort markers drawn in the titles; several columns may carry one.
+    TSortMarker Marker(int column) const;
+    void SetMarker(int column, TSortMarker marker);
+    std::vector<int> MarkedColumnsInOrder() const; // in the order they received their markers
+
+    bool AllowAppend = false; // moving down past the last row appends a row
+    // Font of a cell while painting; viewRow is the view position.
+    std::function<void(TDBGridEh& grid, int viewRow, int column, QFont& font)> OnGetCellParams;
+
+    // Column layout for the settings file: visual order and width of each column by field name.
+    struct ColumnLayout {
+        std::string FieldName;
+        int VisualIndex = 0;
+        int Width = 0;
+    };
+    std::vector<ColumnLayout> SaveLayout() const;
+    void RestoreLayout(const std::vector<ColumnLayout>& layout); // positions and widths only
+
+    // The text typed so far by the incremental search (empty when none is running).
+    QString SearchText() const { return FSearchText; }
+
+signals:
+    void TitleClick(int column);                // left click on a column title
+    void GridMouseDown(Qt::MouseButton button); // after the pressed row became current; not for title clicks
+    void GridMouseUp(Qt::MouseButton button);   // any release in the grid, also after a title click
+    void GridKeyUp(int key);                    // any key released in the grid
+
+protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void updateGeometries() override;
+    void keyboardSearch(const QString& search) override;
+
+private:
+    friend class TGridHeader;
+    friend class TGridDelegate;
+    void SyncCurrentFromTable();
+    void CloseEditorWithoutCommit();
+    void FitColumns();
+    void ColumnResized(int logicalIndex, int oldSize, int newSize);
+    void ApplicationFocusChanged(QWidget* old, QWidget* now);
+    void DropUntouchedInsert();
+    void AppendRow();
+    int DefaultWeight(int column) const;
+    void TitlePressed(Qt::MouseButton button);
+    void TitleReleased(Qt::MouseButton button);
+    void EditorOpened(QWidget* editor) { FEditor = editor; }
+
+    TTableModel* FModel = nullptr;
+    TGridHeader* FTitle = nullptr;
+    TGridHeader* FIndicator = nullptr;
+    TGridDelegate* FDelegate = nullptr;
+    TDeferredError FError;
+    bool FFollowingTable = false; // the view is being moved to the table's current row
+    bool FMovingTable = false;    // the table is being moved to the view's current row
+    bool FFitting = false;
+    int FFitWidth = -1;
+    std::vector<double> FWeights; // column width proportions, by logical column
+    std::vector<TSortMarker> FMarkers;
+    std::vector<int> FMarkOrder;
+    QString FSearchText;
+    QElapsedTimer FSearchClock;
+    QPointer<QWidget> FEditor;
+};

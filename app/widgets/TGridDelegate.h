@@ -1,0 +1,23 @@
+// Cell editors of a grid: lookup columns drop down the vocabulary's names, integer columns take
+// digits only, text columns are limited to the field size; booleans are check boxes (no editor).
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class TDBGridEh;
+
+class TGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TGridDelegate(TDBGridEh* grid);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    TDBGridEh* FGrid;
+};
