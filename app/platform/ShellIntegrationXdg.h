@@ -1,0 +1,51 @@
+#pragma once
+// The freedesktop file association: a shared-mime-info package declaring the image type for
+// "*.qds", a desktop entry that opens a file with this program, and the type's default
+// application in mimeapps.list. Files are written atomically and only when their content differs.
+
+#include "ShellIntegration.h"
+
+#include <QByteArray>
+#include <QString>
+
+inline constexpr char QdsMimeType[] = "application/x-di20-qds";
+inline constexpr char QdsDesktopName[] = "di20-channel-editor"; // the .xml and .desktop files' base name
+
+// The folders the association goes to: $XDG_DATA_HOME and $XDG_CONFIG_HOME.
+struct TXdgDirs {
+    QString DataHome;   // default ~/.local/share
+    QString ConfigHome; // default ~/.config
+
+    static TXdgDirs FromEnvironment();
+};
+
+class TShellIntegrationXdg : public TShellIntegration {
+public:
+    // The refresh tools get at most this long each, so a hung tool cannot hold up the start.
+    static constexpr int ToolTimeoutMs = 3000;
+
+    TShellIntegrationXdg(const QString& programPath, const TXdgDirs& dirs);
+
+    // Writes the MIME package, then the desktop entry, then the default in mimeapps.list,
+    // stopping at the first that fails; refreshes the MIME and desktop databases after a change
+    // where update-mime-database and update-desktop-database are installed.
+    bool RegisterFileType() override;
+
+    QString MimePackagePath() const;  // <DataHome>/mime/packages/<name>.xml
+    QString DesktopEntryPath() const; // <DataHome>/applications/<name>.desktop
+    QString MimeAppsListPath() const; // <ConfigHome>/mimeapps.list
+
+    static QByteArray MimePackageContent();
+    static QByteArray DesktopEntryContent(const QString& programPath);
+    // The program path as one quoted argument of a desktop entry's Exec key, escaped for the
+    // key's string value: "a b" -> "\"a b\"", a backslash -> four backslashes, % -> %%.
+    static QString QuoteExecArgument(const QString& path);
+    // mimeapps.list text with mimeType's line in [Default Applications] set to desktopId; every
+    // other line, group and comment is kept as it was.
+    static QString WithDefaultApplication(const QString& mimeAppsList, const QString& mimeType,
+                                          const QString& desktopId);
+
+private:
+    QString ProgramPath;
+    TXdgDirs Dirs;
+};
