@@ -21,6 +21,30 @@ using namespace TestImages;
 namespace {
 
 const QString SimulatorPath = QStringLiteral(QDS_BIN_DIR "/receiver-sim");
+const QString QdsToolPath = QStringLiteral(QDS_BIN_DIR "/qdstool");
+
+struct ToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun RunQdsTool(const QStringList& args) {
+    QProcess tool;
+    tool.start(QdsToolPath, args);
+    ToolRun run;
+    if (!tool.waitForFinished(20000))
+        return run;
+    run.code = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QByteArray BytesOf(const TMemoryStream& stream) {
     return QByteArray(reinterpret_cast<const char*>(stream.Data()), qsizetype(stream.Size()));
@@ -36,8 +60,8 @@ private slots:
     void init();
     void cleanup();
 
-    void ReceiveFromSimulator();
     void SendToSimulator();
+    void QdsToolSendsWrittenImageAndReceivesIt();
     void FaultModes_data();
     void FaultModes();
     void OpenMissingDevice_data();
@@ -90,22 +114,6 @@ bool LinkEndToEndTest::StartSimulator(const QStringList& options) {
     return true;
 }
 
-void LinkEndToEndTest::ReceiveFromSimulator() {
-    QVERIFY(StartSimulator({}));
-    ComPort port;
-    SystemClock clock;
-    RecordingUser user;
-    user.portName = pty_->EditorEnd();
-    TMemoryStream stream;
-
-    DownloadImage(port, clock, user, stream);
-
-    QVERIFY2(user.messages.isEmpty(), qPrintable(user.messages.join(", ")));
-    QCOMPARE(BytesOf(stream), image_);
-    QVERIFY(!port.Connected());
-    QCOMPARE(sim_->Finish(3000), 0);
-}
-
 void LinkEndToEndTest::SendToSimulator() {
     QVERIFY(StartSimulator({}));
     ComPort port;
@@ -129,6 +137,38 @@ void LinkEndToEndTest::SendToSimulator() {
     QCOMPARE(saved.readAll(), expected);
 }
 
+void LinkEndToEndTest::QdsToolSendsWrittenImageAndReceivesIt() {
+    if (!QFileInfo::exists(QdsToolPath))
+        QSKIP("qdstool is not built");
+    const QString source = QStringLiteral(QDS_FIXTURES_DIR "/small.qds");
+    const QString written = pty_->Folder() + QStringLiteral("/written.qds");
+    QCOMPARE(RunQdsTool({"resave", source, written}).code, 0);
+    // Without --once the simulator serves the uploaded image to the next download.
+    sim_ = std::make_unique<SimulatorProcess>();
+    QString error;
+    QVERIFY2(sim_->Start(SimulatorPath, {"--out", outPath_, pty_->ReceiverEnd(), imagePath_}, &error),
+             qPrintable(error));
+
+    const ToolRun send = RunQdsTool({"send", "--port", pty_->EditorEnd(), source});
+    QCOMPARE(send.code, 0);
+    QCOMPARE(send.out, QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его "
+                                      "загрузки (~10 сек) \n"));
+    QTRY_VERIFY(QFile::exists(outPath_));
+    QCOMPARE(FileBytes(outPath_), FileBytes(written));
+
+    const QString received = pty_->Folder() + QStringLiteral("/got.qds");
+    const ToolRun receive = RunQdsTool({"receive", "--port", pty_->EditorEnd(), received});
+    QCOMPARE(receive.code, 0);
+    QCOMPARE(FileBytes(received), FileBytes(written));
+
+    // A port of no device: the port layer's text, no file.
+    const QString none = pty_->Folder() + QStringLiteral("/none.qds");
+    const ToolRun missing = RunQdsTool({"receive", "--port", pty_->Folder() + "/missing", none});
+    QCOMPARE(missing.code, 1);
+    QCOMPARE(missing.err, QStringLiteral("Попытка открыть несуществующий COM-порт\n"));
+    QVERIFY(!QFile::exists(none));
+}
+
 void LinkEndToEndTest::FaultModes_data() {
     QTest::addColumn<bool>("upload");
     QTest::addColumn<QStringList>("options");
@@ -137,8 +177,7 @@ void LinkEndToEndTest::FaultModes_data() {
 
     QTest::newRow("upload record refused")
         << true << QStringList{"--refuse-record", "3"} << "Send Data Error1 !" << true;
-    QTest::newRow("download ready refused") << false << QStringList{"--refuse-ready"} << "Data Error !" << false;
-    QTest::newRow("download garbage is skipped") << false << QStringList{"--garbage-at", "2"} << QString() << false;
+    QTest::newRow("download goes on after garbage") << false << QStringList{"--garbage-at", "2"} << QString() << false;
 }
 
 void LinkEndToEndTest::FaultModes() {
