@@ -22,7 +22,7 @@ struct TXdgDirs {
 class TShellIntegrationXdg : public TShellIntegration {
 public:
     // The refresh tools get at most this long each, so a hung tool cannot hold up the start.
-    static constexpr int ToolTimeoutMs = 3000;
+    static constexpr int ToolTimeoutMs = 2000;
 
     TShellIntegrationXdg(const QString& programPath, const TXdgDirs& dirs);
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ class ShellIntegrationXdgTest : public QObject {
 private slots:
     void init();
     void writesTheAssociationFiles();
+    void desktopOpensFileWithProgram();
     void secondStartTouchesNothing();
     void movedProgramIsRegisteredAgain();
     void failureIsQuiet_data();
@@ -98,6 +100,39 @@ void ShellIntegrationXdgTest::writesTheAssociationFiles() {
         QVERIFY(QFile::exists(Dirs.DataHome + "/mime/application/x-di20-qds.xml"));
         QVERIFY(ReadAll(Dirs.DataHome + "/mime/globs2").contains("application/x-di20-qds:*.qds"));
     }
+}
+
+// End to end through GLib's reader of the same files, where it and the MIME database tool exist:
+// a ".qds" file gets our type, the type gets our desktop entry, and opening the file starts the
+// program (at a path with a blank and a dollar sign) with the file as its only argument.
+void ShellIntegrationXdgTest::desktopOpensFileWithProgram() {
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty() || QStandardPaths::findExecutable("update-mime-database").isEmpty())
+        QSKIP("gio or update-mime-database not installed");
+
+    ProgramPath = Temp->filePath("My Programs/qds $editor");
+    const QString argsFile = Temp->filePath("args");
+    WriteRaw(ProgramPath, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > '" + argsFile.toUtf8() + "'\n");
+    QVERIFY(QFile::setPermissions(ProgramPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString document = Temp->filePath("two words.qds");
+    WriteRaw(document, "T");
+    QVERIFY(TShellIntegrationXdg(ProgramPath, Dirs).RegisterFileType());
+
+    auto runGio = [&](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", Dirs.DataHome);
+        environment.insert("XDG_CONFIG_HOME", Dirs.ConfigHome);
+        process.setProcessEnvironment(environment);
+        process.start(gio, arguments);
+        if (!process.waitForFinished(10000))
+            process.kill();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    QVERIFY(runGio({"info", "-a", "standard::content-type", document}).contains("application/x-di20-qds"));
+    QVERIFY(runGio({"mime", "application/x-di20-qds"}).contains("di20-channel-editor.desktop"));
+    runGio({"open", document});
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(argsFile), document.toUtf8() + "|", 10000);
 }
 
 void ShellIntegrationXdgTest::secondStartTouchesNothing() {
