@@ -1,0 +1,198 @@
+// Download and upload of a 1,000-record image against receiver-sim over a socat pty pair, each
+// timed beside the protocol's own floor for that image: the pauses the conversation must take
+// whatever the machine. A ratio near 1 means the port layer adds next to nothing.
+
+#include "PtyPair.h"
+
+#include <ComPort.h>
+#include <DownloadImage.h>
+#include <ILinkUser.h>
+#include <ImageFormat.h>
+#include <SystemClock.h>
+#include <UploadImage.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The sleeping the conversation asked for, measured in the same run.
+class CountingClock : public IClock {
+public:
+    void Pause(int ms) override {
+        requestedMs += ms;
+        clock_.Pause(ms);
+    }
+    long long requestedMs = 0;
+
+private:
+    SystemClock clock_;
+};
+
+class QuietUser : public ILinkUser {
+public:
+    explicit QuietUser(QString port) : port_(std::move(port)) {}
+    QString PortName() const override { return port_; }
+    void ShowMessage(const QString& text) override { messages.append(text); }
+    void SetProgressMax(int) override {}
+    void SetProgressPosition(int) override {}
+    void RepaintProgress() override {}
+    QStringList messages;
+
+private:
+    QString port_;
+};
+
+struct Setup {
+    PtyPair pty;
+    SimulatorProcess sim;
+    QByteArray image;
+    int records = 0;
+    int satellites = 0, transponders = 0, channels = 0;
+};
+Setup* TheSetup = nullptr;
+
+QByteArray MakeImage(int satellites, int transponders, int channels) {
+    const int count = satellites + transponders + channels;
+    QByteArray image("T\x03", 2);
+    image += char(count >> 8);
+    image += char(count & 0xFF);
+    image += char(ByteSum(reinterpret_cast<const std::uint8_t*>(image.constData()), 4));
+    auto add = [&image](char tag, int n) {
+        const int size = int(ImageFormat::RecordSizeForTag(std::uint8_t(tag)));
+        QByteArray record(size, '\0');
+        record[0] = tag;
+        record[1] = char(size - 2);
+        for (int i = 2; i < size - 1; ++i)
+            record[i] = char(n * 7 + i);
+        record[size - 1] = char(ByteSum(reinterpret_cast<const std::uint8_t*>(record.constData()), size - 1));
+        image += record;
+    };
+    for (int i = 0; i < satellites; ++i)
+        add('S', i);
+    for (int i = 0; i < transponders; ++i)
+        add('H', i);
+    for (int i = 0; i < channels; ++i)
+        add('P', i);
+    return image;
+}
+
+// Download: 100 ms before the greeting is looked at, one 500 ms step for the ready reply (it
+// cannot be there the instant "R" leaves), 50 ms per "N" including the one answered by 'E'.
+double DownloadFloorMs(int records) {
+    return DownloadTiming::AfterGreetingRequestMs + 500 + DownloadTiming::AfterRecordRequestMs * (records + 1.0);
+}
+
+// Upload: one 500 ms step each for the greeting, the ready reply and the header reply (none can
+// be there the instant its request leaves), 1 ms per record byte, 30 ms per record, 100 ms before "E".
+double UploadFloorMs(const Setup& s) {
+    const double recordBytes = double(s.image.size()) - ImageFormat::HeaderSize;
+    return 3 * 500.0 + UploadTiming::AfterRecordByteMs * recordBytes + UploadTiming::AfterRecordMs * double(s.records) +
+           UploadTiming::BeforeEndMs;
+}
+
+void Report(benchmark::State& state, double wallMs, double floorMs, long long requestedMs) {
+    state.SetIterationTime(wallMs / 1000.0);
+    state.counters["floor_ms"] = floorMs;
+    state.counters["paused_ms"] = double(requestedMs);
+    state.counters["wall_per_floor"] = wallMs / floorMs;
+    state.counters["records"] = TheSetup->records;
+}
+
+void BM_Download(benchmark::State& state) {
+    for (auto _ : state) {
+        ComPort port;
+        CountingClock clock;
+        QuietUser user(TheSetup->pty.EditorEnd());
+        TMemoryStream stream;
+        const auto start = std::chrono::steady_clock::now();
+        DownloadImage(port, clock, user, stream);
+        const double wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const QByteArray got(reinterpret_cast<const char*>(stream.Data()), qsizetype(stream.Size()));
+        if (!user.messages.isEmpty() || got != TheSetup->image) {
+            state.SkipWithError(user.messages.isEmpty() ? "download differs from the served image"
+                                                        : qPrintable(user.messages.join(QStringLiteral("; "))));
+            return;
+        }
+        Report(state, wallMs, DownloadFloorMs(TheSetup->records), clock.requestedMs);
+    }
+}
+
+void BM_Upload(benchmark::State& state) {
+    for (auto _ : state) {
+        ComPort port;
+        CountingClock clock;
+        QuietUser user(TheSetup->pty.EditorEnd());
+        TMemoryStream stream(std::vector<std::uint8_t>(TheSetup->image.begin(), TheSetup->image.end()));
+        const auto start = std::chrono::steady_clock::now();
+        UploadImage(port, clock, user, stream);
+        const double wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (user.messages != QStringList{QString::fromUtf8(UploadText::Success)}) {
+            state.SkipWithError(qPrintable(user.messages.join(QStringLiteral("; "))));
+            return;
+        }
+        Report(state, wallMs, UploadFloorMs(*TheSetup), clock.requestedMs);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Download)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Upload)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    if (PtyPair::Socat().isEmpty()) {
+        std::fprintf(stderr, "link_bench: socat is not installed\n");
+        return 1;
+    }
+    auto setup = std::make_unique<Setup>();
+    // 1,000 records by default; QDS_LINK_BENCH_RECORDS makes a quicker run for a smoke check.
+    setup->records = qEnvironmentVariableIsSet("QDS_LINK_BENCH_RECORDS")
+                         ? qBound(3, qEnvironmentVariableIntValue("QDS_LINK_BENCH_RECORDS"), 65535)
+                         : 1000;
+    setup->satellites = qMax(1, setup->records / 50);
+    setup->transponders = qMax(1, setup->records / 5);
+    setup->channels = setup->records - setup->satellites - setup->transponders;
+    setup->image = MakeImage(setup->satellites, setup->transponders, setup->channels);
+
+    QString error;
+    if (!setup->pty.Start(&error)) {
+        std::fprintf(stderr, "link_bench: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString imagePath = setup->pty.Folder() + QStringLiteral("/bench.qds");
+    QFile file(imagePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(setup->image) != setup->image.size()) {
+        std::fprintf(stderr, "link_bench: cannot write %s\n", qPrintable(imagePath));
+        return 1;
+    }
+    file.close();
+    const QString received = setup->pty.Folder() + QStringLiteral("/received.qds");
+    if (!setup->sim.Start(QStringLiteral(QDS_BIN_DIR "/receiver-sim"),
+                          {QStringLiteral("--out"), received, setup->pty.ReceiverEnd(), imagePath}, &error)) {
+        std::fprintf(stderr, "link_bench: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("link_bench: %d records (%d satellites, %d transponders, %d channels), %lld bytes;\n"
+                "floor_ms is the protocol's own pacing for this image, wall_per_floor the goal <= 1.10\n",
+                setup->records, setup->satellites, setup->transponders, setup->channels,
+                static_cast<long long>(setup->image.size()));
+    std::fflush(stdout);
+
+    TheSetup = setup.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TheSetup = nullptr;
+    return 0;
+}

@@ -1,0 +1,15 @@
+#include "TimerPrecision.h"
+
+#include <timeapi.h>
+#include <windows.h>
+
+// Windows sleeps in steps of the system tick (15.6 ms unless someone asked for less): ask for
+// 1 ms while the link needs it.
+TimerPrecision::TimerPrecision() {
+    saved_ = timeBeginPeriod(1) == TIMERR_NOERROR ? 1 : -1;
+}
+
+TimerPrecision::~TimerPrecision() {
+    if (saved_ == 1)
+        timeEndPeriod(1);
+}
