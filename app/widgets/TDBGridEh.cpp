@@ -77,7 +77,7 @@ TDBGridEh::~TDBGridEh() {
 
 void TDBGridEh::SetDataSource(TDataSource* source) {
     FModel->SetDataSource(source);
-    for (int column = 0; column < ColumnCount(); ++column)
+    for (int column = 0; column < ColumnCount() && column < static_cast<int>(FWeights.size()); ++column)
         if (Column(column).Width <= 0)
             FWeights[static_cast<std::size_t>(column)] = DefaultWeight(column);
     FFitWidth = -1;
@@ -93,6 +93,7 @@ TMemTable* TDBGridEh::Table() const {
 }
 
 void TDBGridEh::SetColumns(const std::vector<TColumnEh>& columns) {
+    FWeights.clear();
     FModel->SetColumns(columns);
     FMarkers.assign(columns.size(), TSortMarker::None);
     FMarkOrder.clear();
@@ -159,8 +160,10 @@ std::vector<int> TDBGridEh::MarkedColumnsInOrder() const {
 
 void TDBGridEh::FitColumns() {
     const int available = viewport()->width();
-    if (FFitting || ColumnCount() == 0 || available <= 0)
+    if (FFitting || ColumnCount() == 0 || available <= 0 || FTitle->count() != ColumnCount())
         return;
+    if (FWeights.size() != static_cast<std::size_t>(ColumnCount()))
+        return; // the columns are being replaced
     FFitWidth = available;
     double sum = 0;
     std::vector<int> visible;
@@ -190,7 +193,7 @@ void TDBGridEh::ColumnResized(int, int, int) {
     if (FFitting)
         return;
     // the user's widths become the proportions kept when the grid is resized
-    for (int column = 0; column < ColumnCount(); ++column)
+    for (int column = 0; column < ColumnCount() && column < static_cast<int>(FWeights.size()); ++column)
         FWeights[static_cast<std::size_t>(column)] = FTitle->sectionSize(column);
 }
 

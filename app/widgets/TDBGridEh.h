@@ -55,6 +55,8 @@ public:
     std::vector<ColumnLayout> SaveLayout() const;
     void RestoreLayout(const std::vector<ColumnLayout>& layout); // positions and widths only
 
+    // A cell editor is open.
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // The text typed so far by the incremental search (empty when none is running).
     QString SearchText() const { return FSearchText; }
 
