@@ -672,6 +672,8 @@ void TMemTable::CheckBrowseMode() {
 
 void TMemTable::Append() {
     CheckBrowseMode();
+    if (FAutoIncField >= 0 && FHighWaterMark == INT_MAX)
+        throw EDatabaseError(FName + ": No code left for a new row");
     const TRowId id = NewRow();
     FNatural.push_back(id);
     if (!FSortKeys.empty())
@@ -682,7 +684,7 @@ void TMemTable::Append() {
     FEof = FBof = false;
     std::uint8_t* row = Row(id);
     if (FAutoIncField >= 0)
-        SetInt(row, FAutoIncField, FHighWaterMark + 1);
+        SetInt(row, FAutoIncField, FHighWaterMark + 1); // checked above: below INT_MAX
     FPendingRow = id;
     FState = dsInsert;
     FModified = false;
@@ -781,12 +783,16 @@ void TMemTable::Post() {
 void TMemTable::Cancel() {
     CheckActive();
     if (FState == dsEdit) {
-        std::memcpy(Row(FPendingRow), FEditBackup.data(), FLayout->RowSize);
+        std::uint8_t* row = Row(FPendingRow);
+        std::memcpy(row, FEditBackup.data(), FLayout->RowSize);
         FState = dsBrowse;
         FPendingRow = NoRow;
         FEditBackup.clear();
         FModified = FCalcDirty = false;
         Changed();
+        // fetched again: the handler's side effects (the name caches) follow the old values
+        FScratch.assign(row, row + FLayout->RowSize);
+        Compute(FScratch.data());
         if (Notifying()) {
             const int pos = CurrentViewIndex();
             Notify([pos](TDataLink& link) {
