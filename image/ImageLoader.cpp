@@ -97,6 +97,8 @@ public:
         t.Post();
         // The used marks come from this one pass over the channels instead of a search per row.
         usedSatellites_[std::size_t(satIndex)] = 1;
+        if (usedTransponders_.size() <= std::size_t(tpIdx))
+            usedTransponders_.resize(std::size_t(tpIdx) + 1, 0);
         usedTransponders_[std::size_t(tpIdx)] = 1;
         return true;
     }
@@ -163,9 +165,9 @@ private:
     TTransponderFields tp_;
     TChannelFields ch_;
     std::vector<std::uint16_t> transponderSatNo_;
-    // Indexed by the 8-bit satellite numbers and the 16-bit transponder numbers a channel can name.
-    std::vector<std::uint8_t> usedSatellites_ = std::vector<std::uint8_t>(0x10000, 0);
-    std::vector<std::uint8_t> usedTransponders_ = std::vector<std::uint8_t>(0x10000, 0);
+    // By the 8-bit satellite numbers and the 16-bit transponder numbers that channels name.
+    std::vector<std::uint8_t> usedSatellites_ = std::vector<std::uint8_t>(0x100, 0);
+    std::vector<std::uint8_t> usedTransponders_;
 };
 
 } // namespace

@@ -1,0 +1,178 @@
+#include "ImageCommands.h"
+
+#include "DatabaseJson.h"
+#include "Dmform.h"
+#include "MemoryStream.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <exception>
+
+namespace {
+
+// Attaches the views again however the bulk change ends.
+class TViewsDetached {
+public:
+    explicit TViewsDetached(TDM_QD_20& dm) : dm_(dm) { dm_.DetachViews(); }
+    ~TViewsDetached() { dm_.AttachViews(); }
+    TViewsDetached(const TViewsDetached&) = delete;
+    TViewsDetached& operator=(const TViewsDetached&) = delete;
+
+private:
+    TDM_QD_20& dm_;
+};
+
+bool WantsHelp(const QStringList& args) {
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+}
+
+// Neither command takes options; "-" alone would be a file name, which these commands do not read.
+bool HasOption(const QStringList& args) {
+    for (const QString& arg : args) {
+        if (arg.startsWith(QLatin1Char('-')))
+            return true;
+    }
+    return false;
+}
+
+bool ReadImageFile(const QString& path, TMemoryStream& stream, QTextStream& err) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "qdstool: cannot read " << path << ": " << file.errorString() << Qt::endl;
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        err << "qdstool: cannot read " << path << ": " << file.errorString() << Qt::endl;
+        return false;
+    }
+    stream = TMemoryStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return true;
+}
+
+// Loads the file into dm; false (with the message printed) when it could not.
+bool LoadImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
+    TMemoryStream stream;
+    if (!ReadImageFile(path, stream, err))
+        return false;
+    try {
+        if (!OpenImage(dm, stream)) {
+            err << DataErrorMessage << Qt::endl;
+            return false;
+        }
+    } catch (const std::exception& e) {
+        err << QString::fromStdString(e.what()) << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream) {
+    dm.DetachViews();
+    dm.ResetTables();
+    bool loaded = false;
+    try {
+        loaded = dm.LoadImage(stream);
+    } catch (...) {
+        // The loader's own detach stays in place when a table refuses a row: undo both.
+        dm.AttachViews();
+        dm.AttachViews();
+        throw;
+    }
+    if (!loaded) {
+        // A rejected image leaves its rows and the loader's detach behind.
+        dm.ResetTables();
+        dm.AttachViews();
+    }
+    dm.AttachViews();
+    return loaded;
+}
+
+void SaveImage(TDM_QD_20& dm, TMemoryStream& stream) {
+    dm.ClearFilters();
+    TViewsDetached detached(dm);
+    dm.WriteImage(stream);
+}
+
+QString QdsToolDumpUsage() {
+    return QStringLiteral("Usage: qdstool dump FILE\n"
+                          "\n"
+                          "Loads the receiver image FILE as the editor's Open does and prints the channel\n"
+                          "database as one JSON object on standard output:\n"
+                          "  {\"satellites\": [...], \"transponders\": [...], \"channels\": [...]}\n"
+                          "Each row is an object with every field of its table in declared order (data, lookup\n"
+                          "and calculated fields), texts in UTF-8.\n"
+                          "\n"
+                          "Exit status: 0 printed; 1 the file could not be read, the image was rejected\n"
+                          "(\"Data Error !\") or a table refused a row; 2 wrong arguments.\n");
+}
+
+QString QdsToolResaveUsage() {
+    return QStringLiteral("Usage: qdstool resave IN OUT\n"
+                          "\n"
+                          "Loads the receiver image IN as the editor's Open does and writes it to OUT as Save\n"
+                          "does: satellites, transponders and channels renumbered in table order, fresh record\n"
+                          "checksums. OUT is replaced only when the whole image was written.\n"
+                          "\n"
+                          "Exit status: 0 written; 1 IN could not be read or was rejected, a table refused a row,\n"
+                          "the database does not fit an image, or OUT could not be written; 2 wrong arguments.\n");
+}
+
+int QdsToolDump(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (WantsHelp(args)) {
+        out << QdsToolDumpUsage();
+        return 0;
+    }
+    if (args.size() != 1 || HasOption(args)) {
+        err << QdsToolDumpUsage();
+        return 2;
+    }
+    TDM_QD_20 dm;
+    if (!LoadImageFile(dm, args[0], err))
+        return 1;
+    try {
+        const std::string json = DatabaseJson(dm);
+        out << QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size()));
+        out.flush();
+    } catch (const std::exception& e) {
+        err << QString::fromStdString(e.what()) << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int QdsToolResave(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (WantsHelp(args)) {
+        out << QdsToolResaveUsage();
+        return 0;
+    }
+    if (args.size() != 2 || HasOption(args)) {
+        err << QdsToolResaveUsage();
+        return 2;
+    }
+    TDM_QD_20 dm;
+    if (!LoadImageFile(dm, args[0], err))
+        return 1;
+    TMemoryStream stream;
+    try {
+        SaveImage(dm, stream);
+    } catch (const std::exception& e) {
+        err << QString::fromStdString(e.what()) << Qt::endl;
+        return 1;
+    }
+    QSaveFile file(args[1]);
+    if (!file.open(QIODevice::WriteOnly)) {
+        err << "qdstool: cannot write " << args[1] << ": " << file.errorString() << Qt::endl;
+        return 1;
+    }
+    const auto size = static_cast<qint64>(stream.Size());
+    if (file.write(reinterpret_cast<const char*>(stream.Data()), size) != size || !file.commit()) {
+        err << "qdstool: cannot write " << args[1] << ": " << file.errorString() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

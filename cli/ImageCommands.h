@@ -1,0 +1,25 @@
+#pragma once
+// qdstool's file commands: the data module's load and save, exactly as the editor's Open and
+// Save run them, without a window.
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+class TDM_QD_20;
+class TMemoryStream;
+
+// The message a rejected image gives, as the editor shows it.
+inline const QString DataErrorMessage = QStringLiteral("Data Error !");
+
+// Open's sequence: views detached, tables reset, LoadImage, a rejected image leaves the tables
+// empty; views attached again on every path. Table errors propagate.
+bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream);
+// Save's sequence: filters cleared, views detached, WriteImage, views attached again.
+void SaveImage(TDM_QD_20& dm, TMemoryStream& stream);
+
+// args: the command's own arguments (after the command name). 0 done, 1 failed, 2 wrong use.
+int QdsToolDump(const QStringList& args, QTextStream& out, QTextStream& err);
+int QdsToolResave(const QStringList& args, QTextStream& out, QTextStream& err);
+QString QdsToolDumpUsage();
+QString QdsToolResaveUsage();

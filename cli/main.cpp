@@ -1,0 +1,68 @@
+// qdstool: the channel database and the receiver image without a window, for scripts and checks.
+
+#include "ImageCommands.h"
+
+#ifdef QDS_HAVE_LINK_COMMANDS
+#include "LinkCommands.h"
+#endif
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QString ToolUsage() {
+    QString text = QStringLiteral(
+        "Usage: qdstool COMMAND [ARGUMENTS]\n"
+        "\n"
+        "Commands:\n"
+        "  dump FILE                 print the receiver image FILE as JSON (satellites, transponders, channels)\n"
+        "  resave IN OUT             load the image IN and write it to OUT as the editor saves it\n");
+#ifdef QDS_HAVE_LINK_COMMANDS
+    text += QStringLiteral("  receive --port NAME OUT   fetch the receiver's database over the serial cable into OUT\n"
+                           "  send --port NAME FILE     send the image FILE to the receiver over the serial cable\n");
+#endif
+    text += QStringLiteral("\n"
+                           "Run \"qdstool COMMAND --help\" for the arguments and exit status of one command.\n");
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qdstool"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        err << ToolUsage();
+        return 2;
+    }
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+    int result = 2;
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        out << ToolUsage();
+        result = 0;
+    } else if (command == QLatin1String("dump")) {
+        result = QdsToolDump(rest, out, err);
+    } else if (command == QLatin1String("resave")) {
+        result = QdsToolResave(rest, out, err);
+#ifdef QDS_HAVE_LINK_COMMANDS
+    } else if (command == QLatin1String("receive")) {
+        result = QdsToolReceive(rest, out, err);
+    } else if (command == QLatin1String("send")) {
+        result = QdsToolSend(rest, out, err);
+#endif
+    } else {
+        err << "qdstool: unknown command \"" << command << "\"\n\n" << ToolUsage();
+        result = 2;
+    }
+    out.flush();
+    err.flush();
+    return result;
+}

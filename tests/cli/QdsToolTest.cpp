@@ -1,0 +1,184 @@
+// qdstool as scripts see it: what dump prints, what resave writes, messages and exit codes.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct TRun {
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+TRun RunTool(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(QDS_BIN_DIR "/qdstool"), args);
+    TRun run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.ExitCode = process.exitCode();
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QString Fixture(const char* name) {
+    return QStringLiteral(QDS_FIXTURES_DIR "/") + QLatin1String(name);
+}
+
+// Two satellite records with the number 4: the table refuses the second.
+QByteArray DuplicateSatellites() {
+    QByteArray sat(42, '\0');
+    sat[0] = 'S';
+    sat[1] = 40;
+    sat[2] = 4;
+    return QByteArray::fromHex("5403000259") + sat + sat;
+}
+
+} // namespace
+
+class QdsToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dumpPrintsEveryField();
+    void resaveRenumbers();
+    void failures_data();
+    void failures();
+    void failedResaveLeavesTheTarget_data();
+    void failedResaveLeavesTheTarget();
+    void help_data();
+    void help();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void QdsToolTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY2(QFile::exists(QStringLiteral(QDS_BIN_DIR "/qdstool")), "qdstool is not built");
+    WriteFile(dir_.filePath("t-alone.qds"), "T");
+    WriteFile(dir_.filePath("duplicate.qds"), DuplicateSatellites());
+}
+
+void QdsToolTest::dumpPrintsEveryField() {
+    const TRun run = RunTool({QStringLiteral("dump"), Fixture("small.qds")});
+    QCOMPARE(run.Err, QByteArray());
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Out, ReadFile(Fixture("small.json")));
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(run.Out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(json["channels"][1]["prog_name"].toString(), QStringLiteral("Первый канал"));
+    QCOMPARE(json["channels"][1]["isCas"].toBool(), true);
+    QCOMPARE(json["satellites"][0]["Code"].toInt(), 5);
+}
+
+void QdsToolTest::resaveRenumbers() {
+    const QString out = dir_.filePath("resaved.qds");
+    const TRun run = RunTool({QStringLiteral("resave"), Fixture("small.qds"), out});
+    QCOMPARE(run.Err, QByteArray());
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(ReadFile(out), ReadFile(Fixture("small-resaved.qds")));
+    // Saved once more, the image stays as it is.
+    const QString again = dir_.filePath("again.qds");
+    QCOMPARE(RunTool({QStringLiteral("resave"), out, again}).ExitCode, 0);
+    QCOMPARE(ReadFile(again), ReadFile(out));
+}
+
+void QdsToolTest::failures_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+    const QString missing = QStringLiteral("/nonexistent/none.qds");
+    QTest::newRow("no command") << QStringList() << 2 << QByteArray("Usage: qdstool COMMAND");
+    QTest::newRow("unknown command") << QStringList{"load"} << 2 << QByteArray("unknown command \"load\"");
+    QTest::newRow("dump without file") << QStringList{"dump"} << 2 << QByteArray("Usage: qdstool dump FILE");
+    QTest::newRow("dump two files") << QStringList{"dump", "a", "b"} << 2 << QByteArray("Usage: qdstool dump FILE");
+    QTest::newRow("dump unknown option") << QStringList{"dump", "--json", Fixture("small.qds")} << 2
+                                         << QByteArray("Usage: qdstool dump FILE");
+    QTest::newRow("resave one file") << QStringList{"resave", "a"} << 2 << QByteArray("Usage: qdstool resave IN OUT");
+    QTest::newRow("dump missing file") << QStringList{"dump", missing} << 1
+                                       << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+    QTest::newRow("dump a folder") << QStringList{"dump", QStringLiteral(QDS_FIXTURES_DIR)} << 1
+                                   << QByteArray("qdstool: cannot read ");
+    QTest::newRow("dump rejected image") << QStringList{"dump", "@t-alone.qds"} << 1 << QByteArray("Data Error !\n");
+    QTest::newRow("dump table error") << QStringList{"dump", "@duplicate.qds"} << 1
+                                      << QByteArray("Duplicate index value. Operation aborted.\n");
+    QTest::newRow("resave missing file") << QStringList{"resave", missing, "@out.qds"} << 1
+                                         << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+    QTest::newRow("resave to a missing folder") << QStringList{"resave", Fixture("small.qds"), missing} << 1
+                                                << QByteArray("qdstool: cannot write /nonexistent/none.qds: ");
+}
+
+void QdsToolTest::failures() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    for (QString& arg : args) {
+        if (arg.startsWith(QLatin1Char('@')))
+            arg = dir_.filePath(arg.mid(1));
+    }
+    const TRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, exitCode);
+    QVERIFY2(run.Err.startsWith(message) || run.Err.contains(message), run.Err.constData());
+    QCOMPARE(run.Out, QByteArray());
+}
+
+void QdsToolTest::failedResaveLeavesTheTarget_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("rejected image") << QStringLiteral("t-alone.qds") << QByteArray("Data Error !\n");
+    QTest::newRow("table error") << QStringLiteral("duplicate.qds")
+                                 << QByteArray("Duplicate index value. Operation aborted.\n");
+}
+
+void QdsToolTest::failedResaveLeavesTheTarget() {
+    QFETCH(QString, input);
+    QFETCH(QByteArray, message);
+    const QString target = dir_.filePath("target.qds");
+    WriteFile(target, "previous content");
+    const TRun run = RunTool({QStringLiteral("resave"), dir_.filePath(input), target});
+    QCOMPARE(run.ExitCode, 1);
+    QCOMPARE(run.Err, message);
+    QCOMPARE(ReadFile(target), QByteArray("previous content"));
+    QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("target.qds*")}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void QdsToolTest::help_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("tool") << QStringList{"--help"} << QByteArray("Usage: qdstool COMMAND [ARGUMENTS]");
+    QTest::newRow("dump") << QStringList{"dump", "--help"} << QByteArray("Usage: qdstool dump FILE");
+    QTest::newRow("resave") << QStringList{"resave", "--help"} << QByteArray("Usage: qdstool resave IN OUT");
+#ifdef QDS_HAVE_LINK_COMMANDS
+    QTest::newRow("receive") << QStringList{"receive", "--help"} << QByteArray("receive");
+    QTest::newRow("send") << QStringList{"send", "--help"} << QByteArray("send");
+#endif
+}
+
+void QdsToolTest::help() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, text);
+    const TRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY2(run.Out.contains(text), run.Out.constData());
+    QCOMPARE(run.Err, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(QdsToolTest)
+#include "QdsToolTest.moc"
