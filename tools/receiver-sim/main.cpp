@@ -11,9 +11,17 @@
 #include <QSerialPort>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
+
+// Set by Ctrl+C or kill: the loop then closes the device, which removes its lock file.
+volatile std::sig_atomic_t StopRequested = 0;
+
+extern "C" void RequestStop(int) {
+    StopRequested = 1;
+}
 
 // A conversation with no byte from the editor for this long has been given up.
 constexpr int AbandonAfterMs = 3000;
@@ -152,9 +160,12 @@ int main(int argc, char* argv[]) {
         return ended == ReceiverLoader::Ended::Failed ? 3 : 0;
     };
 
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
     QElapsedTimer quiet;
     quiet.start();
-    for (;;) {
+    while (!StopRequested) {
         QByteArray input;
         if (port.waitForReadyRead(100)) {
             input = port.readAll();
@@ -181,4 +192,7 @@ int main(int argc, char* argv[]) {
                 return code;
         }
     }
+    Say(QStringLiteral("stopped"));
+    port.close();
+    return 0;
 }
