@@ -43,8 +43,12 @@ struct TChannel {
 };
 
 const TSatellite Satellites[] = {
-    {"Astra 19.2E", 1, 0, 0},     {"Hotbird 13E", 2, 0, 0},  {"Amos 4W", 3, 0, 0},
-    {"Express AM6 53E", 4, 0, 0}, {"Eutelsat 36E", 0, 1, 0},
+    {"Astra 19.2E", 1, 0, 0, 0, 9750, 10600},
+    {"Hotbird 13E", 2, 0, 0, 0, 9750, 10600},
+    {"Amos 4W", 3, 0, 0, 0, 9750, 10600},
+    {"Express AM6 53E", 4, 0, 0, 0, 9750, 10600},
+    // circular polarisation: left and right stand where H and V would
+    {"Eutelsat 36E", 0, 1, 0, 2, 10750, 10750},
 };
 
 const TTransponder Transponders[] = {
