@@ -18,6 +18,10 @@ constexpr int FallbackWidth = 64;
 constexpr int IndicatorWidth = 14;
 constexpr int MaxRestoredWidth = 10000;
 
+int RowHeightFor(const QFontMetrics& metrics) {
+    return metrics.height() + 4;
+}
+
 bool IsCtrlDelete(const QKeyEvent* e) {
     return e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier);
 }
@@ -50,7 +54,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), FError(this) {
     // every row has the same height: scrolling and resetting never measure rows
     FIndicator->setSectionResizeMode(QHeaderView::Fixed);
     FIndicator->setMinimumSectionSize(1);
-    FIndicator->setDefaultSectionSize(fontMetrics().height() + 4);
+    FIndicator->setDefaultSectionSize(RowHeightFor(fontMetrics()));
     FIndicator->setFixedWidth(IndicatorWidth);
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -361,6 +365,13 @@ bool TDBGridEh::viewportEvent(QEvent* e) {
 void TDBGridEh::paintEvent(QPaintEvent* e) {
     FModel->InvalidateRowCache(); // each row is fetched once per paint
     QTableView::paintEvent(e);
+}
+
+void TDBGridEh::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    // the window sets its font after building the grids: rows take the height of the new font
+    if (e->type() == QEvent::FontChange)
+        FIndicator->setDefaultSectionSize(RowHeightFor(fontMetrics()));
 }
 
 void TDBGridEh::keyPressEvent(QKeyEvent* e) {

@@ -477,6 +477,22 @@ private slots:
         w.Window.resize(600, 300);
         QTRY_COMPARE(total(), w.Grid->viewport()->width());
         QVERIFY(qAbs(header->sectionSize(NameColumn) - header->sectionSize(KindColumn)) <= 2);
+        // the widths stay while the table re-reads its rows or is unhooked
+        const int nameWidth = header->sectionSize(NameColumn);
+        w.Items().SetFilter("Kind=1");
+        w.Tables.Source.SetDataSet(nullptr);
+        w.Tables.Source.SetDataSet(&w.Items());
+        QCOMPARE(header->sectionSize(NameColumn), nameWidth);
+        QCOMPARE(total(), w.Grid->viewport()->width());
+    }
+
+    void rowsFollowTheFont() {
+        TGridWindow w;
+        QFont big = w.Grid->font();
+        big.setPixelSize(30);
+        w.Grid->setFont(big);
+        QVERIFY(w.Grid->rowHeight(0) >= 30);
+        QCOMPARE(w.Grid->rowHeight(4), w.Grid->rowHeight(0));
     }
 
     void layoutRoundTrip() {
