@@ -27,9 +27,11 @@ class CountingClock : public IClock {
 public:
     void Pause(int ms) override {
         requestedMs += ms;
+        ++pauses;
         clock_.Pause(ms);
     }
     long long requestedMs = 0;
+    long long pauses = 0;
 
 private:
     SystemClock clock_;
@@ -97,12 +99,27 @@ double UploadFloorMs(const Setup& s) {
            UploadTiming::BeforeEndMs;
 }
 
-void Report(benchmark::State& state, double wallMs, double floorMs, long long requestedMs) {
+// How late this machine wakes from a 1 ms sleep right now, in ms: on a busy machine every one
+// of the upload's thousands of pauses is stretched by it, whatever the port layer does.
+double MeasureSleepOvershootMs() {
+    SystemClock clock;
+    constexpr int Samples = 500;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Samples; ++i)
+        clock.Pause(1);
+    const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return elapsed / Samples - 1.0;
+}
+
+void Report(benchmark::State& state, double wallMs, double floorMs, const CountingClock& clock, double overshootMs) {
     state.SetIterationTime(wallMs / 1000.0);
+    const double machineFloorMs = floorMs + overshootMs * double(clock.pauses);
     state.counters["floor_ms"] = floorMs;
-    state.counters["paused_ms"] = double(requestedMs);
+    state.counters["paused_ms"] = double(clock.requestedMs);
+    state.counters["sleep_late_us"] = overshootMs * 1000.0;
+    state.counters["machine_floor_ms"] = machineFloorMs;
     state.counters["wall_per_floor"] = wallMs / floorMs;
-    state.counters["records"] = TheSetup->records;
+    state.counters["wall_per_machine_floor"] = wallMs / machineFloorMs;
 }
 
 void BM_Download(benchmark::State& state) {
@@ -111,6 +128,7 @@ void BM_Download(benchmark::State& state) {
         CountingClock clock;
         QuietUser user(TheSetup->pty.EditorEnd());
         TMemoryStream stream;
+        const double overshootMs = MeasureSleepOvershootMs();
         const auto start = std::chrono::steady_clock::now();
         DownloadImage(port, clock, user, stream);
         const double wallMs =
@@ -121,7 +139,7 @@ void BM_Download(benchmark::State& state) {
                                                         : qPrintable(user.messages.join(QStringLiteral("; "))));
             return;
         }
-        Report(state, wallMs, DownloadFloorMs(TheSetup->records), clock.requestedMs);
+        Report(state, wallMs, DownloadFloorMs(TheSetup->records), clock, overshootMs);
     }
 }
 
@@ -131,6 +149,7 @@ void BM_Upload(benchmark::State& state) {
         CountingClock clock;
         QuietUser user(TheSetup->pty.EditorEnd());
         TMemoryStream stream(std::vector<std::uint8_t>(TheSetup->image.begin(), TheSetup->image.end()));
+        const double overshootMs = MeasureSleepOvershootMs();
         const auto start = std::chrono::steady_clock::now();
         UploadImage(port, clock, user, stream);
         const double wallMs =
@@ -139,7 +158,7 @@ void BM_Upload(benchmark::State& state) {
             state.SkipWithError(qPrintable(user.messages.join(QStringLiteral("; "))));
             return;
         }
-        Report(state, wallMs, UploadFloorMs(*TheSetup), clock.requestedMs);
+        Report(state, wallMs, UploadFloorMs(*TheSetup), clock, overshootMs);
     }
 }
 
@@ -185,7 +204,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("link_bench: %d records (%d satellites, %d transponders, %d channels), %lld bytes;\n"
-                "floor_ms is the protocol's own pacing for this image, wall_per_floor the goal <= 1.10\n",
+                "floor_ms is the protocol's own pacing for this image (goal: wall_per_floor <= 1.10);\n"
+                "machine_floor_ms adds this machine's measured lateness waking from a sleep to every pause\n",
                 setup->records, setup->satellites, setup->transponders, setup->channels,
                 static_cast<long long>(setup->image.size()));
     std::fflush(stdout);
