@@ -15,14 +15,14 @@ public:
     TDataLink& operator=(const TDataLink&) = delete;
     virtual ~TDataLink(); // leaves its data source
 
-    virtual void ActiveChanged(bool /*active*/) {}  // data source (un)hooked or table opened/closed: re-read all
-    virtual void DataSetChanged() {}            // re-read everything: count, order, values, current row
+    virtual void ActiveChanged(bool /*active*/) {} // data source (un)hooked or table opened/closed: re-read all
+    virtual void DataSetChanged() {}               // re-read everything: count, order, values, current row
     virtual void RowsInserted(int /*viewRow*/, int /*count*/) {}
     virtual void RowsRemoved(int /*viewRow*/, int /*count*/) {}
     virtual void RowMoved(int /*fromViewRow*/, int /*toViewRow*/) {} // toViewRow = final position
-    virtual void RowChanged(int /*viewRow*/) {}     // values of one row changed
-    virtual void CurrentChanged(int /*viewRow*/) {} // cursor moved (-1: none)
-    virtual void StateChanged() {}              // browse/edit/insert
+    virtual void RowChanged(int /*viewRow*/) {}                      // values of one row changed
+    virtual void CurrentChanged(int /*viewRow*/) {}                  // cursor moved (-1: none)
+    virtual void StateChanged() {}                                   // browse/edit/insert
 
     TDataSource* DataSource() const { return FDataSource; }
 
@@ -40,8 +40,8 @@ public:
 
     const std::string& Name() const { return FName; }
     TMemTable* DataSet() const { return FDataSet; } // nullptr while unhooked
-    void SetDataSet(TMemTable* table);               // hook/unhook; links get ActiveChanged
-    void AddLink(TDataLink* link);                   // a link follows one data source at a time
+    void SetDataSet(TMemTable* table);              // hook/unhook; links get ActiveChanged
+    void AddLink(TDataLink* link);                  // a link follows one data source at a time
     void RemoveLink(TDataLink* link);
     const std::vector<TDataLink*>& Links() const { return FLinks; }
 

@@ -143,15 +143,18 @@ void TDM_QD_20::DataModuleCreate() {
     for (int i = 1; i <= 16; ++i)
         diseqc11.push_back({i, ports[static_cast<std::size_t>(i - 1)].c_str()});
     FillVocabulary(DiSEqC_11Mode, diseqc11);
-    FillVocabulary(TypLNBMode,
-                   {{0, "Universal"}, {1, "Ku 9750"}, {2, "Ku 10750"}, {3, "Ku 11300"}, {4, "Ku 10600"}, {5, "C 5150"}});
+    FillVocabulary(
+        TypLNBMode,
+        {{0, "Universal"}, {1, "Ku 9750"}, {2, "Ku 10750"}, {3, "Ku 11300"}, {4, "Ku 10600"}, {5, "C 5150"}});
     FillVocabulary(ModulateType, {{0, "NOT USE"}, {1, "Satellite"}, {2, "DVB-T"}, {3, "DVB-C"}});
 }
 
 // ---------------------------------------------------------------------------------------------
 // Computed fields: names come from the caches by code, never by searching another table.
 
-void TDM_QD_20::SatelliteTableCalcFields(TMemTable&) { SetSatName(FSat.Code->AsInteger(), FSat.sat_name->AsString()); }
+void TDM_QD_20::SatelliteTableCalcFields(TMemTable&) {
+    SetSatName(FSat.Code->AsInteger(), FSat.sat_name->AsString());
+}
 
 void TDM_QD_20::TransponderTableCalcFields(TMemTable&) {
     FTp.SatName->SetAsString(SatNameRef(FTp.SatIndex->AsInteger()));
@@ -268,6 +271,10 @@ void TDM_QD_20::DeleteByFilter(TMemTable& table, const std::string& expr) {
     AttachViews();
 }
 
-void TDM_QD_20::DeleteChannelsByFilter(const std::string& expr) { DeleteByFilter(ChannelTable, expr); }
+void TDM_QD_20::DeleteChannelsByFilter(const std::string& expr) {
+    DeleteByFilter(ChannelTable, expr);
+}
 
-void TDM_QD_20::DeleteTranspondersByFilter(const std::string& expr) { DeleteByFilter(TransponderTable, expr); }
+void TDM_QD_20::DeleteTranspondersByFilter(const std::string& expr) {
+    DeleteByFilter(TransponderTable, expr);
+}

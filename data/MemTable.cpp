@@ -55,9 +55,13 @@ bool ParseInt(const std::string& text, std::int32_t& value) {
     return true;
 }
 
-bool IsIntType(TFieldType type) { return type == ftInteger || type == ftAutoInc; }
+bool IsIntType(TFieldType type) {
+    return type == ftInteger || type == ftAutoInc;
+}
 
-bool ReadNullBit(const std::uint8_t* row, int field) { return (row[field >> 3] & (1u << (field & 7))) == 0; }
+bool ReadNullBit(const std::uint8_t* row, int field) {
+    return (row[field >> 3] & (1u << (field & 7))) == 0;
+}
 
 std::int32_t SlotInt(const TRowLayout& layout, const std::uint8_t* row, int field) {
     const auto& slot = layout.Slots[static_cast<std::size_t>(field)];
@@ -97,7 +101,9 @@ std::string SlotDisplay(const TRowLayout& layout, const std::uint8_t* row, int f
 // ---------------------------------------------------------------------------------------------
 // TRecordValues
 
-int TRecordValues::FieldCount() const { return FLayout ? static_cast<int>(FLayout->Slots.size()) : 0; }
+int TRecordValues::FieldCount() const {
+    return FLayout ? static_cast<int>(FLayout->Slots.size()) : 0;
+}
 
 int TRecordValues::Integer(int fieldIndex) const {
     if (IsNull(fieldIndex))
@@ -129,7 +135,9 @@ bool TRecordValues::IsNull(int fieldIndex) const {
     return ReadNullBit(FBytes.data(), fieldIndex);
 }
 
-std::string TRecordValues::DisplayText(int fieldIndex) const { return Text(fieldIndex); }
+std::string TRecordValues::DisplayText(int fieldIndex) const {
+    return Text(fieldIndex);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TField
@@ -268,7 +276,8 @@ void TField::Clear() {
 // TCodeIndex
 
 bool TMemTable::TCodeIndex::Find(std::int32_t code, TRowId& row) const {
-    if (code >= 0 && static_cast<std::size_t>(code) < FDense.size() && FDense[static_cast<std::size_t>(code)] != NoRow) {
+    if (code >= 0 && static_cast<std::size_t>(code) < FDense.size() &&
+        FDense[static_cast<std::size_t>(code)] != NoRow) {
         row = FDense[static_cast<std::size_t>(code)];
         return true;
     }
@@ -287,7 +296,7 @@ void TMemTable::TCodeIndex::Insert(std::int32_t code, TRowId row) {
     if (code >= 0 && static_cast<std::size_t>(code) < FCount * 2 + 4096) {
         const auto index = static_cast<std::size_t>(code);
         if (index >= FDense.size())
-            FDense.resize(index + 1, NoRow);
+            FDense.resize(std::max(index + 1, FDense.size() * 2), NoRow);
         FDense[index] = row;
         return;
     }
@@ -295,7 +304,8 @@ void TMemTable::TCodeIndex::Insert(std::int32_t code, TRowId row) {
 }
 
 void TMemTable::TCodeIndex::Erase(std::int32_t code) {
-    if (code >= 0 && static_cast<std::size_t>(code) < FDense.size() && FDense[static_cast<std::size_t>(code)] != NoRow) {
+    if (code >= 0 && static_cast<std::size_t>(code) < FDense.size() &&
+        FDense[static_cast<std::size_t>(code)] != NoRow) {
         FDense[static_cast<std::size_t>(code)] = NoRow;
         --FCount;
         return;
@@ -305,7 +315,7 @@ void TMemTable::TCodeIndex::Erase(std::int32_t code) {
 }
 
 void TMemTable::TCodeIndex::Clear() {
-    std::vector<TRowId>().swap(FDense);
+    FDense.clear();
     std::unordered_map<std::int32_t, TRowId>().swap(FSparse);
     FCount = 0;
 }
@@ -350,8 +360,8 @@ TField* TMemTable::AddField(const std::string& name, TFieldType type, int size) 
     return FFields.back().get();
 }
 
-TField* TMemTable::AddLookupField(const std::string& name, int size, const std::string& keyField,
-                                  TMemTable* vocabulary, const std::string& lookupKey, const std::string& result) {
+TField* TMemTable::AddLookupField(const std::string& name, int size, const std::string& keyField, TMemTable* vocabulary,
+                                  const std::string& lookupKey, const std::string& result) {
     CheckDefinable(*this, name);
     if (!vocabulary)
         throw EDatabaseError(FName + ": Lookup field '" + name + "' needs a vocabulary table");
@@ -473,10 +483,13 @@ TMemTable::TRowId TMemTable::NewRow() {
     FAlive[id] = 1;
     FSeq[id] = FNextSeq++;
     ++FLiveRows;
+    SyncColumns(id);
     return id;
 }
 
-std::int32_t TMemTable::GetInt(const std::uint8_t* row, int field) const { return SlotInt(*FLayout, row, field); }
+std::int32_t TMemTable::GetInt(const std::uint8_t* row, int field) const {
+    return SlotInt(*FLayout, row, field);
+}
 
 void TMemTable::SetInt(std::uint8_t* row, int field, std::int32_t value) const {
     const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
@@ -568,6 +581,7 @@ std::uint8_t* TMemTable::RowForWrite(const TField& field) {
 void TMemTable::DataAssigned() {
     if (FComputeTarget)
         return; // a calculated field set by the handler
+    SyncColumns(FPendingRow);
     if (FInAfterInsert) {
         // the defaults are computed once, when AfterInsert returns
         FCalcDirty = true;
@@ -592,12 +606,17 @@ void TMemTable::Compute(std::uint8_t* row) {
     for (int index : FLookupFields) {
         const TField& field = *FFields[static_cast<std::size_t>(index)];
         const std::int32_t key = GetInt(row, field.FKeyFieldIndex);
-        const TMemTable* vocabulary = field.FLookupTable;
-        const TField* vocKey = vocabulary->Active() ? vocabulary->FindField(field.FLookupKeyFields) : nullptr;
-        const TField* vocResult = vocabulary->Active() ? vocabulary->FindField(field.FLookupResultField) : nullptr;
+        TMemTable* vocabulary = field.FLookupTable;
+        if (field.FVocKeyIndex < 0 || field.FVocResultIndex < 0) {
+            const TField* vocKey = vocabulary->FindField(field.FLookupKeyFields);
+            const TField* vocResult = vocabulary->FindField(field.FLookupResultField);
+            FFields[static_cast<std::size_t>(index)]->FVocKeyIndex = vocKey ? vocKey->FIndex : -1;
+            FFields[static_cast<std::size_t>(index)]->FVocResultIndex = vocResult ? vocResult->FIndex : -1;
+        }
         const std::uint8_t* text = nullptr;
         std::size_t length = 0;
-        if (vocKey && vocResult && vocabulary->FindLookup(vocKey->FIndex, key, vocResult->FIndex, text, length))
+        if (vocabulary->Active() && field.FVocKeyIndex >= 0 && field.FVocResultIndex >= 0 &&
+            vocabulary->FindLookup(field.FVocKeyIndex, key, field.FVocResultIndex, text, length))
             SetText(row, index, reinterpret_cast<const char*>(text), length);
         else
             SetNull(row, index);
@@ -624,6 +643,7 @@ void TMemTable::Open() {
     FActive = true;
     FState = dsBrowse;
     FHighWaterMark = -1;
+    PrepareColumns();
     FEof = FBof = true;
     FCursor = -1;
     Changed();
@@ -639,14 +659,14 @@ void TMemTable::Close() {
     FPendingRow = NoRow;
     FEditBackup.clear();
     FModified = FInAfterInsert = FCalcDirty = false;
-    std::vector<std::unique_ptr<std::uint8_t[]>>().swap(FBlocks);
-    std::vector<std::uint8_t>().swap(FAlive);
-    std::vector<std::uint32_t>().swap(FSeq);
-    std::vector<TRowId>().swap(FFreeRows);
-    std::vector<TRowId>().swap(FKilled);
-    std::vector<TRowId>().swap(FNatural);
-    std::vector<TRowId>().swap(FSorted);
-    std::vector<TRowId>().swap(FView);
+    // The row blocks stay for the next rows: a reset before every load then costs no fresh memory.
+    FAlive.clear();
+    FSeq.clear();
+    FFreeRows.clear();
+    FKilled.clear();
+    FNatural.clear();
+    FSorted.clear();
+    FView.clear();
     FRowSlots = 0;
     FLiveRows = 0;
     FNextSeq = 0;
@@ -658,6 +678,9 @@ void TMemTable::Close() {
     FSortKeys.clear();
     SortFields.clear();
     FIndex.Clear();
+    FColumnOf.clear();
+    FColumnField.clear();
+    FColumns.clear();
     FHighWaterMark = -1;
     Changed();
     if (Notifying())
@@ -685,6 +708,7 @@ void TMemTable::Append() {
     std::uint8_t* row = Row(id);
     if (FAutoIncField >= 0)
         SetInt(row, FAutoIncField, FHighWaterMark + 1); // checked above: below INT_MAX
+    SyncColumns(id);
     FPendingRow = id;
     FState = dsInsert;
     FModified = false;
@@ -785,6 +809,7 @@ void TMemTable::Cancel() {
     if (FState == dsEdit) {
         std::uint8_t* row = Row(FPendingRow);
         std::memcpy(row, FEditBackup.data(), FLayout->RowSize);
+        SyncColumns(FPendingRow);
         FState = dsBrowse;
         FPendingRow = NoRow;
         FEditBackup.clear();
@@ -835,6 +860,7 @@ void TMemTable::Delete() {
     const bool wasEditing = FState == dsEdit;
     if (wasEditing) {
         std::memcpy(Row(FPendingRow), FEditBackup.data(), FLayout->RowSize);
+        SyncColumns(FPendingRow);
         FState = dsBrowse;
         FPendingRow = NoRow;
         FEditBackup.clear();
@@ -877,12 +903,42 @@ void TMemTable::Delete() {
 // ---------------------------------------------------------------------------------------------
 // View and cursor
 
-bool TMemTable::Matches(const std::uint8_t* row) const {
+bool TMemTable::Matches(TRowId id) const {
     for (const TFilterTerm& term : FFilter) {
-        if (GetInt(row, term.Field) != term.Value)
+        if (FColumns[static_cast<std::size_t>(term.Column)][id] != term.Value)
             return false;
     }
     return true;
+}
+
+void TMemTable::PrepareColumns() {
+    if (!FLayout)
+        BuildLayout();
+    FColumnOf.resize(FFields.size(), -1);
+    for (TFilterTerm& term : FFilter) {
+        int& column = FColumnOf[static_cast<std::size_t>(term.Field)];
+        if (column < 0) {
+            column = static_cast<int>(FColumns.size());
+            FColumnField.push_back(term.Field);
+            std::vector<std::int32_t> values(FRowSlots);
+            for (TRowId id = 0; id < FRowSlots; ++id)
+                values[id] = GetInt(Row(id), term.Field);
+            FColumns.push_back(std::move(values));
+        }
+        term.Column = column;
+    }
+}
+
+void TMemTable::SyncColumns(TRowId id) {
+    if (FColumns.empty())
+        return;
+    const std::uint8_t* row = Row(id);
+    for (std::size_t c = 0; c < FColumns.size(); ++c) {
+        std::vector<std::int32_t>& column = FColumns[c];
+        if (column.size() <= id)
+            column.resize(static_cast<std::size_t>(id) + 1);
+        column[id] = GetInt(row, FColumnField[c]);
+    }
 }
 
 int TMemTable::CompareKeys(TRowId a, TRowId b) const {
@@ -916,14 +972,82 @@ bool TMemTable::SortLess(TRowId a, TRowId b) const {
     return c != 0 ? c < 0 : FSeq[a] < FSeq[b];
 }
 
+// Sort keys as bytes that compare like the fields: integers big-endian with the sign flipped,
+// texts padded and followed by their length, everything inverted when descending.
+std::size_t TMemTable::SortKeyWidth() const {
+    std::size_t width = 0;
+    for (int field : FSortKeys) {
+        const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
+        width += slot.Type == ftString ? slot.Size + 2u : slot.Type == ftBoolean ? 1u : 4u;
+    }
+    return width;
+}
+
+void TMemTable::WriteSortKey(TRowId id, std::uint8_t* key) const {
+    const std::uint8_t* row = Row(id);
+    std::uint8_t* out = key;
+    for (int field : FSortKeys) {
+        const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
+        if (slot.Type == ftString) {
+            std::uint16_t length;
+            std::memcpy(&length, row + slot.Offset, 2);
+            length = std::min(length, slot.Size);
+            std::memcpy(out, row + slot.Offset + 2, length);
+            std::memset(out + length, 0, slot.Size - length);
+            out += slot.Size;
+            *out++ = static_cast<std::uint8_t>(length >> 8);
+            *out++ = static_cast<std::uint8_t>(length);
+        } else if (slot.Type == ftBoolean) {
+            *out++ = row[slot.Offset] != 0;
+        } else {
+            std::int32_t value;
+            std::memcpy(&value, row + slot.Offset, 4);
+            const std::uint32_t u = static_cast<std::uint32_t>(value) ^ 0x80000000u;
+            *out++ = static_cast<std::uint8_t>(u >> 24);
+            *out++ = static_cast<std::uint8_t>(u >> 16);
+            *out++ = static_cast<std::uint8_t>(u >> 8);
+            *out++ = static_cast<std::uint8_t>(u);
+        }
+    }
+    if (FSortDesc) {
+        for (std::uint8_t* p = key; p != out; ++p)
+            *p = static_cast<std::uint8_t>(~*p);
+    }
+}
+
 void TMemTable::RebuildSorted() {
-    FSorted.clear();
-    FSorted.reserve(FLiveRows);
+    // Keys are laid out once; the sort then mostly compares their first eight bytes as a number.
+    const std::size_t width = SortKeyWidth();
+    const std::size_t stride = std::max<std::size_t>(width, 8);
+    std::vector<TRowId> rows;
+    rows.reserve(FLiveRows);
     for (TRowId id : FNatural) {
         if (Alive(id))
-            FSorted.push_back(id);
+            rows.push_back(id);
     }
-    std::stable_sort(FSorted.begin(), FSorted.end(), [this](TRowId a, TRowId b) { return CompareKeys(a, b) < 0; });
+    std::vector<std::uint8_t> keys(rows.size() * stride, 0);
+    struct TItem {
+        std::uint64_t Prefix;
+        std::uint32_t Index;
+    };
+    std::vector<TItem> items(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::uint8_t* key = keys.data() + i * stride;
+        WriteSortKey(rows[i], key);
+        std::uint64_t prefix = 0;
+        for (int b = 0; b < 8; ++b)
+            prefix = (prefix << 8) | key[b];
+        items[i] = {prefix, static_cast<std::uint32_t>(i)};
+    }
+    std::stable_sort(items.begin(), items.end(), [&keys, stride, width](const TItem& a, const TItem& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
+        return width > 8 &&
+               std::memcmp(keys.data() + a.Index * stride + 8, keys.data() + b.Index * stride + 8, width - 8) < 0;
+    });
+    FSorted.resize(rows.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        FSorted[i] = rows[items[i].Index];
 }
 
 void TMemTable::RebuildView() {
@@ -937,7 +1061,7 @@ void TMemTable::RebuildView() {
         }
     } else {
         for (TRowId id : order) {
-            if (Alive(id) && Matches(Row(id)))
+            if (Alive(id) && Matches(id))
                 FView.push_back(id);
         }
     }
@@ -968,8 +1092,7 @@ void TMemTable::EnsureViewClean() const {
 void TMemTable::PurgeOrders() {
     EnsureViewClean();
     auto purge = [this](std::vector<TRowId>& order) {
-        order.erase(std::remove_if(order.begin(), order.end(), [this](TRowId id) { return !Alive(id); }),
-                    order.end());
+        order.erase(std::remove_if(order.begin(), order.end(), [this](TRowId id) { return !Alive(id); }), order.end());
     };
     purge(FNatural);
     purge(FSorted);
@@ -1003,8 +1126,8 @@ TMemTable::TRowId TMemTable::CurrentRow() const {
 int TMemTable::FindViewRaw(TRowId id) const {
     EnsureViewClean();
     if (FSortKeys.empty()) {
-        auto it = std::lower_bound(FView.begin(), FView.end(), id,
-                                   [this](TRowId a, TRowId b) { return FSeq[a] < FSeq[b]; });
+        auto it =
+            std::lower_bound(FView.begin(), FView.end(), id, [this](TRowId a, TRowId b) { return FSeq[a] < FSeq[b]; });
         if (it != FView.end() && *it == id)
             return static_cast<int>(it - FView.begin());
         return -1;
@@ -1044,14 +1167,14 @@ void TMemTable::RemoveCursorRowFromView(bool notify) {
 // A posted row takes its sorted place, or leaves the view when it no longer passes the filter.
 void TMemTable::PlacePosted(TRowId id, bool notify) {
     EnsureViewClean();
-    const bool inView = Matches(Row(id));
+    const bool inView = Matches(id);
     if (!FSortKeys.empty()) {
         auto it = std::find(FSorted.begin(), FSorted.end(), id);
         if (it != FSorted.end())
             FSorted.erase(it);
-        FSorted.insert(std::lower_bound(FSorted.begin(), FSorted.end(), id,
-                                        [this](TRowId a, TRowId b) { return SortLess(a, b); }),
-                       id);
+        FSorted.insert(
+            std::lower_bound(FSorted.begin(), FSorted.end(), id, [this](TRowId a, TRowId b) { return SortLess(a, b); }),
+            id);
     }
     if (!inView) {
         RemoveCursorRowFromView(notify);
@@ -1061,7 +1184,8 @@ void TMemTable::PlacePosted(TRowId id, bool notify) {
         return;
     const int from = FCursor;
     FView.erase(FView.begin() + from);
-    auto place = std::lower_bound(FView.begin(), FView.end(), id, [this](TRowId a, TRowId b) { return SortLess(a, b); });
+    auto place =
+        std::lower_bound(FView.begin(), FView.end(), id, [this](TRowId a, TRowId b) { return SortLess(a, b); });
     const int to = static_cast<int>(place - FView.begin());
     FView.insert(place, id);
     FCursor = to;
@@ -1073,7 +1197,9 @@ void TMemTable::PlacePosted(TRowId id, bool notify) {
     }
 }
 
-int TMemTable::RecordCount() const { return FActive ? static_cast<int>(FViewLive) : 0; }
+int TMemTable::RecordCount() const {
+    return FActive ? static_cast<int>(FViewLive) : 0;
+}
 
 int TMemTable::CurrentViewIndex() const {
     if (CurrentRow() == NoRow)
@@ -1119,7 +1245,8 @@ void TMemTable::Next() {
     }
     FCursor = next;
     FEof = FBof = false;
-    NotifyCurrent();
+    if (FDisableCount == 0 && !FSources.empty())
+        NotifyCurrent();
 }
 
 void TMemTable::Prior() {
@@ -1271,7 +1398,7 @@ void TMemTable::SortDefault() {
     FSortKeys = keys;
     FSortDesc = SortDescending;
     if (FSortKeys.empty())
-        std::vector<TRowId>().swap(FSorted);
+        FSorted.clear();
     else
         RebuildSorted();
     RebuildView();
@@ -1335,7 +1462,7 @@ std::vector<TMemTable::TFilterTerm> TMemTable::ParseFilter(const std::string& te
         }
         if (i < n && isWordChar(text[i]))
             throw EDatabaseError("Operator expected but " + found() + " found");
-        terms.push_back({field->FIndex, static_cast<std::int32_t>(value)});
+        terms.push_back({field->FIndex, static_cast<std::int32_t>(value), -1});
         skipBlanks();
         if (i == n)
             break;
@@ -1354,10 +1481,12 @@ std::vector<TMemTable::TFilterTerm> TMemTable::ParseFilter(const std::string& te
 
 void TMemTable::SetFilter(const std::string& text) {
     std::vector<TFilterTerm> terms = ParseFilter(text); // refused before anything changes
+
     if (FActive)
         CheckBrowseMode();
     FFilterText = text;
     FFilter = std::move(terms);
+    PrepareColumns();
     if (!FActive)
         return;
     if (!FKilled.empty())
@@ -1410,7 +1539,9 @@ bool TMemTable::Locate(const std::string& fieldName, int value) {
 // ---------------------------------------------------------------------------------------------
 // Notifications
 
-void TMemTable::DisableControls() { ++FDisableCount; }
+void TMemTable::DisableControls() {
+    ++FDisableCount;
+}
 
 void TMemTable::EnableControls() {
     if (FDisableCount == 0)
@@ -1457,9 +1588,10 @@ std::uint64_t TMemTable::AllocatedBytes() const {
     std::uint64_t bytes = FBlocks.size() * std::uint64_t(BlockRows) * (FLayout ? FLayout->RowSize : 0);
     bytes += FBlocks.capacity() * sizeof(void*);
     bytes += FAlive.capacity() + FSeq.capacity() * sizeof(std::uint32_t);
-    bytes += (FFreeRows.capacity() + FKilled.capacity() + FNatural.capacity() + FSorted.capacity() +
-              FView.capacity()) *
+    bytes += (FFreeRows.capacity() + FKilled.capacity() + FNatural.capacity() + FSorted.capacity() + FView.capacity()) *
              sizeof(TRowId);
     bytes += FIndex.AllocatedBytes();
+    for (const auto& column : FColumns)
+        bytes += column.capacity() * sizeof(std::int32_t);
     return bytes;
 }

@@ -35,8 +35,8 @@ struct TRowLayout {
         std::uint16_t Size = 0; // text capacity in characters
         TFieldType Type = ftInteger;
     };
-    std::vector<TSlot> Slots;   // by field index
-    std::uint32_t RowSize = 0;  // null bits first, then the slots
+    std::vector<TSlot> Slots;  // by field index
+    std::uint32_t RowSize = 0; // null bits first, then the slots
 };
 
 class TField {
@@ -51,7 +51,9 @@ public:
     std::string DisplayLabel() const { return FLabel.empty() ? FName : FLabel; }
     void SetDisplayLabel(const std::string& label) { FLabel = label; }
     // the width given, else the type's default: a text's size, 10 for integers, 5 for booleans
-    int DisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : FType == ftString ? FSize : FType == ftBoolean ? 5 : 10; }
+    int DisplayWidth() const {
+        return FDisplayWidth > 0 ? FDisplayWidth : FType == ftString ? FSize : FType == ftBoolean ? 5 : 10;
+    }
     void SetDisplayWidth(int width) { FDisplayWidth = width; }
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible) { FVisible = visible; }
@@ -88,7 +90,8 @@ private:
     bool FVisible = true;
     TMemTable* FLookupTable = nullptr;
     std::string FKeyFields, FLookupKeyFields, FLookupResultField;
-    int FKeyFieldIndex = -1; // resolved when the table opens
+    int FKeyFieldIndex = -1;                     // resolved when the table opens
+    int FVocKeyIndex = -1, FVocResultIndex = -1; // fields of the vocabulary, resolved on first use
 };
 
 // A computed copy of one row, by field index. Reading past the fields gives the unassigned value.
@@ -172,10 +175,10 @@ public:
 
     // For views: rows of the current view (filter and order) by 0-based view position.
     int ViewCount() const { return RecordCount(); }
-    int CurrentViewIndex() const;            // -1 when the view is empty
-    void MoveToViewIndex(int viewRow);       // posts a pending insert/edit first
-    TRecordValues FetchRow(int viewRow);     // computed copy; the pending values for the row being edited
-    std::uint64_t AllocatedBytes() const;    // rows, orders and index, for the memory figure
+    int CurrentViewIndex() const;         // -1 when the view is empty
+    void MoveToViewIndex(int viewRow);    // posts a pending insert/edit first
+    TRecordValues FetchRow(int viewRow);  // computed copy; the pending values for the row being edited
+    std::uint64_t AllocatedBytes() const; // rows, orders and index, for the memory figure
 
 private:
     friend class TField;
@@ -189,6 +192,7 @@ private:
     struct TFilterTerm {
         int Field;
         std::int32_t Value;
+        int Column; // FColumns index
     };
     // Unique index on an integer field: dense by value where values are small, else hashed.
     class TCodeIndex {
@@ -232,11 +236,15 @@ private:
 
     // order, view and cursor
     const std::vector<TRowId>& Order() const { return FSortKeys.empty() ? FNatural : FSorted; }
-    bool Matches(const std::uint8_t* row) const;
+    bool Matches(TRowId id) const;
+    void PrepareColumns();
+    void SyncColumns(TRowId id);
     int CompareKeys(TRowId a, TRowId b) const;
     bool SortLess(TRowId a, TRowId b) const;
     void RebuildView();
     void RebuildSorted();
+    std::size_t SortKeyWidth() const;
+    void WriteSortKey(TRowId id, std::uint8_t* key) const;
     TRowId CurrentRow() const;
     int NextLive(int raw) const;
     int PriorLive(int raw) const;
@@ -246,7 +254,11 @@ private:
     void PlacePosted(TRowId id, bool notify);
     void CheckActive() const;
     void CheckBrowseMode(); // posts a pending insert or edit
-    void Changed() { ++FVersion; FLocateField = -1; FLocateMap.clear(); }
+    void Changed() {
+        ++FVersion;
+        FLocateField = -1;
+        FLocateMap.clear();
+    }
 
     // notifications
     bool Notifying() const;
@@ -286,6 +298,11 @@ private:
     bool FSortDesc = false;
     std::string FFilterText;
     std::vector<TFilterTerm> FFilter;
+    // Integer fields that filters test, kept beside the rows by row id: a filter then scans a
+    // few contiguous numbers instead of every row.
+    std::vector<int> FColumnOf; // by field: index into FColumns, or -1
+    std::vector<int> FColumnField;
+    std::vector<std::vector<std::int32_t>> FColumns;
 
     TCodeIndex FIndex;
     int FHighWaterMark = -1;

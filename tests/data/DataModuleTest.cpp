@@ -7,7 +7,9 @@
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QString ErrorOf(const std::function<void()>& call) {
     try {
@@ -18,9 +20,15 @@ QString ErrorOf(const std::function<void()>& call) {
     return QString();
 }
 
-QString Str(TMemTable& table, const char* field) { return Q(table.FieldByName(field)->AsString()); }
-int Int(TMemTable& table, const char* field) { return table.FieldByName(field)->AsInteger(); }
-void Set(TMemTable& table, const char* field, int value) { table.FieldByName(field)->SetAsInteger(value); }
+QString Str(TMemTable& table, const char* field) {
+    return Q(table.FieldByName(field)->AsString());
+}
+int Int(TMemTable& table, const char* field) {
+    return table.FieldByName(field)->AsInteger();
+}
+void Set(TMemTable& table, const char* field, int value) {
+    table.FieldByName(field)->SetAsInteger(value);
+}
 
 // Codes of the rows of a table's current view, "0,1,2".
 QString Codes(TMemTable& table) {
@@ -144,7 +152,7 @@ void DataModuleTest::fields() {
     QFETCH(QString, table);
     QFETCH(QStringList, fields);
     TDM_QD_20 dm;
-    TMemTable& t = table == "SatelliteTable" ? dm.SatelliteTable
+    TMemTable& t = table == "SatelliteTable"     ? dm.SatelliteTable
                    : table == "TransponderTable" ? dm.TransponderTable
                                                  : dm.ChannelTable;
     QCOMPARE(t.FieldCount(), fields.size());
@@ -272,10 +280,14 @@ void DataModuleTest::transponderName_data() {
     QTest::addColumn<int>("symbol");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("polar");
-    QTest::newRow("vertical") << 11766 << 1 << 27500 << "11766,V,27500" << "V";
-    QTest::newRow("horizontal") << 12000 << 0 << 30000 << "12000,H,30000" << "H";
-    QTest::newRow("no such polarisation") << 10000 << 2 << 22000 << "10000,,22000" << "";
-    QTest::newRow("cut to 20") << 1234567890 << 1 << 1234567890 << "1234567890,V,1234567" << "V";
+    QTest::newRow("vertical") << 11766 << 1 << 27500 << "11766,V,27500"
+                              << "V";
+    QTest::newRow("horizontal") << 12000 << 0 << 30000 << "12000,H,30000"
+                                << "H";
+    QTest::newRow("no such polarisation") << 10000 << 2 << 22000 << "10000,,22000"
+                                          << "";
+    QTest::newRow("cut to 20") << 1234567890 << 1 << 1234567890 << "1234567890,V,1234567"
+                               << "V";
 }
 
 void DataModuleTest::transponderName() {
@@ -421,16 +433,36 @@ void DataModuleTest::bulkDelete_data() {
     QTest::addColumn<QString>("error");
     // transponders 0,1 on satellite 0, 2,3 on satellite 1; channel n is on transponder
     // 0 1 2 3 3 0 3 2 (TV TV TV TV radio radio TV radio)
-    QTest::newRow("channels of a transponder, both kinds")
-        << "channels" << "tpIdx=3" << "0,1,2,3" << "0,1,2,5,7" << "";
-    QTest::newRow("channels of a satellite") << "channels" << "SatIndex=0" << "0,1,2,3" << "2,3,4,6,7" << "";
-    QTest::newRow("channels, no match") << "channels" << "tpIdx=9" << "0,1,2,3" << "0,1,2,3,4,5,6,7" << "";
-    QTest::newRow("transponders of a satellite, channels stay")
-        << "transponders" << "SatIndex=0" << "2,3" << "0,1,2,3,4,5,6,7" << "";
-    QTest::newRow("key part without number") << "channels" << "tpIdx=" << "0,1,2,3" << "0,1,2,3,4,5,6,7"
+    QTest::newRow("channels of a transponder, both kinds") << "channels"
+                                                           << "tpIdx=3"
+                                                           << "0,1,2,3"
+                                                           << "0,1,2,5,7"
+                                                           << "";
+    QTest::newRow("channels of a satellite") << "channels"
+                                             << "SatIndex=0"
+                                             << "0,1,2,3"
+                                             << "2,3,4,6,7"
+                                             << "";
+    QTest::newRow("channels, no match") << "channels"
+                                        << "tpIdx=9"
+                                        << "0,1,2,3"
+                                        << "0,1,2,3,4,5,6,7"
+                                        << "";
+    QTest::newRow("transponders of a satellite, channels stay") << "transponders"
+                                                                << "SatIndex=0"
+                                                                << "2,3"
+                                                                << "0,1,2,3,4,5,6,7"
+                                                                << "";
+    QTest::newRow("key part without number") << "channels"
+                                             << "tpIdx="
+                                             << "0,1,2,3"
+                                             << "0,1,2,3,4,5,6,7"
                                              << "Expression expected but nothing found";
-    QTest::newRow("transponders, key part without number")
-        << "transponders" << "SatIndex=" << "0,1,2,3" << "0,1,2,3,4,5,6,7" << "Expression expected but nothing found";
+    QTest::newRow("transponders, key part without number") << "transponders"
+                                                           << "SatIndex="
+                                                           << "0,1,2,3"
+                                                           << "0,1,2,3,4,5,6,7"
+                                                           << "Expression expected but nothing found";
 }
 
 void DataModuleTest::bulkDelete() {

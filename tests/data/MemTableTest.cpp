@@ -1,7 +1,7 @@
 // The table engine on a small table of its own: numbering, the unique index, field values,
 // computed fields, moving, filtering, deleting, sorting and what views are told.
-#include "DataSource.h"
 #include "MemTable.h"
+#include "DataSource.h"
 #include "ViewLinks.h"
 
 #include <QtTest>
@@ -12,7 +12,9 @@
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Items with a kind vocabulary: Code (auto-numbered, unique), Name (5), ChTyp, SatIndex, tpIdx,
 // Flag, KindName (lookup of ChTyp) and Label (calculated from Name, KindName and Extra).
@@ -138,14 +140,22 @@ private slots:
 void MemTableTest::numbering_data() {
     QTest::addColumn<QString>("script"); // a: append+post, c: append+cancel, d: delete first, r: close+open, =N: code N
     QTest::addColumn<QString>("codes");  // natural order afterwards
-    QTest::newRow("first row after open") << "a" << "0";
-    QTest::newRow("three added, all deleted, one more") << "a a a d d d a" << "3";
-    QTest::newRow("cancelled row gives its number again") << "a c a" << "0,1";
-    QTest::newRow("cancelled first row") << "c c a" << "0";
-    QTest::newRow("assigned codes 5 and 3") << "=5 =3 a" << "5,3,6";
-    QTest::newRow("assigned code below the mark") << "=10 =2 a" << "10,2,11";
-    QTest::newRow("deleting the highest keeps the mark") << "a a a d a" << "1,2,3";
-    QTest::newRow("close and open start at 0") << "a a a r a" << "0";
+    QTest::newRow("first row after open") << "a"
+                                          << "0";
+    QTest::newRow("three added, all deleted, one more") << "a a a d d d a"
+                                                        << "3";
+    QTest::newRow("cancelled row gives its number again") << "a c a"
+                                                          << "0,1";
+    QTest::newRow("cancelled first row") << "c c a"
+                                         << "0";
+    QTest::newRow("assigned codes 5 and 3") << "=5 =3 a"
+                                            << "5,3,6";
+    QTest::newRow("assigned code below the mark") << "=10 =2 a"
+                                                  << "10,2,11";
+    QTest::newRow("deleting the highest keeps the mark") << "a a a d a"
+                                                         << "1,2,3";
+    QTest::newRow("close and open start at 0") << "a a a r a"
+                                               << "0";
 }
 
 void MemTableTest::numbering() {
@@ -324,15 +334,24 @@ void MemTableTest::filter_data() {
     QTest::addColumn<QString>("view");
     QTest::addColumn<int>("lastRecNo"); // RecNo of the last row of the view, -1 when empty
     // A: TV sat 1 tp 10, B: radio sat 1 tp 11, C: TV sat 2 tp 12, D: radio sat 2 tp 12
-    QTest::newRow("empty") << "" << "ABCD" << 4;
-    QTest::newRow("blanks only") << "   " << "ABCD" << 4;
-    QTest::newRow("TV") << "ChTyp=1" << "AC" << 3;
-    QTest::newRow("radio, blanks around =") << "ChTyp = 0" << "BD" << 4;
-    QTest::newRow("satellite and TV") << "SatIndex=2 and ChTyp = 1" << "C" << 3;
-    QTest::newRow("transponder and radio") << "tpIdx=12 and ChTyp = 0" << "D" << 4;
-    QTest::newRow("satellite") << "SatIndex=1" << "AB" << 2;
-    QTest::newRow("no match") << "SatIndex=9" << "" << -1;
-    QTest::newRow("names and AND in any case") << "satindex=1 AND chtyp=0" << "B" << 2;
+    QTest::newRow("empty") << ""
+                           << "ABCD" << 4;
+    QTest::newRow("blanks only") << "   "
+                                 << "ABCD" << 4;
+    QTest::newRow("TV") << "ChTyp=1"
+                        << "AC" << 3;
+    QTest::newRow("radio, blanks around =") << "ChTyp = 0"
+                                            << "BD" << 4;
+    QTest::newRow("satellite and TV") << "SatIndex=2 and ChTyp = 1"
+                                      << "C" << 3;
+    QTest::newRow("transponder and radio") << "tpIdx=12 and ChTyp = 0"
+                                           << "D" << 4;
+    QTest::newRow("satellite") << "SatIndex=1"
+                               << "AB" << 2;
+    QTest::newRow("no match") << "SatIndex=9"
+                              << "" << -1;
+    QTest::newRow("names and AND in any case") << "satindex=1 AND chtyp=0"
+                                               << "B" << 2;
 }
 
 void MemTableTest::filter() {
@@ -367,16 +386,26 @@ void MemTableTest::filter() {
 void MemTableTest::refusedFilter_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("message");
-    QTest::newRow("key part without number") << "tpIdx=" << "Expression expected but nothing found";
-    QTest::newRow("satellite key part, blanks") << "SatIndex=  " << "Expression expected but nothing found";
-    QTest::newRow("number missing before and") << "SatIndex= and ChTyp = 1" << "Expression expected but 'and' found";
-    QTest::newRow("negative number") << "ChTyp=-1" << "Expression expected but '-' found";
-    QTest::newRow("unknown field") << "Foo=1" << "Items: Field 'Foo' not found";
-    QTest::newRow("text field") << "Name=1" << "Field 'Name' cannot be used in a filter";
-    QTest::newRow("or") << "ChTyp=1 or SatIndex=1" << "'and' expected but 'or' found";
-    QTest::newRow("no =") << "ChTyp 1" << "'=' expected but '1' found";
-    QTest::newRow("and at the end") << "ChTyp=1 and" << "Field name expected but nothing found";
-    QTest::newRow("number too large") << "ChTyp=99999999999" << "Number out of range in filter expression";
+    QTest::newRow("key part without number") << "tpIdx="
+                                             << "Expression expected but nothing found";
+    QTest::newRow("satellite key part, blanks") << "SatIndex=  "
+                                                << "Expression expected but nothing found";
+    QTest::newRow("number missing before and") << "SatIndex= and ChTyp = 1"
+                                               << "Expression expected but 'and' found";
+    QTest::newRow("negative number") << "ChTyp=-1"
+                                     << "Expression expected but '-' found";
+    QTest::newRow("unknown field") << "Foo=1"
+                                   << "Items: Field 'Foo' not found";
+    QTest::newRow("text field") << "Name=1"
+                                << "Field 'Name' cannot be used in a filter";
+    QTest::newRow("or") << "ChTyp=1 or SatIndex=1"
+                        << "'and' expected but 'or' found";
+    QTest::newRow("no =") << "ChTyp 1"
+                          << "'=' expected but '1' found";
+    QTest::newRow("and at the end") << "ChTyp=1 and"
+                                    << "Field name expected but nothing found";
+    QTest::newRow("number too large") << "ChTyp=99999999999"
+                                      << "Number out of range in filter expression";
 }
 
 void MemTableTest::refusedFilter() {
@@ -399,11 +428,26 @@ void MemTableTest::deleteCurrentRow_data() {
     QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("current");
     // rows A(TV) B(radio) C(TV) D(radio)
-    QTest::newRow("middle: next row") << "" << "B" << "ACD" << "C";
-    QTest::newRow("last: new last row") << "" << "D" << "ABC" << "C";
-    QTest::newRow("filtered first: next row of the view") << "ChTyp=1" << "A" << "C" << "C";
-    QTest::newRow("filtered last: new last of the view") << "ChTyp=1" << "C" << "A" << "A";
-    QTest::newRow("only row: empty view") << "ChTyp=1 and SatIndex=0" << "" << "" << "";
+    QTest::newRow("middle: next row") << ""
+                                      << "B"
+                                      << "ACD"
+                                      << "C";
+    QTest::newRow("last: new last row") << ""
+                                        << "D"
+                                        << "ABC"
+                                        << "C";
+    QTest::newRow("filtered first: next row of the view") << "ChTyp=1"
+                                                          << "A"
+                                                          << "C"
+                                                          << "C";
+    QTest::newRow("filtered last: new last of the view") << "ChTyp=1"
+                                                         << "C"
+                                                         << "A"
+                                                         << "A";
+    QTest::newRow("only row: empty view") << "ChTyp=1 and SatIndex=0"
+                                          << ""
+                                          << ""
+                                          << "";
 }
 
 void MemTableTest::deleteCurrentRow() {
@@ -511,7 +555,7 @@ void MemTableTest::sortPlacesAppendedAndChangedRows() {
 void MemTableTest::calculatedFieldSortsByValueAtLastPost() {
     TFixture f;
     f.AddRows("ABC", "111"); // labels A/TV B/TV C/TV
-    f.Extra[0] = "z";         // A would now compute to A/TVz, but it was posted as A/TV
+    f.Extra[0] = "z";        // A would now compute to A/TVz, but it was posted as A/TV
     f.Extra[2] = "";
     f.Table.SortFields = "Label";
     f.Table.SortDescending = true;
@@ -550,17 +594,17 @@ void MemTableTest::notificationsOfSingleOperations_data() {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QStringList>("events");
     // rows A B C D, the current row is C (view index 2)
-    QTest::newRow("append and post")
-        << "append"
-        << QStringList{"inserted 4 1", "current 4", "state", "changed 4", "changed 4", "changed 4", "state"};
+    QTest::newRow("append and post") << "append" << QStringList{"inserted 4 1", "current 4", "state", "changed 4",
+                                                                "changed 4",    "changed 4", "state"};
     QTest::newRow("edit and cancel") << "edit" << QStringList{"state", "changed 2", "changed 2", "state"};
     QTest::newRow("delete") << "delete" << QStringList{"removed 2 1", "current 2"};
-    QTest::newRow("cancel insert") << "cancel" << QStringList{"inserted 4 1", "current 4", "state", "removed 4 1",
-                                                              "current 3", "state"};
-    QTest::newRow("sorted post moves") << "sortedpost" << QStringList{"reread", "inserted 4 1", "current 4", "state",
-                                                                      "changed 4", "moved 4 0", "current 0",
-                                                                      "changed 0", "state"};
-    QTest::newRow("post leaving the filter") << "leave" << QStringList{"state", "changed 1", "removed 1 1", "current 1", "state"};
+    QTest::newRow("cancel insert") << "cancel" << QStringList{"inserted 4 1", "current 4", "state",
+                                                              "removed 4 1",  "current 3", "state"};
+    QTest::newRow("sorted post moves") << "sortedpost"
+                                       << QStringList{"reread",    "inserted 4 1", "current 4", "state", "changed 4",
+                                                      "moved 4 0", "current 0",    "changed 0", "state"};
+    QTest::newRow("post leaving the filter")
+        << "leave" << QStringList{"state", "changed 1", "removed 1 1", "current 1", "state"};
     QTest::newRow("move record") << "move" << QStringList{"moved 0 2", "current 0", "reread"};
     QTest::newRow("walk") << "walk" << QStringList{"current 0", "current 1", "current 3", "current 2"};
     QTest::newRow("filter") << "filter" << QStringList{"reread"};
@@ -657,7 +701,7 @@ void MemTableTest::viewsFollowRandomWork() {
     std::mt19937 random(20240611);
     std::vector<int> natural;
     std::map<int, std::pair<std::string, int>> values; // Code: Name, ChTyp
-    std::vector<std::string> sortKeys;                // "Name", "ChTyp"
+    std::vector<std::string> sortKeys;                 // "Name", "ChTyp"
     bool descending = false;
     int filterKind = -1;
     int disabled = 0;
