@@ -63,6 +63,7 @@ private slots:
     void failedResaveLeavesTheTarget();
     void help_data();
     void help();
+    void sampleIsWhatMakeSampleWrites();
 
 private:
     QTemporaryDir dir_;
@@ -178,6 +179,24 @@ void QdsToolTest::help() {
     QCOMPARE(run.ExitCode, 0);
     QVERIFY2(run.Out.contains(text), run.Out.constData());
     QCOMPARE(run.Err, QByteArray());
+}
+
+// examples/sample.qds is committed; it must stay what its maker writes and load cleanly.
+void QdsToolTest::sampleIsWhatMakeSampleWrites() {
+    const QString out = dir_.filePath("sample.qds");
+    QProcess maker;
+    maker.start(QStringLiteral(QDS_BIN_DIR "/make-sample"), {out});
+    QVERIFY(maker.waitForFinished(30000));
+    QCOMPARE(maker.exitCode(), 0);
+    QCOMPARE(ReadFile(out), ReadFile(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds")));
+    const TRun run = RunTool({QStringLiteral("dump"), out});
+    QCOMPARE(run.ExitCode, 0);
+    const QJsonDocument json = QJsonDocument::fromJson(run.Out);
+    QCOMPARE(json["satellites"].toArray().size(), 5);
+    for (const QJsonValue& channel : json["channels"].toArray()) {
+        QVERIFY(!channel["SatName"].toString().isEmpty());
+        QVERIFY(channel["prog_name"].toString().size() <= 14);
+    }
 }
 
 QTEST_GUILESS_MAIN(QdsToolTest)
