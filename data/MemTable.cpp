@@ -769,6 +769,12 @@ void TMemTable::Post() {
         TRowId other;
         if (FIndex.Find(code, other) && other != id)
             throw EDatabaseError(DuplicateIndexText);
+    }
+    // the stored lookup and calculated values are those at the last post (sorting uses them)
+    FCalcDirty = false;
+    Compute(row);
+    if (FPrimaryIndexField >= 0) {
+        const std::int32_t code = GetInt(row, FPrimaryIndexField);
         if (FState == dsEdit) {
             const std::int32_t oldCode = GetInt(FEditBackup.data(), FPrimaryIndexField);
             if (oldCode != code) {
@@ -784,9 +790,6 @@ void TMemTable::Post() {
         if (code > FHighWaterMark)
             FHighWaterMark = code;
     }
-    // the stored lookup and calculated values are those at the last post (sorting uses them)
-    FCalcDirty = false;
-    Compute(row);
     FState = dsBrowse;
     FPendingRow = NoRow;
     FEditBackup.clear();
@@ -1052,19 +1055,26 @@ void TMemTable::RebuildSorted() {
 
 void TMemTable::RebuildView() {
     const std::vector<TRowId>& order = Order();
-    FView.clear();
-    FView.reserve(FLiveRows);
+    FView.resize(order.size());
+    TRowId* out = FView.data();
+    const std::uint8_t* alive = FAlive.data();
     if (FFilter.empty()) {
-        for (TRowId id : order) {
-            if (Alive(id))
-                FView.push_back(id);
-        }
+        for (TRowId id : order)
+            if (alive[id])
+                *out++ = id;
+    } else if (FFilter.size() == 1) {
+        // the usual case, one comparison: a tight loop over one column
+        const std::int32_t* column = FColumns[static_cast<std::size_t>(FFilter[0].Column)].data();
+        const std::int32_t value = FFilter[0].Value;
+        for (TRowId id : order)
+            if (alive[id] && column[id] == value)
+                *out++ = id;
     } else {
-        for (TRowId id : order) {
-            if (Alive(id) && Matches(id))
-                FView.push_back(id);
-        }
+        for (TRowId id : order)
+            if (alive[id] && Matches(id))
+                *out++ = id;
     }
+    FView.resize(static_cast<std::size_t>(out - FView.data()));
     FViewLive = FView.size();
     FViewDirty = false;
     FViewHead = 0;
@@ -1237,8 +1247,13 @@ void TMemTable::Last() {
 }
 
 void TMemTable::Next() {
-    CheckBrowseMode();
-    const int next = FCursor < 0 ? -1 : NextLive(FCursor);
+    if (FState != dsBrowse)
+        CheckBrowseMode();
+    int next = -1;
+    if (FCursor >= 0) {
+        const std::size_t candidate = static_cast<std::size_t>(FCursor) + 1;
+        next = candidate < FView.size() && Alive(FView[candidate]) ? static_cast<int>(candidate) : NextLive(FCursor);
+    }
     if (next < 0) {
         FEof = true;
         return;

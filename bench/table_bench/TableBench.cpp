@@ -262,6 +262,41 @@ void BaselinePushBack(benchmark::State& state) {
 }
 BENCHMARK(BaselinePushBack)->Unit(benchmark::kMillisecond);
 
+// ---- deleting a satellite's channels
+
+void DeleteSatelliteChannels(benchmark::State& state) {
+    TDM_QD_20 dm;
+    TField* sat = dm.ChannelTable.FieldByName("SatIndex");
+    for (auto _ : state) {
+        state.PauseTiming();
+        dm.ResetTables();
+        dm.DetachViews();
+        for (int i = 0; i < Rows; ++i) {
+            dm.ChannelTable.Append();
+            sat->SetAsInteger(i % 4 == 3 && i < 60000 ? 2 : 1); // 50,535 channels on satellite 1
+            dm.ChannelTable.Post();
+        }
+        dm.AttachViews();
+        state.ResumeTiming();
+        dm.DeleteChannelsByFilter("SatIndex=1");
+    }
+}
+BENCHMARK(DeleteSatelliteChannels)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BaselineEraseRemove(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<TBareChannel> rows;
+        for (int i = 0; i < Rows; ++i)
+            rows.push_back({i, i + 1, i % 4 == 3 && i < 60000 ? 2 : 1, 0, 1, -26, 1, 1, 0, 1, 1, false, "x"});
+        state.ResumeTiming();
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const TBareChannel& c) { return c.SatIndex == 1; }),
+                   rows.end());
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BaselineEraseRemove)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // ---- memory
 
 void ChannelMemory(benchmark::State& state) {
@@ -350,6 +385,8 @@ int main(int argc, char** argv) {
     line("RecNo in the middle", "RecNoMiddle", "BaselineIdPass", "<= 1 ms (baseline: one pass over the ids)");
     line("MoveRecord in the middle", "MoveRecordMiddle", "BaselineIdPass", "<= 1 ms (baseline: one pass over the ids)");
     line("Append+Post of every row", "AppendPostAll", "BaselinePushBack", "<= 100 ms (baseline: vector push_back)");
+    line("delete 50,535 channels by filter", "DeleteSatelliteChannels", "BaselineEraseRemove",
+         "well under 1 s (baseline: erase-remove)");
     const double memory = Get(reporter.Megabytes, "ChannelMemory");
     const double image = Get(reporter.Megabytes, "BaselineImageBytes");
     if (memory >= 0 && image > 0)
