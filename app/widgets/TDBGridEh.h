@@ -64,7 +64,7 @@ signals:
     void TitleClick(int column);                // left click on a column title
     void GridMouseDown(Qt::MouseButton button); // after the pressed row became current; not for title clicks
     void GridMouseUp(Qt::MouseButton button);   // any release in the grid, also after a title click
-    void GridKeyUp(int key);                    // any key released in the grid
+    void GridKeyUp(int key);                    // a key released in the grid (not the repeats of a held key)
 
 protected:
     bool event(QEvent* e) override;
