@@ -25,12 +25,28 @@ void PutName(std::uint8_t* p, const std::string& name, std::size_t window) {
 
 bool BareParse(const std::vector<std::uint8_t>& bytes, BareImage& image) {
     using namespace ImageFormat;
-    image = BareImage();
+    // Capacity is kept from an earlier parse, so that the baseline is the parse alone.
+    image.Satellites.clear();
+    image.Transponders.clear();
+    image.Channels.clear();
     const std::size_t size = bytes.size();
     if (size < HeaderSize || bytes[0] != HeaderTag)
         return false;
     const int count = bytes[2] * 256 + bytes[3];
     std::size_t pos = HeaderSize;
+    std::size_t counts[3] = {0, 0, 0};
+    for (int i = 0; i < count && pos < size; ++i) {
+        const std::uint8_t tag = bytes[pos];
+        counts[tag == SatelliteTag ? 0 : tag == TransponderTag ? 1 : 2]++;
+        const std::size_t recordSize = RecordSizeForTag(tag);
+        if (recordSize == 0)
+            break;
+        pos += recordSize;
+    }
+    image.Satellites.reserve(counts[0]);
+    image.Transponders.reserve(counts[1]);
+    image.Channels.reserve(counts[2]);
+    pos = HeaderSize;
     for (int i = 0; i < count; ++i) {
         if (pos >= size)
             return false;

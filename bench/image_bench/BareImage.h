@@ -29,7 +29,8 @@ struct BareImage {
     std::vector<BareChannel> Channels;
 };
 
-// False on a wrong first byte, an unknown tag or a short header or record.
+// False on a wrong first byte, an unknown tag or a short header or record. The vectors keep
+// their capacity from an earlier parse.
 bool BareParse(const std::vector<std::uint8_t>& bytes, BareImage& image);
 std::vector<std::uint8_t> BareSerialise(const BareImage& image);
 
