@@ -137,13 +137,17 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     : QMainWindow(parent), AppDir(appDir), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Text(Caption));
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The narrow Windows face where it exists; elsewhere a condensed face keeps the columns readable.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
     font.setPixelSize(11);
     setFont(font);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
     // The tabs live in an inner window whose left dock area is the place beside the tabs.
-    tabsWindow_ = new QMainWindow(this, Qt::Widget);
+    tabsWindow_ = new QMainWindow(this);
+    tabsWindow_->setWindowFlags(Qt::Widget); // QMainWindow makes itself a window otherwise
     tabsWindow_->setObjectName(QStringLiteral("TabsWindow"));
     tabsWindow_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     setCentralWidget(tabsWindow_);
@@ -178,6 +182,10 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     resizeDocks({TBXDockablePanel4}, {TBXDockablePanel4->DockedWidth}, Qt::Horizontal);
     resizeDocks({TBXDockablePanel4, TBXDockablePanel2},
                 {TBXDockablePanel4->SplitHeight, TBXDockablePanel2->SplitHeight}, Qt::Vertical);
+
+    // The toggles follow their panels' show and hide events, which start with the first show.
+    TBXVisibilityToggleItem3->setChecked(true);
+    TBXVisibilityToggleItem2->setChecked(true);
 
     resize(934, 575);
     move(220, 108);
@@ -238,6 +246,7 @@ void TfrmMain::CreateToolbar() {
     SaveItem->setIcon(appStyle->standardIcon(QStyle::SP_DialogSaveButton));
     SaveItem->setEnabled(false);
     SaveAsItem = NewAction(this, "SaveAsItem", SaveAsText);
+    SaveAsItem->setIconText(Text(SaveAsText)); // a tool button would drop the trailing dots
     SaveAsItem->setToolTip(Text(SaveAsHint));
     SaveAsItem->setIcon(appStyle->standardIcon(QStyle::SP_DriveFDIcon));
     SaveAsItem->setEnabled(false);
@@ -318,10 +327,12 @@ void TfrmMain::CreatePanels() {
     DBLookupComboboxEh3 = addLookup("22 K", "DBLookupComboboxEh3");
     QWidget* body = nullptr;
     NewGridPage(TBXDockablePanel4, {TBXToolbar5}, body);
+    // Widths are proportions. LnbPower is wide enough for its title, and the channel grids'
+    // satellite and transponder names for a whole name, at the default window size.
     SatDBGrid = NewGrid(body, "SatDBGrid",
                         {{"N", QStringLiteral("N"), 25},
                          {"sat_name", QStringLiteral("Name"), 96},
-                         {"LnbPower", QStringLiteral("LnbPower"), 0},
+                         {"LnbPower", QStringLiteral("LnbPower"), 55},
                          {"diseqc10_Name", QStringLiteral("DiSEqC 1.0"), 65},
                          {"diseqc11_Name", QStringLiteral("DiSEqC 1.1"), 80},
                          {"lnb_low", QStringLiteral("lnb_low"), 56},
@@ -396,8 +407,8 @@ void TfrmMain::CreatePages() {
                             {"V_Pid", QStringLiteral("V_Pid"), 39},
                             {"Pcr_Pid", QStringLiteral("Pcr_Pid"), 47},
                             {"A_Pid", QStringLiteral("A_Pid"), 40},
-                            {"SatName", QStringLiteral("SatName"), 60},
-                            {"TpName", QStringLiteral("TpName"), 68}});
+                            {"SatName", QStringLiteral("SatName"), 90},
+                            {"TpName", QStringLiteral("TpName"), 90}});
     TabSheet3->layout()->addWidget(SVC_TVGridEh);
     PageControl1->addTab(TabSheet3, Text(TvTabCaption));
 
@@ -421,8 +432,8 @@ void TfrmMain::CreatePages() {
                            {"V_Pid", QStringLiteral("V_Pid"), 47},
                            {"Pcr_Pid", QStringLiteral("Pcr_Pid"), 51},
                            {"A_Pid", QStringLiteral("A_Pid"), 35},
-                           {"SatName", QStringLiteral("SatName"), 0},
-                           {"TpName", QStringLiteral("TpName"), 78}});
+                           {"SatName", QStringLiteral("SatName"), 90},
+                           {"TpName", QStringLiteral("TpName"), 90}});
     TabSheet4->layout()->addWidget(SVC_Rd_Grid);
     PageControl1->addTab(TabSheet4, Text(RadioTabCaption));
 
@@ -658,7 +669,8 @@ bool TfrmMain::DockPanel(TDockablePanel* panel, const QString& dockName, int doc
     // Take the members out and lay them out again in order; removal hides, so remember who showed.
     std::vector<bool> hidden;
     for (TDockablePanel* member : members) {
-        hidden.push_back(member->isHidden());
+        // a panel not shown yet counts as visible unless someone hid it on purpose
+        hidden.push_back(member->isHidden() && member->testAttribute(Qt::WA_WState_ExplicitShowHide));
         if (auto* host = qobject_cast<QMainWindow*>(member->parentWidget())) {
             host->removeDockWidget(member);
         }
@@ -670,8 +682,9 @@ bool TfrmMain::DockPanel(TDockablePanel* panel, const QString& dockName, int doc
         if (member->parentWidget() != &host) {
             member->setParent(&host);
         }
-        member->setFloating(false);
         host.addDockWidget(dock->Area(), member, dock->StackOrientation());
+        // Qt docks a floating panel again only once it has a place in the layout.
+        member->setFloating(false);
         member->setVisible(!hidden[i]);
     }
     if (dock->StackOrientation() == Qt::Vertical) {

@@ -1,0 +1,51 @@
+// Saves a picture of the main window with a small database: window_screenshot FILE.png
+// Runs offscreen unless a platform is chosen.
+
+#include "Cp1251.h"
+#include "Dmform.h"
+#include "TApplication.h"
+#include "TWindowFixture.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QTest>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    TRecordingDialogs dialogs;
+    TApplication app(argc, argv, &dialogs);
+    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("window.png");
+    TWindowFixture f;
+    const char* const satellites[] = {"Astra 19.2E", "Hotbird 13.0E", "Sirius 4.8E", "Amos 4.0W", "Eutelsat 36A"};
+    int s = 0;
+    for (const char* name : satellites) {
+        const int sat = f.AddSatellite(name, s % 2 == 0);
+        for (int t = 0; t < 4; ++t) {
+            const int tp = f.AddTransponder(sat, 10700 + 50 * t + s, t % 2 == 0);
+            for (int c = 0; c < 3; ++c) {
+                f.AddChannel(sat, tp,
+                             Utf8ToCp1251("Канал " + std::to_string(s) + std::to_string(t) + std::to_string(c)),
+                             c != 2);
+            }
+        }
+        ++s;
+    }
+    f.Dm().SatelliteTable.First();
+    f.SimulateDocumentOpened();
+    f.Show();
+    if (argc > 2 && QString::fromLatin1(argv[2]) == QLatin1String("default-view")) {
+        frmMain->TBXItem3->trigger();
+    }
+    QTest::qWait(50);
+    if (qEnvironmentVariableIsSet("QDS_DEBUG_GEOMETRY")) {
+        for (QWidget* wgt : frmMain->findChildren<QWidget*>()) {
+            if (!wgt->objectName().isEmpty())
+                qInfo("%s %s vis=%d geo=%d,%d %dx%d", wgt->metaObject()->className(), qPrintable(wgt->objectName()),
+                      wgt->isVisible(), wgt->x(), wgt->y(), wgt->width(), wgt->height());
+        }
+    }
+    return frmMain->grab().save(file) ? 0 : 1;
+}
