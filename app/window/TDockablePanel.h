@@ -16,4 +16,5 @@ public:
     int FloatingWidth = 0;
     int FloatingHeight = 0;
     int SplitHeight = 0;
+    int SplitWidth = 0; // share of a top or bottom dock shared with the other panel
 };

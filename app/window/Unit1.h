@@ -3,10 +3,16 @@
 // names, captions and starting states of the layout; the handlers are spread over files by
 // concern (Unit1Browsing.cpp, Unit1Documents.cpp, Unit1Editing.cpp, Unit1WindowState.cpp).
 
+#include "FormStorage.h"
 #include "IUserDialogs.h"
+#include "ShellIntegration.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 class ComPort;
 class IClock;
@@ -178,6 +184,15 @@ public:
     void MoveDraggedRecord(TMemTable& table, int origin);
 
     // --- window state and shell integration ---
+    // The settings file, opened by FormCreate and written again when the window closes.
+    std::unique_ptr<TFormStorage> FormStorage1;
+    // The program's arguments without the program itself; FormShow opens the file named here.
+    QStringList CommandLine;
+    // Makes the shell integration that FormCreate registers the file type with; tests point it at
+    // temporary folders. Unset: the platform's own. Returning nullptr skips the registration.
+    using TShellIntegrationFactory = std::function<std::unique_ptr<TShellIntegration>(const QString& programPath)>;
+    static TShellIntegrationFactory ShellIntegrationFactory;
+
     void FormCreate(QObject* sender);
     void FormShow(QObject* sender);
     void FormClose(QObject* sender);
@@ -190,6 +205,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override; // minimizing goes to the tray
 
 private:
     void CreateToolbar();
@@ -201,6 +217,11 @@ private:
     void ConnectGrids();
     void ShowDockMenu(TDockablePanel* panel, const QPoint& globalPos);
     bool IsInGrid(QObject* object) const;
+    TStoredProperties CurrentStoredProperties() const;
+    void ApplyStoredProperties(const TStoredProperties& properties);
+    void ApplyDockSizes();
+    void RegisterFileType();
+    bool HidesIntoTray() const;
 
     IUserDialogs& dialogs_;
     TDM_QD_20* dataModule_ = nullptr;
@@ -208,6 +229,8 @@ private:
     bool shown_ = false;
     ISerialPort* linkPort_ = nullptr; // nullptr: ComPort
     IClock* linkClock_ = nullptr;     // nullptr: a real clock for each conversation
+    TStoredValues storedValues_;                      // read at creation, applied at the first show
+    QList<QPointer<TDockablePanel>> trayHiddenPanels_; // floating panels hidden with the window
 };
 
 // The one main window of the run (start-up sets it).

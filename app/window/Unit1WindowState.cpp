@@ -1,25 +1,273 @@
 // Window state and shell integration: creation, first show, close, default view, about box, tray.
 
+#include "SettingsLocation.h"
+#include "TDBGridEh.h"
 #include "TDockablePanel.h"
 #include "TMultiDock.h"
 #include "Unit1.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFileInfo>
 #include <QSystemTrayIcon>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+TfrmMain::TShellIntegrationFactory TfrmMain::ShellIntegrationFactory;
+
+namespace {
+
+// The about box and the tray hint name the program and its maker.
+const char* const AboutProgramText = "DERidoza v1.0.0.4";
+const char* const MakerName = "Example Software";
+const char* const MakerAddress = "https://www.example.org";
+const char* const TrayHint = "DERidoza channel editor for Tavrix DI-20 - Example Software";
+
+QString AboutText() {
+    return QString::fromUtf8(AboutProgramText) + QStringLiteral(" [") + QString::fromUtf8(MakerName) +
+           QStringLiteral("] [") + QString::fromUtf8(MakerAddress) + QStringLiteral("]");
+}
+
+QList<TColumnLayout> ToStoredLayout(const std::vector<TDBGridEh::ColumnLayout>& layout) {
+    QList<TColumnLayout> columns;
+    for (const TDBGridEh::ColumnLayout& column : layout) {
+        columns.append({QString::fromStdString(column.FieldName), column.VisualIndex, column.Width});
+    }
+    return columns;
+}
+
+std::vector<TDBGridEh::ColumnLayout> ToGridLayout(const QList<TColumnLayout>& columns) {
+    std::vector<TDBGridEh::ColumnLayout> layout;
+    for (const TColumnLayout& column : columns) {
+        layout.push_back({column.FieldName.toStdString(), column.VisualIndex, column.Width});
+    }
+    return layout;
+}
+
+TWindowShowState ShowState(const QWidget& window) {
+    // A maximized window minimized into the tray comes back maximized.
+    if (window.windowState() & Qt::WindowMaximized) {
+        return TWindowShowState::Maximized;
+    }
+    return window.isMinimized() ? TWindowShowState::Minimized : TWindowShowState::Normal;
+}
+
+} // namespace
 
 void TfrmMain::FormCreate(QObject* /*sender*/) {
     if (AppDir.isEmpty()) {
-        AppDir = QCoreApplication::applicationDirPath();
+        AppDir = ProgramFolder();
     }
     if (!AppDir.endsWith(QLatin1Char('/')) && !AppDir.endsWith(QDir::separator())) {
         AppDir += QLatin1Char('/');
     }
+    CommandLine = QCoreApplication::arguments().mid(1);
+
+    // Only what the storage accepts is applied; anything missing or out of range keeps the
+    // layout the window was built with.
+    FormStorage1 = std::make_unique<TFormStorage>(SettingsFilePath(AppDir, UserSettingsFolder()));
+    const QList<QRect> screens = TFormStorage::AvailableScreenGeometries();
+    const TWindowPlacement placement = FormStorage1->ReadPlacement({geometry(), TWindowShowState::Normal}, screens);
+    setGeometry(placement.NormalGeometry);
+    if (placement.State == TWindowShowState::Maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    ApplyStoredProperties(FormStorage1->ReadProperties(CurrentStoredProperties()));
+    storedValues_ = FormStorage1->ReadStoredValues(screens);
+
+    if (TrayIcon1) {
+        TrayIcon1->setToolTip(QString::fromUtf8(TrayHint));
+    }
+    RegisterFileType();
 }
 
-void TfrmMain::FormShow(QObject* /*sender*/) {}
+void TfrmMain::RegisterFileType() {
+    const QString programPath = QCoreApplication::applicationFilePath();
+    const std::unique_ptr<TShellIntegration> shell =
+        ShellIntegrationFactory ? ShellIntegrationFactory(programPath) : CreateShellIntegration(programPath);
+    // Without the rights to register, the program runs all the same and says nothing.
+    if (shell) {
+        shell->RegisterFileType();
+    }
+}
 
-void TfrmMain::FormClose(QObject* /*sender*/) {}
+TStoredProperties TfrmMain::CurrentStoredProperties() const {
+    auto panelProperties = [this](const TDockablePanel* panel, const TDockablePanel* other) {
+        TPanelProperties properties;
+        const TMultiDock* dock = CurrentDock(panel);
+        properties.CurrentDock = dock ? dock->objectName() : QString();
+        const bool inTray = std::any_of(trayHiddenPanels_.cbegin(), trayHiddenPanels_.cend(),
+                                        [panel](const QPointer<TDockablePanel>& hidden) { return hidden == panel; });
+        properties.Visible = !panel->isHidden() || inTray;
+        properties.DockPos = panel->DockPos;
+        properties.FloatingWidth = panel->FloatingWidth;
+        properties.FloatingHeight = panel->FloatingHeight;
+        properties.DockedWidth = panel->DockedWidth;
+        properties.DockedHeight = panel->DockedHeight;
+        properties.SplitHeight = panel->SplitHeight;
+        properties.SplitWidth = panel->SplitWidth;
+        // Sizes and positions mean something only once the window has been laid out.
+        if (!shown_) {
+            return properties;
+        }
+        if (!dock) {
+            if (panel->isFloating()) {
+                properties.FloatingWidth = panel->width();
+                properties.FloatingHeight = panel->height();
+            }
+            return properties;
+        }
+        properties.DockPos = CurrentDockPos(panel);
+        const bool shared = dock->Holds(other) && !other->isHidden();
+        if (dock->StackOrientation() == Qt::Vertical) {
+            properties.DockedWidth = panel->width();
+            if (shared) {
+                properties.SplitHeight = panel->height();
+            }
+        } else {
+            properties.DockedHeight = panel->height();
+            if (shared) {
+                properties.SplitWidth = panel->width();
+            }
+        }
+        return properties;
+    };
+
+    TStoredProperties properties;
+    properties.TBXDockablePanel2 = panelProperties(TBXDockablePanel2, TBXDockablePanel4);
+    properties.TBXDockablePanel4 = panelProperties(TBXDockablePanel4, TBXDockablePanel2);
+    properties.TBXComboBoxItem1Text = TBXComboBoxItem1->currentText();
+    return properties;
+}
+
+void TfrmMain::ApplyStoredProperties(const TStoredProperties& properties) {
+    std::array<std::pair<TDockablePanel*, const TPanelProperties*>, 2> panels{
+        {{TBXDockablePanel4, &properties.TBXDockablePanel4}, {TBXDockablePanel2, &properties.TBXDockablePanel2}}};
+    // Docking the panel nearer the dock's start first keeps the stored order when both share a dock.
+    std::stable_sort(panels.begin(), panels.end(),
+                     [](const auto& a, const auto& b) { return a.second->DockPos < b.second->DockPos; });
+    for (const auto& [panel, stored] : panels) {
+        panel->DockPos = stored->DockPos;
+        panel->FloatingWidth = stored->FloatingWidth;
+        panel->FloatingHeight = stored->FloatingHeight;
+        panel->DockedWidth = stored->DockedWidth;
+        panel->DockedHeight = stored->DockedHeight;
+        panel->SplitHeight = stored->SplitHeight;
+        panel->SplitWidth = stored->SplitWidth;
+        // An empty dock means the panel floated; the stored values float it at the first show.
+        if (!stored->CurrentDock.isEmpty()) {
+            DockPanel(panel, stored->CurrentDock, stored->DockPos);
+        }
+    }
+    for (const auto& [panel, stored] : panels) {
+        panel->setVisible(stored->Visible);
+    }
+
+    ApplyDockSizes();
+
+    const int port = TBXComboBoxItem1->findText(properties.TBXComboBoxItem1Text);
+    if (port >= 0) {
+        TBXComboBoxItem1->setCurrentIndex(port);
+    } else {
+        TBXComboBoxItem1->setEditText(properties.TBXComboBoxItem1Text);
+    }
+}
+
+// The docked panels take their stored sizes, and two panels sharing a dock split it as they did.
+// Run again at the first show: sizes given before the window is laid out are not all kept.
+void TfrmMain::ApplyDockSizes() {
+    for (TDockablePanel* panel : {TBXDockablePanel4, TBXDockablePanel2}) {
+        TMultiDock* dock = CurrentDock(panel);
+        if (!dock || panel->isHidden()) {
+            continue;
+        }
+        if (dock->StackOrientation() == Qt::Vertical && panel->DockedWidth > 0) {
+            dock->Host().resizeDocks({panel}, {panel->DockedWidth}, Qt::Horizontal);
+        } else if (dock->StackOrientation() == Qt::Horizontal && panel->DockedHeight > 0) {
+            dock->Host().resizeDocks({panel}, {panel->DockedHeight}, Qt::Vertical);
+        }
+    }
+    TMultiDock* shared = CurrentDock(TBXDockablePanel4);
+    if (!shared || shared != CurrentDock(TBXDockablePanel2) || TBXDockablePanel4->isHidden() ||
+        TBXDockablePanel2->isHidden()) {
+        return;
+    }
+    if (shared->StackOrientation() == Qt::Vertical && TBXDockablePanel4->SplitHeight > 0 &&
+        TBXDockablePanel2->SplitHeight > 0) {
+        shared->Host().resizeDocks({TBXDockablePanel4, TBXDockablePanel2},
+                                   {TBXDockablePanel4->SplitHeight, TBXDockablePanel2->SplitHeight}, Qt::Vertical);
+    } else if (shared->StackOrientation() == Qt::Horizontal && TBXDockablePanel4->SplitWidth > 0 &&
+               TBXDockablePanel2->SplitWidth > 0) {
+        shared->Host().resizeDocks({TBXDockablePanel4, TBXDockablePanel2},
+                                   {TBXDockablePanel4->SplitWidth, TBXDockablePanel2->SplitWidth}, Qt::Horizontal);
+    }
+}
+
+void TfrmMain::FormShow(QObject* /*sender*/) {
+    if (FormStorage1) {
+        // Only the columns' order and widths come back; sort markers do not.
+        const QStringList& sections = TFormStorage::GridSections();
+        const std::array<TDBGridEh*, 4> grids{SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid};
+        for (std::size_t i = 0; i < grids.size(); ++i) {
+            const QList<TColumnLayout> stored = FormStorage1->ReadGridLayout(sections[static_cast<int>(i)]);
+            if (!stored.isEmpty()) {
+                grids[i]->RestoreLayout(
+                    ToGridLayout(TFormStorage::MergeColumnLayout(ToStoredLayout(grids[i]->SaveLayout()), stored)));
+            }
+        }
+    }
+
+    if (storedValues_.Doc1) {
+        FloatPanel(TBXDockablePanel4, QPoint(storedValues_.Doc1_X, storedValues_.Doc1_Y));
+    }
+    if (storedValues_.Doc3) {
+        FloatPanel(TBXDockablePanel2, QPoint(storedValues_.Doc3_X, storedValues_.Doc3_Y));
+    }
+    ApplyDockSizes();
+
+    // A name that is not an existing file would start a download from the receiver: ignored.
+    if (CommandLine.size() == 1 && QFileInfo(CommandLine.first()).isFile()) {
+        OpenDocument(CommandLine.first());
+    }
+}
+
+void TfrmMain::FormClose(QObject* /*sender*/) {
+    if (!FormStorage1) {
+        return;
+    }
+    const QRect normal = normalGeometry();
+    FormStorage1->WritePlacement({normal.isValid() ? normal : geometry(), ShowState(*this)});
+    FormStorage1->WriteProperties(CurrentStoredProperties());
+
+    const QStringList& sections = TFormStorage::GridSections();
+    const std::array<TDBGridEh*, 4> grids{SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid};
+    for (std::size_t i = 0; i < grids.size(); ++i) {
+        FormStorage1->WriteGridLayout(sections[static_cast<int>(i)], ToStoredLayout(grids[i]->SaveLayout()));
+    }
+
+    // A docked panel keeps the floating position it had last.
+    storedValues_.Doc1 = TBXDockablePanel4->isFloating();
+    if (storedValues_.Doc1) {
+        storedValues_.Doc1_X = TBXDockablePanel4->x();
+        storedValues_.Doc1_Y = TBXDockablePanel4->y();
+    }
+    storedValues_.Doc3 = TBXDockablePanel2->isFloating();
+    if (storedValues_.Doc3) {
+        storedValues_.Doc3_X = TBXDockablePanel2->x();
+        storedValues_.Doc3_Y = TBXDockablePanel2->y();
+    }
+    FormStorage1->WriteStoredValues(storedValues_);
+
+    // The window closes whether or not the file could be written.
+    if (!FormStorage1->Save()) {
+        qWarning("Could not write %s", qPrintable(FormStorage1->FileName()));
+    }
+}
 
 // Satellites at the left edge, transponders beside them next to the tabs, both shown.
 void TfrmMain::TBXItem3Click(QObject* /*sender*/) {
@@ -29,14 +277,55 @@ void TfrmMain::TBXItem3Click(QObject* /*sender*/) {
     TBXDockablePanel2->show();
 }
 
-void TfrmMain::TBXItem9Click(QObject* /*sender*/) {}
+void TfrmMain::TBXItem9Click(QObject* /*sender*/) {
+    dialogs_.ShowMessage(AboutText());
+}
+
+bool TfrmMain::HidesIntoTray() const {
+    // Hiding the window where no tray icon can bring it back would lose it.
+    return TrayIcon1 && TrayIcon1->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || !HidesIntoTray()) {
+        return;
+    }
+    // Hidden once the minimize has finished; the tray icon brings the window back.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isMinimized() || isHidden()) {
+                return;
+            }
+            for (TDockablePanel* panel : {TBXDockablePanel4, TBXDockablePanel2}) {
+                if (panel->isFloating() && !panel->isHidden()) {
+                    trayHiddenPanels_.append(panel);
+                    panel->hide();
+                }
+            }
+            hide();
+        },
+        Qt::QueuedConnection);
+}
 
 void TfrmMain::TBXItem8Click(QObject* /*sender*/) {
-    showNormal();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    for (const QPointer<TDockablePanel>& panel : std::as_const(trayHiddenPanels_)) {
+        if (panel) {
+            panel->show();
+        }
+    }
+    trayHiddenPanels_.clear();
     raise();
     activateWindow();
 }
 
 void TfrmMain::TBXItem10Click(QObject* /*sender*/) {
-    close();
+    // Closing a window hidden in the tray does not end the event loop by itself.
+    const bool wasHidden = isHidden();
+    if (close() && wasHidden) {
+        QCoreApplication::quit();
+    }
 }
