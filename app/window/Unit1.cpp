@@ -176,6 +176,9 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     ComPort = new ::ComPort(this);
     ComPort->setObjectName(QStringLiteral("ComPort"));
 
+    resize(934, 575);
+    move(220, 108);
+
     // At start both panels share the left edge, satellites above transponders.
     DockPanel(TBXDockablePanel4, TBXMultiDock3->objectName(), 0);
     DockPanel(TBXDockablePanel2, TBXMultiDock3->objectName(), 248);
@@ -186,9 +189,6 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     // The toggles follow their panels' show and hide events, which start with the first show.
     TBXVisibilityToggleItem3->setChecked(true);
     TBXVisibilityToggleItem2->setChecked(true);
-
-    resize(934, 575);
-    move(220, 108);
 
     // The window's shortcut keys win over the grids' own key handling (see eventFilter).
     qApp->installEventFilter(this);
@@ -387,6 +387,8 @@ void TfrmMain::CreatePages() {
     PageControl1 = new QTabWidget(tabsWindow_);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     tabsWindow_->setCentralWidget(PageControl1);
+    // Panels docked side by side must not squeeze the channel lists to nothing: they share what is left.
+    PageControl1->setMinimumWidth(360);
 
     TBXToolbar2 = NewInnerToolbar(this, "TBXToolbar2");
     TBXToolbar2->addWidget(new QLabel(Text(TypChLabel), TBXToolbar2));
@@ -693,7 +695,38 @@ bool TfrmMain::DockPanel(TDockablePanel* panel, const QString& dockName, int doc
     } else if (panel->DockedHeight > 0) {
         host.resizeDocks({panel}, {panel->DockedHeight}, Qt::Vertical);
     }
+    ShareSideDocks();
     return true;
+}
+
+void TfrmMain::ShareSideDocks() {
+    // The side docks in use, one panel standing for each (panels sharing a dock are stacked).
+    std::vector<std::pair<TMultiDock*, TDockablePanel*>> used;
+    for (TMultiDock* dock : {TBXMultiDock3, TBXMultiDock4, TBXMultiDock6}) {
+        for (TDockablePanel* panel : {TBXDockablePanel4, TBXDockablePanel2}) {
+            if (dock->Holds(panel) && !(panel->isHidden() && panel->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+                used.emplace_back(dock, panel);
+                break;
+            }
+        }
+    }
+    if (used.size() < 2) {
+        return;
+    }
+    int wanted = 0;
+    for (const auto& entry : used) {
+        wanted += std::max(entry.second->DockedWidth, 0);
+    }
+    constexpr int SeparatorAllowance = 8;
+    const int room = width() - PageControl1->minimumWidth() - SeparatorAllowance * static_cast<int>(used.size());
+    if (wanted <= room || room <= 0) {
+        return;
+    }
+    // Too narrow for all of them at their docked widths: they share what the tabs leave.
+    const int share = room / static_cast<int>(used.size());
+    for (const auto& [dock, panel] : used) {
+        dock->Host().resizeDocks({panel}, {share}, Qt::Horizontal);
+    }
 }
 
 void TfrmMain::FloatPanel(TDockablePanel* panel, const QPoint& position) {

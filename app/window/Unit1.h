@@ -216,6 +216,7 @@ private:
     void CreateTray();
     void ConnectGrids();
     void ShowDockMenu(TDockablePanel* panel, const QPoint& globalPos);
+    void ShareSideDocks();
     bool IsInGrid(QObject* object) const;
     TStoredProperties CurrentStoredProperties() const;
     void ApplyStoredProperties(const TStoredProperties& properties);
