@@ -22,12 +22,9 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD)
 
+# The editor with the sample image as its only argument, as the shell starts it for a .qds file.
 run: build
-	@if [ -x $(EDITOR_BIN) ]; then \
-	    if [ -f $(SAMPLE) ]; then exec $(EDITOR_BIN) $(SAMPLE); else exec $(EDITOR_BIN); fi; \
-	else \
-	    echo "Built everything there is; the editor window is not part of this build yet."; \
-	fi
+	@if [ -f $(SAMPLE) ]; then exec $(EDITOR_BIN) $(SAMPLE); else exec $(EDITOR_BIN); fi
 
 test: test-main test-asan
 

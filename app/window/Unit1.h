@@ -221,6 +221,7 @@ private:
     TStoredProperties CurrentStoredProperties() const;
     void ApplyStoredProperties(const TStoredProperties& properties);
     void ApplyDockSizes();
+    QList<TColumnLayout> LayoutToStore(const TDBGridEh* grid, const QString& section) const;
     void RegisterFileType();
     bool HidesIntoTray() const;
 
@@ -232,6 +233,7 @@ private:
     IClock* linkClock_ = nullptr;     // nullptr: a real clock for each conversation
     TStoredValues storedValues_;                      // read at creation, applied at the first show
     QList<QPointer<TDockablePanel>> trayHiddenPanels_; // floating panels hidden with the window
+    QList<const QObject*> shownGrids_;                 // grids laid out on screen at least once
 };
 
 // The one main window of the run (start-up sets it).

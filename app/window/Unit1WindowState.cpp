@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 TfrmMain::TShellIntegrationFactory TfrmMain::ShellIntegrationFactory;
@@ -49,6 +50,22 @@ std::vector<TDBGridEh::ColumnLayout> ToGridLayout(const QList<TColumnLayout>& co
     return layout;
 }
 
+// Calls back when a watched widget is shown.
+class TShowWatcher : public QObject {
+public:
+    TShowWatcher(std::function<void(QObject*)> shown, QObject* parent) : QObject(parent), Shown(std::move(shown)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            Shown(watched);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> Shown;
+};
+
 TWindowShowState ShowState(const QWidget& window) {
     // A maximized window minimized into the tray comes back maximized.
     if (window.windowState() & Qt::WindowMaximized) {
@@ -79,6 +96,18 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
     }
     ApplyStoredProperties(FormStorage1->ReadProperties(CurrentStoredProperties()));
     storedValues_ = FormStorage1->ReadStoredValues(screens);
+
+    // A grid never shown (the radio tab left unvisited) has no real column widths to store.
+    auto* watcher = new TShowWatcher(
+        [this](QObject* grid) {
+            if (!shownGrids_.contains(grid)) {
+                shownGrids_.append(grid);
+            }
+        },
+        this);
+    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+        grid->installEventFilter(watcher);
+    }
 
     if (TrayIcon1) {
         TrayIcon1->setToolTip(QString::fromUtf8(TrayHint));
@@ -236,6 +265,21 @@ void TfrmMain::FormShow(QObject* /*sender*/) {
     }
 }
 
+// The grid's columns as shown; for a grid never laid out on screen, the widths it was given:
+// its stored ones where the file had them, otherwise the built-in proportions.
+QList<TColumnLayout> TfrmMain::LayoutToStore(const TDBGridEh* grid, const QString& section) const {
+    QList<TColumnLayout> shown = ToStoredLayout(grid->SaveLayout());
+    if (shownGrids_.contains(grid)) {
+        return shown;
+    }
+    for (int column = 0; column < shown.size() && column < grid->ColumnCount(); ++column) {
+        if (grid->Column(column).Width > 0) {
+            shown[column].Width = grid->Column(column).Width;
+        }
+    }
+    return TFormStorage::MergeColumnLayout(shown, FormStorage1->ReadGridLayout(section));
+}
+
 void TfrmMain::FormClose(QObject* /*sender*/) {
     if (!FormStorage1) {
         return;
@@ -247,7 +291,8 @@ void TfrmMain::FormClose(QObject* /*sender*/) {
     const QStringList& sections = TFormStorage::GridSections();
     const std::array<TDBGridEh*, 4> grids{SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid};
     for (std::size_t i = 0; i < grids.size(); ++i) {
-        FormStorage1->WriteGridLayout(sections[static_cast<int>(i)], ToStoredLayout(grids[i]->SaveLayout()));
+        const QString& section = sections[static_cast<int>(i)];
+        FormStorage1->WriteGridLayout(section, LayoutToStore(grids[i], section));
     }
 
     // A docked panel keeps the floating position it had last.

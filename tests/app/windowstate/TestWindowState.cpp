@@ -102,6 +102,11 @@ private slots:
             QCOMPARE(ini.value(section + QStringLiteral("/Column/1/FieldName")).toString(), QStringLiteral("N"));
             QVERIFY(ini.value(section + QStringLiteral("/Column/1/Width")).toInt() > 0);
         }
+        // The radio tab was never shown: its grid keeps the widths it was built with.
+        for (int column = 0; column < w.SVC_Rd_Grid->ColumnCount(); ++column) {
+            QCOMPARE(ini.value(QStringLiteral("SVC_R/Column/%1/Width").arg(column + 1)).toInt(),
+                     w.SVC_Rd_Grid->Column(column).Width);
+        }
         QCOMPARE(ini.value(QStringLiteral("Properties/TBXDockablePanel4.CurrentDock")).toString(),
                  QStringLiteral("TBXMultiDock3"));
         QCOMPARE(ini.value(QStringLiteral("Properties/TBXDockablePanel2.CurrentDock")).toString(),
