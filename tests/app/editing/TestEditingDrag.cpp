@@ -2,11 +2,13 @@
 // row. The natural order of the table (what the receiver image is written in) is what counts.
 
 #include "Dmform.h"
+#include "MemoryStream.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
 #include "TEditingFixture.h"
 #include "Unit1.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -125,6 +127,38 @@ private slots:
                  QStringList({"11100", "11200", "11300", "11400", "11000"}));
         QCOMPARE(TEditingFixture::Shown(*f->Window().SVC_TVGridEh), QStringList({"A", "B", "C", "D", "E"}));
         QCOMPARE(TEditingFixture::ColumnTexts(*f->Window().SVC_TVGridEh, 7).value(0), QStringLiteral("11000,H,27500"));
+    }
+
+    // The natural order is the order of the image: a dragged channel stays where it was dropped
+    // after the document is written and read back.
+    void theNewOrderIsWrittenToTheImage() {
+        QFile sample(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QByteArray bytes = sample.readAll();
+        TDM_QD_20& dm = f->Dm();
+        TMemoryStream image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        QVERIFY(dm.LoadImage(image));
+        dm.AttachViews();
+        f->SimulateDocumentOpened();
+        TDBGridEh& tv = *f->Window().SVC_TVGridEh;
+        const QStringList before = TEditingFixture::Shown(tv);
+        QVERIFY(before.size() >= 3);
+        QVERIFY(tv.viewport()->rect().contains(TEditingFixture::RowPoint(tv, before.size() - 1)));
+        f->Run(QStringLiteral("drag:tv:0:%1").arg(before.size() - 1));
+        QStringList expected = before.mid(1);
+        expected << before.first();
+        QCOMPARE(TEditingFixture::Shown(tv), expected);
+
+        TMemoryStream written;
+        dm.ClearFilters();
+        dm.DetachViews();
+        const bool wrote = dm.WriteImage(written);
+        dm.AttachViews();
+        QVERIFY(wrote);
+        QVERIFY(dm.LoadImage(written));
+        dm.AttachViews();
+        f->SimulateDocumentOpened();
+        QCOMPARE(TEditingFixture::Shown(tv), expected);
     }
 };
 
