@@ -695,16 +695,19 @@ bool TfrmMain::DockPanel(TDockablePanel* panel, const QString& dockName, int doc
     } else if (panel->DockedHeight > 0) {
         host.resizeDocks({panel}, {panel->DockedHeight}, Qt::Vertical);
     }
-    ShareSideDocks();
+    // Shared once the caller has shown what it docked (the default view shows after docking).
+    QMetaObject::invokeMethod(
+        this, [this] { ShareSideDocks(); }, Qt::QueuedConnection);
     return true;
 }
 
 void TfrmMain::ShareSideDocks() {
-    // The side docks in use, one panel standing for each (panels sharing a dock are stacked).
+    // The side docks in use, one shown panel standing for each (panels sharing a dock are stacked).
     std::vector<std::pair<TMultiDock*, TDockablePanel*>> used;
     for (TMultiDock* dock : {TBXMultiDock3, TBXMultiDock4, TBXMultiDock6}) {
         for (TDockablePanel* panel : {TBXDockablePanel4, TBXDockablePanel2}) {
-            if (dock->Holds(panel) && !(panel->isHidden() && panel->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+            const bool hidden = panel->isHidden() && panel->testAttribute(Qt::WA_WState_ExplicitShowHide);
+            if (dock->Holds(panel) && !hidden) {
                 used.emplace_back(dock, panel);
                 break;
             }

@@ -509,6 +509,10 @@ private slots:
         auto left = [&w](QWidget* widget) { return widget->mapTo(&w, QPoint(0, 0)).x(); };
         QTRY_VERIFY(left(w.TBXDockablePanel4) + w.TBXDockablePanel4->width() <= left(w.TBXDockablePanel2));
         QVERIFY(left(w.TBXDockablePanel2) < left(w.PageControl1));
+        // three lists side by side in the default window: the panels share, the channel list stays usable
+        QVERIFY(w.PageControl1->width() >= 360);
+        QVERIFY(w.TBXDockablePanel4->width() > 200);
+        QVERIFY(w.TBXDockablePanel2->width() > 200);
     }
 };
 
