@@ -315,11 +315,12 @@ void TfrmMain::FormClose(QObject* /*sender*/) {
 }
 
 // Satellites at the left edge, transponders beside them next to the tabs, both shown.
+// Each panel is shown before it docks, so that docking shares the width among shown panels.
 void TfrmMain::TBXItem3Click(QObject* /*sender*/) {
-    DockPanel(TBXDockablePanel4, TBXMultiDock3->objectName(), 0);
     TBXDockablePanel4->show();
-    DockPanel(TBXDockablePanel2, TBXMultiDock4->objectName(), TBXDockablePanel2->DockPos);
+    DockPanel(TBXDockablePanel4, TBXMultiDock3->objectName(), 0);
     TBXDockablePanel2->show();
+    DockPanel(TBXDockablePanel2, TBXMultiDock4->objectName(), TBXDockablePanel2->DockPos);
 }
 
 void TfrmMain::TBXItem9Click(QObject* /*sender*/) {
