@@ -80,13 +80,27 @@ public:
     TDataSource SatelliteTableSource{"SatelliteTableSource"}, TransponderTableSource{"TransponderTableSource"},
         ChannelTableSource{"ChannelTableSource"};
 
-    // Name caches keyed by Code (SatNameCache, TpNameCache).
-    std::string SatName(int code) const { return FSatNameCache.Get(code); }
-    const std::string& SatNameRef(int code) const { return FSatNameCache.Get(code); }
-    void SetSatName(int code, const std::string& name) { FSatNameCache.Entry(code) = name; }
-    TTpCacheEntry TpEntry(int code) const { return FTpNameCache.Get(code); }
-    const TTpCacheEntry& TpEntryRef(int code) const { return FTpNameCache.Get(code); }
-    void SetTpName(int code, const std::string& name) { FTpNameCache.Entry(code).Name = name; }
+    // Name caches keyed by Code (SatNameCache, TpNameCache). The names follow every assignment to
+    // a row being edited: the computes that the tables put off run before a cache is touched.
+    std::string SatName(int code) const { return SatNameRef(code); }
+    const std::string& SatNameRef(int code) const {
+        TMemTable::ComputePending();
+        return FSatNameCache.Get(code);
+    }
+    void SetSatName(int code, const std::string& name) {
+        TMemTable::ComputePending();
+        FSatNameCache.Entry(code) = name;
+    }
+    TTpCacheEntry TpEntry(int code) const { return TpEntryRef(code); }
+    const TTpCacheEntry& TpEntryRef(int code) const {
+        TMemTable::ComputePending();
+        return FTpNameCache.Get(code);
+    }
+    void SetTpName(int code, const std::string& name) {
+        TMemTable::ComputePending();
+        FTpNameCache.Entry(code).Name = name;
+    }
+    // no handler reads or writes SatNo: nothing to wait for
     void SetTpSatNo(int code, std::uint16_t satNo) { FTpNameCache.Entry(code).SatNo = satNo; }
     std::size_t SatNameCacheCapacity() const { return FSatNameCache.DenseSize(); }
     std::size_t TpNameCacheCapacity() const { return FTpNameCache.DenseSize(); }

@@ -96,6 +96,10 @@ std::string SlotDisplay(const TRowLayout& layout, const std::uint8_t* row, int f
     }
 }
 
+// The one table whose row being inserted or edited awaits its compute (see MarkComputePending).
+TMemTable* PendingComputeTable = nullptr;
+bool ComputesDeferred = true;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -331,6 +335,8 @@ std::uint64_t TMemTable::TCodeIndex::AllocatedBytes() const {
 TMemTable::TMemTable(std::string name) : FName(std::move(name)) {}
 
 TMemTable::~TMemTable() {
+    if (PendingComputeTable == this)
+        PendingComputeTable = nullptr;
     for (TDataSource* source : FSources)
         source->FDataSet = nullptr;
 }
@@ -547,10 +553,8 @@ const std::uint8_t* TMemTable::RowForRead(const TField& field) {
     if (FComputeTarget)
         return FComputeTarget;
     if (FState == dsInsert || FState == dsEdit) {
-        if (FCalcDirty && field.FKind != fkData) {
-            FCalcDirty = false;
-            Compute(Row(FPendingRow));
-        }
+        if (FCalcDirty && field.FKind != fkData)
+            ComputeOwnPending();
         return Row(FPendingRow);
     }
     const TRowId id = CurrentRow();
@@ -575,6 +579,10 @@ std::uint8_t* TMemTable::RowForWrite(const TField& field) {
         throw EDatabaseError("Field '" + field.FName + "' cannot be modified");
     if (FState != dsInsert && FState != dsEdit)
         throw EDatabaseError(FName + ": Dataset not in edit or insert mode");
+    // What a handler writes outside the row is keyed by the primary index field: the row as it
+    // stood under its old key is computed before the key changes, as it was after every assignment.
+    if (FCalcDirty && !FInAfterInsert && field.FIndex == FPrimaryIndexField)
+        ComputeOwnPending();
     return Row(FPendingRow);
 }
 
@@ -588,15 +596,53 @@ void TMemTable::DataAssigned() {
         return;
     }
     FModified = true;
-    FCalcDirty = false;
-    Compute(Row(FPendingRow));
+    MarkComputePending();
+    if (!ComputesDeferred)
+        ComputeOwnPending();
     if (Notifying()) {
         const int pos = CurrentViewIndex();
         Notify([pos](TDataLink& link) { link.RowChanged(pos); });
     }
 }
 
+// The row is computed after every assignment, as far as anyone can tell: the compute is put off
+// until something could see its result (a lookup or calculated field read, a fetch, a post, a
+// cursor move, another handler, the data module's caches). At most one table has one pending.
+void TMemTable::MarkComputePending() {
+    if (PendingComputeTable && PendingComputeTable != this)
+        PendingComputeTable->ComputeOwnPending();
+    FCalcDirty = true;
+    PendingComputeTable = this;
+}
+
+void TMemTable::TakeComputePending() {
+    FCalcDirty = false;
+    if (PendingComputeTable == this)
+        PendingComputeTable = nullptr;
+}
+
+void TMemTable::ComputeOwnPending() {
+    if (!FCalcDirty)
+        return;
+    TakeComputePending();
+    if (FPendingRow != NoRow)
+        Compute(Row(FPendingRow));
+}
+
+void TMemTable::SetComputesDeferred(bool deferred) {
+    ComputePending();
+    ComputesDeferred = deferred;
+}
+
+void TMemTable::ComputePending() {
+    if (PendingComputeTable)
+        PendingComputeTable->ComputeOwnPending();
+}
+
 void TMemTable::Compute(std::uint8_t* row) {
+    // any handler may read what the pending compute writes: that one comes first
+    if (PendingComputeTable)
+        PendingComputeTable->ComputeOwnPending();
     struct TRestore {
         TMemTable& Table;
         std::uint8_t* Previous;
@@ -654,6 +700,8 @@ void TMemTable::Open() {
 void TMemTable::Close() {
     if (!FActive)
         return;
+    ComputeOwnPending(); // its side effects outlive the row
+    TakeComputePending();
     FActive = false;
     FState = dsInactive;
     FPendingRow = NoRow;
@@ -726,15 +774,18 @@ void TMemTable::Append() {
             });
         }
     };
+    ComputePending(); // another table's pending compute precedes this handler
     FInAfterInsert = true;
     try {
         if (AfterInsert)
             AfterInsert(*this);
         FInAfterInsert = false;
-        FCalcDirty = false;
-        Compute(row);
+        MarkComputePending(); // the defaults, computed once
+        if (!ComputesDeferred)
+            ComputeOwnPending();
     } catch (...) {
-        FCalcDirty = true;
+        FInAfterInsert = false;
+        MarkComputePending();
         announce();
         throw;
     }
@@ -753,7 +804,7 @@ void TMemTable::Edit() {
     FPendingRow = id;
     FState = dsEdit;
     FModified = false;
-    FCalcDirty = false;
+    TakeComputePending();
     if (Notifying())
         Notify([](TDataLink& link) { link.StateChanged(); });
 }
@@ -771,7 +822,7 @@ void TMemTable::Post() {
             throw EDatabaseError(DuplicateIndexText);
     }
     // the stored lookup and calculated values are those at the last post (sorting uses them)
-    FCalcDirty = false;
+    TakeComputePending();
     Compute(row);
     if (FPrimaryIndexField >= 0) {
         const std::int32_t code = GetInt(row, FPrimaryIndexField);
@@ -809,6 +860,7 @@ void TMemTable::Post() {
 
 void TMemTable::Cancel() {
     CheckActive();
+    ComputeOwnPending(); // what the edit's last assignment wrote into the caches, before the undo
     if (FState == dsEdit) {
         std::uint8_t* row = Row(FPendingRow);
         std::memcpy(row, FEditBackup.data(), FLayout->RowSize);
@@ -816,7 +868,7 @@ void TMemTable::Cancel() {
         FState = dsBrowse;
         FPendingRow = NoRow;
         FEditBackup.clear();
-        FModified = FCalcDirty = false;
+        FModified = false;
         Changed();
         // fetched again: the handler's side effects (the name caches) follow the old values
         FScratch.assign(row, row + FLayout->RowSize);
@@ -836,7 +888,7 @@ void TMemTable::Cancel() {
     const bool notify = Notifying();
     FState = dsBrowse;
     FPendingRow = NoRow;
-    FModified = FCalcDirty = false;
+    FModified = false;
     // the new row leaves every order; its number is given again to the next new row
     auto drop = [id](std::vector<TRowId>& order) {
         auto it = std::find(order.rbegin(), order.rend(), id);
@@ -862,12 +914,13 @@ void TMemTable::Delete() {
     }
     const bool wasEditing = FState == dsEdit;
     if (wasEditing) {
+        ComputeOwnPending();
         std::memcpy(Row(FPendingRow), FEditBackup.data(), FLayout->RowSize);
         SyncColumns(FPendingRow);
         FState = dsBrowse;
         FPendingRow = NoRow;
         FEditBackup.clear();
-        FModified = FCalcDirty = false;
+        FModified = false;
     }
     const TRowId id = CurrentRow();
     if (id == NoRow)
@@ -1312,10 +1365,7 @@ TRecordValues TMemTable::FetchRow(int viewRow) {
     const TRowId id = FView[static_cast<std::size_t>(viewRow)];
     const std::uint8_t* row = Row(id);
     if (id == FPendingRow) {
-        if (FCalcDirty) {
-            FCalcDirty = false;
-            Compute(Row(id));
-        }
+        ComputeOwnPending();
         values.FBytes.assign(row, row + FLayout->RowSize);
         return values;
     }

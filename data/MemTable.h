@@ -131,8 +131,18 @@ public:
     TField* FieldByName(const std::string& name) const; // throws EDatabaseError when missing
     TField* FindField(const std::string& name) const;   // nullptr when missing; names compare without case
 
-    std::function<void(TMemTable&)> OnCalcFields; // computing a row: lookups first, then this
-    std::function<void(TMemTable&)> AfterInsert;  // after Append numbered the row
+    // Computing a row: lookups first, then this. A row being inserted or edited is computed after
+    // every data-field assignment as far as anyone can tell: the compute waits until its result
+    // could be seen (see ComputePending). What the handler writes outside the row must be keyed by
+    // the primary index field and overwritten by the next compute under the same key.
+    std::function<void(TMemTable&)> OnCalcFields;
+    std::function<void(TMemTable&)> AfterInsert; // after Append numbered the row
+
+    // Runs the computes that assignments put off, in any table: call it before reading or writing
+    // what calculated-field handlers write outside their rows.
+    static void ComputePending();
+    // Off: every assignment computes at once, the plain way, to check the deferred way against.
+    static void SetComputesDeferred(bool deferred);
 
     void Open();
     void Close(); // discards every row, any pending change and any sort
@@ -230,6 +240,9 @@ private:
     const std::uint8_t* RowForRead(const TField& field);
     std::uint8_t* RowForWrite(const TField& field);
     void DataAssigned();
+    void MarkComputePending();
+    void TakeComputePending();
+    void ComputeOwnPending();
     void Compute(std::uint8_t* row);
     void BuildLayout();
     std::vector<TFilterTerm> ParseFilter(const std::string& text) const;
@@ -256,8 +269,10 @@ private:
     void CheckBrowseMode(); // posts a pending insert or edit
     void Changed() {
         ++FVersion;
-        FLocateField = -1;
-        FLocateMap.clear();
+        if (FLocateField >= 0) {
+            FLocateField = -1;
+            FLocateMap.clear();
+        }
     }
 
     // notifications

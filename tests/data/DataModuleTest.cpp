@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 namespace {
 
 QString Q(const std::string& s) {
@@ -75,6 +77,9 @@ private slots:
     void transponderName_data();
     void transponderName();
     void namesThroughCaches();
+    void namesFollowEveryAssignment();
+    void newSatelliteGivenAnotherCode();
+    void deferredComputesLookLikeComputingEveryAssignment();
     void cachesReachCodesBeyondTheirFirstSize();
     void resetTables();
     void nestedDetachAndAttach();
@@ -331,6 +336,222 @@ void DataModuleTest::namesThroughCaches() {
     QCOMPARE(Str(dm.SatelliteTable, "sat_name"), QString("Astra"));
     QCOMPARE(dm.SatName(0), std::string("Astra"));
     QCOMPARE(Q(dm.ChannelTable.FetchRow(0).Text(satName)), QString("Astra"));
+}
+
+void DataModuleTest::namesFollowEveryAssignment() {
+    TDM_QD_20 dm;
+    TMirrorLink names(dm.TransponderTable.FieldByName("Name")->Index());
+    dm.TransponderTableSource.AddLink(&names);
+    AddSatellite(dm, 0, "Astra");
+    AddTransponder(dm, 0, 11766);
+    AddTransponder(dm, 0, 12000);
+    TMemTable& s = dm.SatelliteTable;
+    TMemTable& t = dm.TransponderTable;
+    const int tpSatName = t.FieldByName("SatName")->Index();
+    t.DisableControls(); // a view would compute each row as soon as it is told of a change
+
+    // a transponder assigned to before the satellite is renamed was computed with the old name
+    t.First();
+    t.Edit();
+    Set(t, "Freq", 10714);
+    s.First();
+    s.Edit();
+    s.FieldByName("sat_name")->SetAsString("Hot Bird");
+    QCOMPARE(Str(t, "SatName"), QString("Astra"));
+    QCOMPARE(Q(dm.TpEntry(0).Name), QString("10714,H,0"));
+    // ... and its next assignment computes it with the new one, before the post
+    Set(t, "Symbol", 27500);
+    QCOMPARE(Str(t, "SatName"), QString("Hot Bird"));
+    QCOMPARE(Q(t.FetchRow(1).Text(tpSatName)), QString("Hot Bird")); // any transponder computed now
+    QCOMPARE(dm.SatName(0), std::string("Hot Bird"));
+    t.Post();
+
+    // the caches written directly after a pending rename keep what was written last
+    s.FieldByName("sat_name")->SetAsString("Eutelsat");
+    dm.SetSatName(0, "Written");
+    QCOMPARE(dm.SatName(0), std::string("Written"));
+    s.Cancel(); // computes the row as it was posted
+    QCOMPARE(dm.SatName(0), std::string("Astra"));
+    QCOMPARE(Q(t.FetchRow(0).Text(tpSatName)), QString("Astra"));
+
+    // a view told of a change reads the computed values at once
+    t.EnableControls();
+    t.First();
+    t.Edit();
+    Set(t, "H_V", 1);
+    QCOMPARE(names.Rows, (std::vector<std::string>{"10714,V,27500", "12000,H,0"}));
+    t.Cancel();
+    QCOMPARE(names.Rows, (std::vector<std::string>{"10714,H,27500", "12000,H,0"}));
+    QCOMPARE(Q(dm.TpEntry(0).Name), QString("10714,H,27500"));
+    QVERIFY(names.Fault.empty());
+
+    // a cancelled new satellite leaves the last name it was given in the cache
+    s.Append();
+    s.FieldByName("sat_name")->SetAsString("Gone");
+    s.Cancel();
+    QCOMPARE(dm.SatName(1), std::string("Gone"));
+}
+
+void DataModuleTest::newSatelliteGivenAnotherCode() {
+    // The defaults are computed under the number the row got first, the rest under the number
+    // assigned: the loader gives every satellite its own number this way.
+    TDM_QD_20 dm;
+    AddSatellite(dm, 5, "Astra");
+    QCOMPARE(dm.SatName(0), std::string("New_Sat_0"));
+    QCOMPARE(dm.SatName(5), std::string("Astra"));
+    dm.SatelliteTable.Append();
+    Set(dm.SatelliteTable, "Code", 3);
+    QCOMPARE(dm.SatName(6), std::string("New_Sat_6"));
+    QCOMPARE(dm.SatName(3), std::string("New_Sat_6"));
+    dm.SatelliteTable.FieldByName("sat_name")->SetAsString("Sirius");
+    Set(dm.SatelliteTable, "Code", 5); // a taken number: the post is refused
+    QCOMPARE(ErrorOf([&] { dm.SatelliteTable.Post(); }), QString(DuplicateIndexText));
+    // the satellite already numbered 5, computed after that assignment, writes its name last
+    QCOMPARE(dm.SatelliteTable.FetchRow(0).Text(dm.SatelliteTable.FieldByName("sat_name")->Index()),
+             std::string("Astra"));
+    QCOMPARE(dm.SatName(3), std::string("Sirius"));
+    QCOMPARE(dm.SatName(5), std::string("Astra"));
+    dm.SatelliteTable.Cancel();
+    QCOMPARE(dm.SatName(5), std::string("Astra"));
+    QCOMPARE(dm.SatName(6), std::string("New_Sat_6"));
+}
+
+namespace {
+
+// Computes of all tables put off (or not) for the life of a guard.
+struct TComputesDeferred {
+    explicit TComputesDeferred(bool deferred) { TMemTable::SetComputesDeferred(deferred); }
+    ~TComputesDeferred() { TMemTable::SetComputesDeferred(true); }
+};
+
+// Random editing of the three tables with views on them, every value anyone reads written down.
+// Views compute the rows they are told of: some sessions have none, the others detach them at times.
+QStringList RandomSession(unsigned seed, bool deferred) {
+    TComputesDeferred mode(deferred);
+    TDM_QD_20 dm;
+    TMirrorLink tpNames(dm.TransponderTable.FieldByName("Name")->Index());
+    TMirrorLink chSatNames(dm.ChannelTable.FieldByName("SatName")->Index());
+    TMirrorLink satNames(dm.SatelliteTable.FieldByName("sat_name")->Index());
+    const bool views = seed % 2 == 0;
+    if (views) {
+        dm.TransponderTableSource.AddLink(&tpNames);
+        dm.ChannelTableSource.AddLink(&chSatNames);
+        dm.SatelliteTableSource.AddLink(&satNames);
+    }
+    bool detached = false;
+    std::mt19937 random(seed);
+    auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    TMemTable* tables[] = {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable};
+    const std::vector<std::vector<const char*>> assignable = {{"Code", "sat_name", "LnbType", "switch_22k"},
+                                                              {"Code", "SatIndex", "Freq", "H_V", "Symbol"},
+                                                              {"Code", "SatIndex", "tpIdx", "ChTyp", "prog_name"}};
+    const char* names[] = {"Astra", "Hot Bird", "Sirius", "Amos", "Thor"};
+    QStringList trace;
+    auto row = [&trace](TMemTable& table, const TRecordValues& values) {
+        QStringList cells;
+        for (int f = 0; f < table.FieldCount(); ++f)
+            cells << Q(values.DisplayText(f));
+        trace << table.Name().c_str() + QString(" row ") + cells.join('|');
+    };
+    for (int step = 0; step < 300; ++step) {
+        const int which = pick(3);
+        TMemTable& t = *tables[which];
+        try {
+            switch (pick(16)) {
+            case 0:
+            case 1:
+                t.Append();
+                break;
+            case 2:
+                t.Edit();
+                break;
+            case 3:
+                t.Post();
+                break;
+            case 4:
+                t.Cancel();
+                break;
+            case 5:
+            case 6:
+            case 7:
+            case 8: {
+                const auto& fields = assignable[std::size_t(which)];
+                TField* field = t.FieldByName(fields[std::size_t(pick(int(fields.size())))]);
+                if (field->DataType() == ftString)
+                    field->SetAsString(names[pick(5)]);
+                else
+                    field->SetAsInteger(field->FieldName() == "Freq" ? 10000 + pick(3) : pick(6));
+                break;
+            }
+            case 9: {
+                QStringList cells;
+                for (int f = 0; f < t.FieldCount(); ++f)
+                    cells << Q(t.Fields(f)->AsString());
+                trace << t.Name().c_str() + QString(" fields ") + cells.join('|');
+                break;
+            }
+            case 10:
+                if (t.ViewCount() > 0)
+                    row(t, t.FetchRow(pick(t.ViewCount())));
+                break;
+            case 11:
+                for (int code = 0; code < 6; ++code)
+                    trace << Q(dm.SatName(code)) + " / " + Q(dm.TpEntry(code).Name);
+                break;
+            case 12:
+                dm.SetSatName(pick(6), "Written");
+                break;
+            case 13:
+                if (pick(2))
+                    t.First();
+                else
+                    t.Next();
+                break;
+            case 14:
+                trace << (t.Locate("Code", pick(6)) ? "found" : "not found");
+                break;
+            default:
+                if (pick(8) == 0)
+                    dm.ResetTables();
+                else if (views && pick(4) == 0) {
+                    if (detached)
+                        dm.AttachViews();
+                    else
+                        dm.DetachViews();
+                    detached = !detached;
+                } else
+                    t.Delete();
+                break;
+            }
+        } catch (const EDatabaseError& e) {
+            trace << QString("error ") + e.what();
+        }
+        trace << QString::number(t.State());
+    }
+    for (TMirrorLink* view : {&tpNames, &chSatNames, &satNames}) {
+        QStringList rows;
+        for (const std::string& r : view->Rows)
+            rows << Q(r);
+        trace << "view " + rows.join('|') + " " + Q(view->Fault);
+    }
+    for (int code = 0; code < 8; ++code)
+        trace << Q(dm.SatName(code)) + " / " + Q(dm.TpEntry(code).Name);
+    return trace;
+}
+
+} // namespace
+
+void DataModuleTest::deferredComputesLookLikeComputingEveryAssignment() {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const QStringList plain = RandomSession(seed, false);
+        const QStringList deferred = RandomSession(seed, true);
+        for (int i = 0; i < std::min(plain.size(), deferred.size()); ++i) {
+            if (plain[i] != deferred[i])
+                QFAIL(qPrintable(
+                    QString("seed %1, entry %2: %3 instead of %4").arg(seed).arg(i).arg(deferred[i], plain[i])));
+        }
+        QCOMPARE(deferred.size(), plain.size());
+    }
 }
 
 void DataModuleTest::cachesReachCodesBeyondTheirFirstSize() {
