@@ -82,6 +82,12 @@ void TDM_QD_20::DefineTables() {
     Shown(s.AddLookupField("ModulateName", 10, "ModulateType", &ModulateType), "Modulate", 14, true);
     Shown(s.AddField("Used", ftBoolean), "", 0, true);
     s.SetPrimaryIndex("Code");
+    int zeroed = 0;
+    for (const char* name : {"diseqc10_tone", "diseqc10_pos", "diseqc12_pos", "diseqc12", "skewonoff", "skewhdata",
+                             "skewvdata", "DiSEqC11_Pos", "switch_22k"})
+        FSat.Zeroed[zeroed++] = s.FieldByName(name);
+    for (int i = 1; i <= 4; ++i)
+        FSat.Longitude[i - 1] = s.FieldByName("diseqc12_longitude" + std::to_string(i));
 
     TMemTable& t = TransponderTable;
     FTp.Code = Shown(t.AddField("Code", ftAutoInc), "", 0, false);
@@ -171,20 +177,19 @@ void TDM_QD_20::ChannelTableCalcFields(TMemTable&) {
 // ---------------------------------------------------------------------------------------------
 // Defaults of new rows
 
-void TDM_QD_20::SatelliteTableAfterInsert(TMemTable& sender) {
+void TDM_QD_20::SatelliteTableAfterInsert(TMemTable&) {
     const int c = FSat.Code->AsInteger();
     FSat.N->SetAsInteger(c + 1);
     FSat.LnbType->SetAsInteger(0);
     FSat.LnbPower->SetAsBoolean(true);
-    for (const char* name : {"diseqc10_tone", "diseqc10_pos", "diseqc12_pos", "diseqc12", "skewonoff", "skewhdata",
-                             "skewvdata", "DiSEqC11_Pos", "switch_22k"})
-        sender.FieldByName(name)->SetAsInteger(0);
+    for (TField* field : FSat.Zeroed)
+        field->SetAsInteger(0);
     FSat.lnb_low->SetAsInteger(9750);
     FSat.lnb_high->SetAsInteger(10600);
     FSat.sat_name->SetAsString("New_Sat_" + std::to_string(c));
     FSat.ModulateType->SetAsInteger(1);
-    for (int i = 1; i <= 4; ++i)
-        sender.FieldByName("diseqc12_longitude" + std::to_string(i))->SetAsInteger(0);
+    for (TField* field : FSat.Longitude)
+        field->SetAsInteger(0);
 }
 
 void TDM_QD_20::TransponderTableAfterInsert(TMemTable&) {

@@ -134,6 +134,8 @@ private:
     // fields the handlers touch on every computed or new row
     struct {
         TField *Code, *N, *sat_name, *LnbType, *LnbPower, *lnb_low, *lnb_high, *ModulateType;
+        TField* Zeroed[9]; // the DiSEqC, skew and 22 kHz codes a new satellite starts with at 0
+        TField* Longitude[4];
     } FSat{};
     struct {
         TField *Code, *Name, *N, *SatIndex, *Freq, *Symbol, *H_V, *Fec, *Freq_offset, *network_name, *SatName,

@@ -497,15 +497,6 @@ std::int32_t TMemTable::GetInt(const std::uint8_t* row, int field) const {
     return SlotInt(*FLayout, row, field);
 }
 
-void TMemTable::SetInt(std::uint8_t* row, int field, std::int32_t value) const {
-    const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
-    if (slot.Type == ftBoolean)
-        row[slot.Offset] = value ? 1 : 0;
-    else
-        std::memcpy(row + slot.Offset, &value, sizeof value);
-    row[field >> 3] |= static_cast<std::uint8_t>(1u << (field & 7));
-}
-
 void TMemTable::SetText(std::uint8_t* row, int field, const char* text, std::size_t length) const {
     const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
     // a longer text is cut to the field's size
@@ -525,23 +516,46 @@ void TMemTable::SetNull(std::uint8_t* row, int field) const {
 
 bool TMemTable::FindLookup(int keyField, std::int32_t key, int resultField, const std::uint8_t*& text,
                            std::size_t& length) const {
-    // vocabularies are a few rows: a scan is as quick as a map
-    for (TRowId id : FNatural) {
-        if (!Alive(id) || id == FPendingRow)
-            continue;
-        const std::uint8_t* r = Row(id);
-        if (ReadNullBit(r, keyField) || GetInt(r, keyField) != key)
-            continue;
-        if (ReadNullBit(r, resultField))
-            return false;
-        const auto& slot = FLayout->Slots[static_cast<std::size_t>(resultField)];
-        std::uint16_t n;
-        std::memcpy(&n, r + slot.Offset, sizeof n);
-        text = r + slot.Offset + 2;
-        length = std::min<std::size_t>(n, slot.Size);
-        return true;
+    TRowId found = NoRow;
+    // Vocabulary codes are small: the first row of each code by direct index, built again
+    // whenever the vocabulary changed. Other codes, and a vocabulary being edited, are scanned.
+    if (FState == dsBrowse && key >= 0 && key < LookupDenseLimit) {
+        if (FLookupKeyField != keyField || FLookupVersion != FVersion) {
+            FLookupRows.assign(static_cast<std::size_t>(LookupDenseLimit), NoRow);
+            for (TRowId id : FNatural) {
+                const std::uint8_t* r = Row(id);
+                if (!Alive(id) || ReadNullBit(r, keyField))
+                    continue;
+                const std::int32_t k = GetInt(r, keyField);
+                if (k >= 0 && k < LookupDenseLimit && FLookupRows[static_cast<std::size_t>(k)] == NoRow)
+                    FLookupRows[static_cast<std::size_t>(k)] = id;
+            }
+            FLookupKeyField = keyField;
+            FLookupVersion = FVersion;
+        }
+        found = FLookupRows[static_cast<std::size_t>(key)];
+    } else {
+        for (TRowId id : FNatural) {
+            if (!Alive(id) || id == FPendingRow)
+                continue;
+            const std::uint8_t* r = Row(id);
+            if (!ReadNullBit(r, keyField) && GetInt(r, keyField) == key) {
+                found = id;
+                break;
+            }
+        }
     }
-    return false;
+    if (found == NoRow)
+        return false;
+    const std::uint8_t* r = Row(found);
+    if (ReadNullBit(r, resultField))
+        return false;
+    const auto& slot = FLayout->Slots[static_cast<std::size_t>(resultField)];
+    std::uint16_t n;
+    std::memcpy(&n, r + slot.Offset, sizeof n);
+    text = r + slot.Offset + 2;
+    length = std::min<std::size_t>(n, slot.Size);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,7 +582,7 @@ const std::uint8_t* TMemTable::RowForRead(const TField& field) {
     return FScratch.data();
 }
 
-std::uint8_t* TMemTable::RowForWrite(const TField& field) {
+std::uint8_t* TMemTable::RowForWriteChecked(const TField& field) {
     CheckActive();
     if (FComputeTarget) {
         if (field.FKind == fkCalculated)

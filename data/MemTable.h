@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -230,7 +231,14 @@ private:
 
     // values in row bytes
     std::int32_t GetInt(const std::uint8_t* row, int field) const;
-    void SetInt(std::uint8_t* row, int field, std::int32_t value) const;
+    void SetInt(std::uint8_t* row, int field, std::int32_t value) const {
+        const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
+        if (slot.Type == ftBoolean)
+            row[slot.Offset] = value ? 1 : 0;
+        else
+            std::memcpy(row + slot.Offset, &value, sizeof value);
+        row[field >> 3] |= static_cast<std::uint8_t>(1u << (field & 7));
+    }
     void SetText(std::uint8_t* row, int field, const char* text, std::size_t length) const;
     void SetNull(std::uint8_t* row, int field) const;
     bool FindLookup(int keyField, std::int32_t key, int resultField, const std::uint8_t*& text,
@@ -238,7 +246,13 @@ private:
 
     // field access
     const std::uint8_t* RowForRead(const TField& field);
-    std::uint8_t* RowForWrite(const TField& field);
+    std::uint8_t* RowForWrite(const TField& field) {
+        // the usual write, a data field of the row being inserted or edited, needs no more checks
+        if (FPendingRow != NoRow && !FComputeTarget && field.FKind == fkData && field.FIndex != FPrimaryIndexField)
+            return Row(FPendingRow);
+        return RowForWriteChecked(field);
+    }
+    std::uint8_t* RowForWriteChecked(const TField& field);
     void DataAssigned();
     void MarkComputePending();
     void TakeComputePending();
@@ -332,6 +346,12 @@ private:
     // computing
     std::uint8_t* FComputeTarget = nullptr;
     std::vector<std::uint8_t> FScratch;
+
+    // lookups into this table as a vocabulary: first row of each small code, valid for one version
+    static constexpr std::int32_t LookupDenseLimit = 1024;
+    mutable std::vector<TRowId> FLookupRows;
+    mutable int FLookupKeyField = -1;
+    mutable std::uint64_t FLookupVersion = 0;
 
     // Locate: first view position of each value of one field, valid until the table changes
     std::uint64_t FVersion = 0;
