@@ -1,0 +1,95 @@
+// The editor as a user drives it, against receiver-sim over a socat pseudo-terminal pair with the
+// real port and clock: receive, rename a channel, delete another, send back; the simulator must
+// hold the writer's image of the edited database.
+
+#include "DocumentTesting.h"
+#include "PtyPair.h"
+#include "TApplication.h"
+
+#include <ComPort.h>
+
+#include <QComboBox>
+#include <QProgressBar>
+
+#include <memory>
+
+using namespace DocumentTesting;
+
+namespace {
+
+const QString SimulatorPath = QStringLiteral(QDS_BIN_DIR "/receiver-sim");
+const QString SendSuccess =
+    QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) ");
+
+// Moves the table to the row whose field holds the text; false when there is none.
+bool LocateText(TMemTable& table, const char* field, const QString& text) {
+    for (table.First(); !table.Eof(); table.Next()) {
+        if (QString::fromStdString(table.FieldByName(field)->AsString()) == text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class DocumentEndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (PtyPair::Socat().isEmpty())
+            QSKIP("socat is not installed");
+        QVERIFY2(QFileInfo::exists(SimulatorPath), "receiver-sim is not built");
+    }
+
+    void receiveEditSend() {
+        PtyPair pty;
+        QString error;
+        QVERIFY2(pty.Start(&error), qPrintable(error));
+        const QString received = pty.Folder() + QStringLiteral("/received.qds");
+        SimulatorProcess sim;
+        QVERIFY2(sim.Start(SimulatorPath, {"--out", received, pty.ReceiverEnd(), SmallImagePath}, &error),
+                 qPrintable(error));
+
+        TWindowFixture f;
+        f.Show();
+        TfrmMain& w = f.Window();
+        TDM_QD_20& dm = f.Dm();
+        w.TBXComboBoxItem1->setCurrentText(pty.EditorEnd());
+
+        w.Receivedtem->trigger();
+
+        QCOMPARE(f.Dialogs().Errors, QStringList());
+        QCOMPARE(f.Dialogs().Messages, QStringList{ReceiveInstruction});
+        QCOMPARE(TWindowFixture::ColumnTexts(*w.SVC_TVGridEh, NameColumn),
+                 (QStringList{"Das Erste", "Первый канал", "Orphan"}));
+        QCOMPARE(w.windowTitle(), OpenCaptionStart + "]");
+        QCOMPARE(w.ProgressBar1->value(), 0);
+
+        // Rename one channel, delete another.
+        TMemTable& channels = dm.ChannelTable;
+        QVERIFY(LocateText(channels, "prog_name", QStringLiteral("Das Erste")));
+        channels.Edit();
+        channels.FieldByName("prog_name")->SetAsString("Renamed");
+        channels.Post();
+        QVERIFY(LocateText(channels, "prog_name", QStringLiteral("Orphan")));
+        channels.Delete();
+        QCOMPARE(TWindowFixture::ColumnTexts(*w.SVC_TVGridEh, NameColumn), (QStringList{"Renamed", "Первый канал"}));
+
+        w.SendItem->trigger();
+
+        QCOMPARE(f.Dialogs().Errors, QStringList());
+        QCOMPARE(f.Dialogs().Messages, (QStringList{ReceiveInstruction, SendInstruction, SendSuccess}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(received), 5000);
+        const QByteArray uploaded = FileBytes(received);
+        QCOMPARE(uploaded, WriterImageOf(dm));
+        QCOMPARE(uploaded.size(), 5 + 2 * 42 + 3 * 31 + 3 * 32);
+        QVERIFY(uploaded.contains("Renamed"));
+        QVERIFY(!uploaded.contains("Orphan"));
+        QVERIFY(!w.ComPort->Connected());
+        QCOMPARE(w.ProgressBar1->value(), 0);
+    }
+};
+
+QDS_WINDOW_TEST_MAIN(DocumentEndToEndTest)
+#include "DocumentEndToEndTest.moc"

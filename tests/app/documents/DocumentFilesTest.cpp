@@ -1,0 +1,505 @@
+// Open, Save and Save As against image files, driven through the toolbar items as the user does:
+// what the grids show afterwards, the bytes in the files, the caption, the commands' states, and
+// what is left when a file cannot be read or written.
+
+#include "DocumentTesting.h"
+#include "ImageBuilder.h"
+#include "TApplication.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+using namespace DocumentTesting;
+
+namespace {
+
+enum class TWriteFailure { ReadOnlyFolder, TargetIsFolder, DiskFull, TooManySatellites };
+
+#ifdef Q_OS_UNIX
+// Keeps files from growing past a few bytes while it lives, as a full disk would: the write
+// fails with EFBIG. Root ignores permissions but not this limit.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~TFileSizeLimit() {
+        if (active_)
+            setrlimit(RLIMIT_FSIZE, &old_);
+    }
+    bool Active() const { return active_; }
+
+private:
+    rlimit old_{};
+    bool active_ = false;
+};
+#endif
+
+} // namespace
+
+Q_DECLARE_METATYPE(TWriteFailure)
+
+class DocumentFilesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TWindowFixture> f;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    TfrmMain& W() { return f->Window(); }
+    TDM_QD_20& Dm() { return f->Dm(); }
+    QString TempPath(const QString& name) const { return dir->filePath(name); }
+
+    // The Open command with the user choosing this name in the dialog.
+    void Open(const QString& name) {
+        f->Dialogs().OpenAnswer = name;
+        W().TBXItem1->trigger();
+    }
+    // Copies the small fixture into the temporary folder and opens the copy.
+    QString OpenSmallCopy() {
+        const QString path = TempPath(QStringLiteral("small.qds"));
+        QFile::copy(SmallImagePath, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Open(path);
+        return path;
+    }
+    // Filter switched on, radio tab selected, a satellite clicked: the lists narrowed.
+    void NarrowTheLists() {
+        QTest::mouseClick(W().TBXToolbar3->widgetForAction(W().FilterItem), Qt::LeftButton);
+        W().PageControl1->setCurrentIndex(1);
+        TWindowFixture::ClickCell(*W().SatDBGrid, 1);
+    }
+    QStringList TvNames() { return TWindowFixture::ColumnTexts(*W().SVC_TVGridEh, NameColumn); }
+
+    // What every save leaves behind, whether it wrote or failed.
+    void VerifyListsRestoredAfterSave() {
+        QVERIFY(ViewsAttached(Dm()));
+        QVERIFY(!W().FilterItem->isChecked());
+        QCOMPARE(W().PageControl1->currentIndex(), 0);
+        QCOMPARE(QString::fromStdString(Dm().ChannelTable.Filter()), QStringLiteral("ChTyp=1"));
+        QCOMPARE(QString::fromStdString(Dm().TransponderTable.Filter()), QString());
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<TWindowFixture>();
+        f->Show();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+    void cleanup() {
+        f.reset();
+        dir.reset();
+    }
+
+    void openShowsTheFileOnTheTvTab() {
+        // A document was open with the lists narrowed to the radio channels of one satellite.
+        f->SimulateDocumentOpened();
+        f->AddSatellite("Before", true);
+        NarrowTheLists();
+        QVERIFY(W().FilterItem->isChecked());
+
+        Open(SmallImagePath);
+
+        QCOMPARE(f->Dialogs().OpenRequests.size(), 1);
+        QCOMPARE(f->Dialogs().OpenRequests[0].Filter, QStringLiteral("*.qds"));
+        QCOMPARE(f->Dialogs().Messages, QStringList());
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(W().DocFileName, SmallImagePath);
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + SmallImagePath + "]");
+        QVERIFY(DocumentCommandsEnabled(W()));
+        QCOMPARE(W().PageControl1->currentIndex(), 0);
+        QVERIFY(!W().FilterItem->isChecked());
+        QVERIFY(ViewsAttached(Dm()));
+        QCOMPARE(TWindowFixture::ColumnTexts(*W().SatDBGrid, 1), (QStringList{"Astra 19.2E", "Hotbird 13E"}));
+        QCOMPARE(TWindowFixture::ColumnTexts(*W().TpDBGrid, 1), (QStringList{"11494", "10992", "12380"}));
+        QCOMPARE(TvNames(), (QStringList{"Das Erste", "Первый канал", "Orphan"}));
+        QCOMPARE(RowCount(Dm().ChannelTable), 4);
+        W().PageControl1->setCurrentIndex(1);
+        QCOMPARE(TWindowFixture::ColumnTexts(*W().SVC_Rd_Grid, NameColumn), QStringList{"Radio 1"});
+    }
+
+    void cancelledOpenChangesNothing() {
+        Open(QString());
+        QCOMPARE(f->Dialogs().OpenRequests.size(), 1);
+        QCOMPARE(W().windowTitle(), QString::fromUtf8(TfrmMain::Caption));
+        QCOMPARE(W().DocFileName, QString());
+        QVERIFY(DocumentCommandsDisabled(W()));
+    }
+
+    void rejectedImageLeavesAnEmptyDatabase_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        ImageBuilder twoSatellites;
+        twoSatellites.Satellite(1).Satellite(2);
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("no header tag") << twoSatellites.Bytes().mid(1);
+        QTest::newRow("header cut short") << QByteArray("T\x03\x00", 3);
+        QTest::newRow("fewer records than the header counts") << twoSatellites.Bytes(3);
+        QTest::newRow("unknown record tag") << twoSatellites.Bytes(3) + QByteArray(42, 'Q');
+    }
+    void rejectedImageLeavesAnEmptyDatabase() {
+        QFETCH(QByteArray, bytes);
+        OpenSmallCopy();
+        const QString path = TempPath(QStringLiteral("rejected.qds"));
+        QVERIFY(WriteBytes(path, bytes));
+
+        Open(path);
+
+        QCOMPARE(f->Dialogs().Messages, QStringList{DataError});
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(RowCount(Dm().SatelliteTable), 0);
+        QCOMPARE(RowCount(Dm().TransponderTable), 0);
+        QCOMPARE(RowCount(Dm().ChannelTable), 0);
+        QCOMPARE(TvNames(), QStringList());
+        QVERIFY(ViewsAttached(Dm()));
+        QCOMPARE(W().DocFileName, path);
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + path + "]");
+        QVERIFY(DocumentCommandsEnabled(W()));
+        QCOMPARE(QString::fromStdString(Dm().ChannelTable.Filter()), QStringLiteral("ChTyp=1"));
+    }
+
+    void rejectedFirstImageStillEnablesTheCommands() {
+        const QString path = TempPath(QStringLiteral("junk.qds"));
+        QVERIFY(WriteBytes(path, "junk"));
+        Open(path);
+        QCOMPARE(f->Dialogs().Messages, QStringList{DataError});
+        QVERIFY(DocumentCommandsEnabled(W()));
+    }
+
+    // A second satellite with the same number: the table refuses it in the middle of the load.
+    void tableErrorDuringLoadKeepsWhatWasLoaded() {
+        ImageBuilder image;
+        image.Satellite(4, "First").Transponder(4).Satellite(4, "Second").Channel(0);
+        const QString path = TempPath(QStringLiteral("duplicate.qds"));
+        QVERIFY(WriteBytes(path, image.Bytes()));
+
+        Open(path);
+
+        QCOMPARE(f->Dialogs().Errors, QStringList{"Duplicate index value. Operation aborted."});
+        QCOMPARE(f->Dialogs().Messages, QStringList());
+        QCOMPARE(W().DocFileName, path);
+        QCOMPARE(W().windowTitle(), QString::fromUtf8(TfrmMain::Caption));
+        QVERIFY(DocumentCommandsDisabled(W()));
+        QVERIFY(ViewsAttached(Dm()));
+        QCOMPARE(TWindowFixture::ColumnTexts(*W().TpDBGrid, 1), QStringList{"11766"});
+        QVERIFY(TWindowFixture::ColumnTexts(*W().SatDBGrid, 1).contains(QStringLiteral("First")));
+        QCOMPARE(Dm().ChannelTable.RecordCount(), 0);
+    }
+
+    void unreadableFileChangesNothingButTheName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("errorStart");
+        QTest::newRow("no read permission") << QStringLiteral("locked.qds") << "Cannot open file \"";
+#ifdef Q_OS_LINUX
+        // Exists, opens, and fails on the first read, whoever runs the test.
+        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << "Cannot read file \"/proc/self/mem\". ";
+#endif
+    }
+    void unreadableFileChangesNothingButTheName() {
+        QFETCH(QString, path);
+        QFETCH(QString, errorStart);
+        const QString opened = OpenSmallCopy();
+        NarrowTheLists();
+        const QString chFilter = QString::fromStdString(Dm().ChannelTable.Filter());
+        if (QDir::isRelativePath(path)) {
+            path = TempPath(path);
+            QVERIFY(WriteBytes(path, FileBytes(SmallImagePath)));
+            QFile::setPermissions(path, QFileDevice::Permissions());
+            QFile probe(path);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("this user reads files without read permission (root); the read error row covers it");
+        }
+
+        Open(path);
+
+        QCOMPARE(f->Dialogs().Errors.size(), 1);
+        QVERIFY2(f->Dialogs().Errors[0].startsWith(errorStart), qPrintable(f->Dialogs().Errors[0]));
+        QCOMPARE(f->Dialogs().Messages, QStringList());
+        QCOMPARE(W().DocFileName, path);
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]");
+        QVERIFY(W().FilterItem->isChecked());
+        QCOMPARE(W().PageControl1->currentIndex(), 1);
+        QCOMPARE(QString::fromStdString(Dm().ChannelTable.Filter()), chFilter);
+        QCOMPARE(RowCount(Dm().ChannelTable), 4);
+        QVERIFY(ViewsAttached(Dm()));
+    }
+
+    void saveWritesTheRenumberedImage() {
+        const QString path = OpenSmallCopy();
+        // The fixture numbers its satellites 6 and 4; the writer numbers them as shown.
+        QCOMPARE(TWindowFixture::ColumnTexts(*W().SatDBGrid, 0), (QStringList{"6", "4"}));
+
+        W().SaveItem->trigger();
+
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 0);
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        const QByteArray saved = FileBytes(path);
+        QCOMPARE(saved, WriterImageOf(FileBytes(SmallImagePath)));
+        QCOMPARE(saved, FileBytes(QStringLiteral(QDS_FIXTURES_DIR "/small-resaved.qds")));
+        QCOMPARE(TWindowFixture::ColumnTexts(*W().SatDBGrid, 0), (QStringList{"1", "2"}));
+        QCOMPARE(W().DocFileName, path);
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + path + "]");
+        VerifyListsRestoredAfterSave();
+        // Nothing but the image is left in the folder.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"small.qds"});
+    }
+
+    void saveAsWritesTheChosenFile_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replaces an existing file") << true;
+    }
+    void saveAsWritesTheChosenFile() {
+        QFETCH(bool, targetExists);
+        const QString opened = OpenSmallCopy();
+        const QByteArray original = FileBytes(opened);
+        const QString target = TempPath(QStringLiteral("copy.qds"));
+        if (targetExists)
+            QVERIFY(WriteBytes(target, QByteArray(5000, 'x')));
+        f->Dialogs().SaveAnswer = target;
+
+        W().SaveAsItem->trigger();
+
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+        QCOMPARE(f->Dialogs().SaveRequests[0].Filter, QStringLiteral("*.qds"));
+        QCOMPARE(f->Dialogs().SaveRequests[0].DefaultSuffix, QStringLiteral("qds"));
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(FileBytes(target), WriterImageOf(FileBytes(SmallImagePath)));
+        QCOMPARE(FileBytes(opened), original);
+        QCOMPARE(W().DocFileName, target);
+        QCOMPARE(W().windowTitle(), SaveAsCaptionStart + target + "]");
+        VerifyListsRestoredAfterSave();
+
+        // Save then writes to the same file without asking.
+        Dm().ChannelTable.First();
+        Dm().ChannelTable.Edit();
+        Dm().ChannelTable.FieldByName("prog_name")->SetAsString("Renamed");
+        Dm().ChannelTable.Post();
+        W().SaveItem->trigger();
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+        QCOMPARE(FileBytes(target), WriterImageOf(Dm()));
+        QVERIFY(FileBytes(target).contains("Renamed"));
+        QCOMPARE(W().windowTitle(), SaveAsCaptionStart + target + "]");
+    }
+
+    // A document without a file (a fresh start, a receive): Save asks for a name first.
+    void saveWithoutANameAsksForOne_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("name chosen") << true;
+        QTest::newRow("dialog cancelled") << false;
+    }
+    void saveWithoutANameAsksForOne() {
+        QFETCH(bool, confirmed);
+        f->SimulateDocumentOpened();
+        const int sat = f->AddSatellite("Only", true);
+        f->AddChannel(sat, 0, "Alone", true);
+        const QString target = TempPath(QStringLiteral("named.qds"));
+        f->Dialogs().SaveAnswer = confirmed ? target : QString();
+        const QString captionBefore = W().windowTitle();
+
+        W().SaveItem->trigger();
+
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(QFile::exists(target), confirmed);
+        QCOMPARE(W().DocFileName, confirmed ? target : QString());
+        QCOMPARE(W().windowTitle(), confirmed ? SaveAsCaptionStart + target + "]" : captionBefore);
+        if (confirmed)
+            QCOMPARE(FileBytes(target), WriterImageOf(Dm()));
+        QVERIFY(ViewsAttached(Dm()));
+    }
+
+    void cancelledSaveAsChangesNothing() {
+        const QString opened = OpenSmallCopy();
+        const QByteArray original = FileBytes(opened);
+        NarrowTheLists();
+        const QString chFilter = QString::fromStdString(Dm().ChannelTable.Filter());
+
+        W().SaveAsItem->trigger();
+
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+        QCOMPARE(W().DocFileName, opened);
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]");
+        QCOMPARE(FileBytes(opened), original);
+        QVERIFY(W().FilterItem->isChecked());
+        QCOMPARE(QString::fromStdString(Dm().ChannelTable.Filter()), chFilter);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"small.qds"});
+    }
+
+    void saveWithTheListsNarrowedWritesEveryRow() {
+        const QString path = OpenSmallCopy();
+        NarrowTheLists();
+        QVERIFY(Dm().TransponderTable.RecordCount() < 3);
+
+        W().SaveItem->trigger();
+
+        QCOMPARE(FileBytes(path), WriterImageOf(FileBytes(SmallImagePath)));
+        VerifyListsRestoredAfterSave();
+        QCOMPARE(TvNames(), (QStringList{"Das Erste", "Первый канал", "Orphan"}));
+        QCOMPARE(TWindowFixture::ColumnTexts(*W().TpDBGrid, 1).size(), 3);
+    }
+
+    // A change still pending on any of the three lists reaches the file.
+    void rowLeftInEditIsPostedFirst_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("cellEditorOpen"); // typed text not yet handed to the table
+        QTest::addColumn<QString>("typed");
+        for (bool open : {false, true}) {
+            const char* how = open ? "cell editor open" : "row in edit";
+            QTest::addRow("satellite, %s", how) << "SatDBGrid" << 1 << "sat_name" << open << "Edited Sat";
+            QTest::addRow("transponder, %s", how) << "TpDBGrid" << 1 << "Freq" << open << "12345";
+            QTest::addRow("channel, %s", how) << "SVC_TVGridEh" << NameColumn << "prog_name" << open << "Edited Ch";
+        }
+    }
+    void rowLeftInEditIsPostedFirst() {
+        QFETCH(QString, grid);
+        QFETCH(int, column);
+        QFETCH(QString, field);
+        QFETCH(bool, cellEditorOpen);
+        QFETCH(QString, typed);
+        const QString path = OpenSmallCopy();
+        auto* view = W().findChild<TDBGridEh*>(grid);
+        QVERIFY(view);
+        TMemTable& table = *view->Table();
+        if (cellEditorOpen) {
+            view->setFocus();
+            const QModelIndex cell = view->model()->index(0, column);
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            QVERIFY(view->IsEditing());
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && view->isAncestorOf(editor));
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                line->selectAll();
+            QTest::keyClicks(editor, typed);
+        } else {
+            table.First();
+            table.Edit();
+            table.FieldByName(field.toStdString())->SetAsString(typed.toStdString());
+        }
+
+        W().SaveItem->trigger();
+
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(table.State(), dsBrowse);
+        QVERIFY(!view->IsEditing());
+        // The file holds the change, and is what the writer makes of the database now.
+        const QByteArray saved = FileBytes(path);
+        QCOMPARE(saved, WriterImageOf(Dm()));
+        TDM_QD_20 reloaded;
+        TMemoryStream stream = StreamOf(saved);
+        reloaded.DetachViews();
+        QVERIFY(reloaded.LoadImage(stream));
+        TMemTable& again = &table == &Dm().SatelliteTable     ? reloaded.SatelliteTable
+                           : &table == &Dm().TransponderTable ? reloaded.TransponderTable
+                                                              : reloaded.ChannelTable;
+        bool found = false;
+        for (again.First(); !again.Eof(); again.Next())
+            found = found || QString::fromStdString(again.FieldByName(field.toStdString())->AsString()) == typed;
+        QVERIFY2(found, qPrintable(typed));
+    }
+
+    void failedSaveLeavesTheOldFileWhole_data() {
+        QTest::addColumn<TWriteFailure>("failure");
+        QTest::addColumn<QString>("errorStart");
+        QTest::newRow("read-only file in a read-only folder")
+            << TWriteFailure::ReadOnlyFolder << "Cannot create file \"";
+        QTest::newRow("target is a folder") << TWriteFailure::TargetIsFolder << "Cannot ";
+#ifdef Q_OS_UNIX
+        QTest::newRow("disk full") << TWriteFailure::DiskFull << "Cannot write file \"";
+#endif
+        QTest::newRow("257 satellites refused by the writer")
+            << TWriteFailure::TooManySatellites << "The receiver holds at most 256 satellites; this list has 257.";
+    }
+    void failedSaveLeavesTheOldFileWhole() {
+        QFETCH(TWriteFailure, failure);
+        QFETCH(QString, errorStart);
+        const QString opened = OpenSmallCopy();
+        if (failure == TWriteFailure::TooManySatellites) {
+            for (int i = RowCount(Dm().SatelliteTable); i < 257; ++i)
+                f->AddSatellite("Extra", false);
+        }
+        NarrowTheLists();
+
+        const QString folder = TempPath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(folder));
+        QString target = folder + QStringLiteral("/old.qds");
+        const QByteArray old = FileBytes(SmallImagePath);
+        if (failure == TWriteFailure::TargetIsFolder) {
+            QVERIFY(QDir().mkpath(target));
+        } else {
+            QVERIFY(WriteBytes(target, old));
+        }
+        if (failure == TWriteFailure::ReadOnlyFolder) {
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::ExeOther);
+            QFile probe(folder + QStringLiteral("/probe"));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user writes into read-only folders (root); the disk-full and folder rows cover it");
+            }
+        }
+        f->Dialogs().SaveAnswer = target;
+
+        {
+#ifdef Q_OS_UNIX
+            std::unique_ptr<TFileSizeLimit> limit;
+            if (failure == TWriteFailure::DiskFull) {
+                limit = std::make_unique<TFileSizeLimit>(100);
+                QVERIFY(limit->Active());
+            }
+#endif
+            W().SaveAsItem->trigger();
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(f->Dialogs().Errors.size(), 1);
+        QVERIFY2(f->Dialogs().Errors[0].startsWith(errorStart), qPrintable(f->Dialogs().Errors[0]));
+        if (failure == TWriteFailure::TargetIsFolder)
+            QVERIFY(QFileInfo(target).isDir());
+        else
+            QCOMPARE(FileBytes(target), old);
+        // No half-written image and no temporary file beside it.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"old.qds"});
+        // Save As already took the new name; the caption keeps the old one.
+        QCOMPARE(W().DocFileName, target);
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]");
+        VerifyListsRestoredAfterSave();
+    }
+
+    // The port box takes a typed device name exactly as typed, and a picked one as listed.
+    void portBoxTakesTheTextUnchanged() {
+        QComboBox& box = *W().TBXComboBoxItem1;
+        box.setFocus();
+        box.lineEdit()->selectAll();
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("/tmp/qds-sim/editor "));
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        QCOMPARE(box.currentText(), QStringLiteral("/tmp/qds-sim/editor "));
+        box.setCurrentIndex(2);
+        emit box.textActivated(box.currentText());
+        QCOMPARE(box.currentText(), QStringLiteral("COM3"));
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+    }
+};
+
+QDS_WINDOW_TEST_MAIN(DocumentFilesTest)
+#include "DocumentFilesTest.moc"

@@ -1,0 +1,341 @@
+// Receive and Send from the toolbar against the scripted receiver on a virtual clock: the
+// messages in order, the progress bar during the conversation, what reaches the wire, and what
+// the window is left with when the receiver fails or the port cannot be opened.
+
+#include "DocumentTesting.h"
+#include "ImageBuilder.h"
+#include "ScriptedReceiver.h"
+#include "TApplication.h"
+#include "TestImages.h"
+#include "VirtualClock.h"
+
+#include <ImageFormat.h>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace DocumentTesting;
+
+namespace {
+
+const QString TimeOut = QStringLiteral("Time OUT !");
+const QString SendSuccess =
+    QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) ");
+
+// The records of an image, each with the tag it has in the image.
+QList<QByteArray> RecordsOf(const QByteArray& image) {
+    QList<QByteArray> records;
+    qsizetype at = qsizetype(ImageFormat::HeaderSize);
+    while (at < image.size()) {
+        const qsizetype size = qsizetype(ImageFormat::RecordSizeForTag(std::uint8_t(image[at])));
+        if (size == 0)
+            break;
+        records.append(image.mid(at, size));
+        at += size;
+    }
+    return records;
+}
+
+// The progress bar as the user would have seen it: every value it took, the maximum it had
+// then, and how often it was painted.
+class TProgressWatch : public QObject {
+public:
+    explicit TProgressWatch(QProgressBar& bar) : bar_(bar) {
+        bar.installEventFilter(this);
+        connect(&bar, &QProgressBar::valueChanged, this, [this](int value) {
+            Values.append(value);
+            Maxima.append(bar_.maximum());
+        });
+    }
+    QList<int> Values;
+    QList<int> Maxima;
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &bar_ && event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+
+private:
+    QProgressBar& bar_;
+};
+
+QList<int> Range(int from, int to) {
+    QList<int> values;
+    for (int i = from; i <= to; ++i)
+        values.append(i);
+    return values;
+}
+
+} // namespace
+
+class DocumentLinkTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TWindowFixture> f;
+    std::unique_ptr<VirtualClock> clock;
+    std::unique_ptr<ScriptedReceiver> rx;
+
+    TfrmMain& W() { return f->Window(); }
+    TDM_QD_20& Dm() { return f->Dm(); }
+
+    // The receiver serves the small fixture, its records in image order with device tags.
+    void ServeSmallImage() {
+        const QList<QByteArray> records = RecordsOf(FileBytes(SmallImagePath));
+        for (const QByteArray& record : records)
+            rx->recordReplies.append(TestImages::OnTheWire(record));
+        rx->Announce(int(records.size()));
+    }
+    void OpenSmallImage() {
+        W().OpenDocument(SmallImagePath);
+        f->Dialogs().Clear();
+    }
+    void VerifyListsRestored() {
+        QVERIFY(ViewsAttached(Dm()));
+        QVERIFY(!W().FilterItem->isChecked());
+        QCOMPARE(W().PageControl1->currentIndex(), 0);
+        QCOMPARE(QString::fromStdString(Dm().ChannelTable.Filter()), QStringLiteral("ChTyp=1"));
+        QCOMPARE(QString::fromStdString(Dm().TransponderTable.Filter()), QString());
+    }
+    // Filter switched on, radio tab selected, a satellite clicked.
+    void NarrowTheLists() {
+        W().FilterItem->setChecked(true);
+        W().FilterItemClick(W().FilterItem);
+        W().PageControl1->setCurrentIndex(1);
+        TWindowFixture::ClickCell(*W().SatDBGrid, 1);
+        QVERIFY(!Dm().TransponderTable.Filter().empty());
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<TWindowFixture>();
+        f->Show();
+        clock = std::make_unique<VirtualClock>();
+        rx = std::make_unique<ScriptedReceiver>(*clock);
+        W().SetLink(rx.get(), clock.get());
+        W().TBXComboBoxItem1->setCurrentText(QStringLiteral("COM3"));
+    }
+    void cleanup() {
+        f.reset();
+        rx.reset();
+        clock.reset();
+    }
+
+    void receiveLoadsWhatTheReceiverSends() {
+        ServeSmallImage();
+        TProgressWatch progress(*W().ProgressBar1);
+
+        W().Receivedtem->trigger();
+
+        QCOMPARE(f->Dialogs().Messages, QStringList{ReceiveInstruction});
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(rx->calls.mid(0, 2), (QStringList{"SetPort:COM3", "Open"}));
+        QVERIFY(!rx->Connected());
+        // One step per record, 'E' makes none; back to 0 when the port is closed.
+        QCOMPARE(progress.Values, Range(1, 9) + QList<int>{0});
+        QCOMPARE(progress.Maxima, QList<int>(10, 9));
+        QVERIFY2(progress.Paints >= 9, qPrintable(QString::number(progress.Paints)));
+        QCOMPARE(WriterImageOf(Dm()), WriterImageOf(FileBytes(SmallImagePath)));
+        QCOMPARE(TWindowFixture::ColumnTexts(*W().SVC_TVGridEh, NameColumn),
+                 (QStringList{"Das Erste", "Первый канал", "Orphan"}));
+        QCOMPARE(W().DocFileName, QString());
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + "]");
+        QVERIFY(DocumentCommandsEnabled(W()));
+        VerifyListsRestored();
+
+        // The document has no file: Save asks for one.
+        W().SaveItem->trigger();
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+    }
+
+    // A name typed into the Open dialog that names no file: the receiver is asked, without the
+    // instruction, and the document keeps the typed name.
+    void openingANameOfNoFileReceives() {
+        ServeSmallImage();
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("not-there.qds"));
+        f->Dialogs().OpenAnswer = name;
+
+        W().TBXItem1->trigger();
+
+        QCOMPARE(f->Dialogs().Messages, QStringList());
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(rx->calls.mid(0, 2), (QStringList{"SetPort:COM3", "Open"}));
+        QCOMPARE(RowCount(Dm().ChannelTable), 4);
+        QCOMPARE(W().DocFileName, name);
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + name + "]");
+        QVERIFY(!QFile::exists(name));
+    }
+
+    // 'E' at once: an image of the header alone, which loads as an empty database.
+    void receiveAnEmptyDatabase() {
+        rx->Announce(0);
+
+        W().Receivedtem->trigger();
+
+        QCOMPARE(f->Dialogs().Messages, QStringList{ReceiveInstruction});
+        QCOMPARE(RowCount(Dm().SatelliteTable), 0);
+        QCOMPARE(RowCount(Dm().ChannelTable), 0);
+        QVERIFY(DocumentCommandsEnabled(W()));
+        // Shown empty, not as a busy bar (which Qt draws for an empty range).
+        QCOMPARE(W().ProgressBar1->value(), 0);
+        QVERIFY(W().ProgressBar1->maximum() > W().ProgressBar1->minimum());
+    }
+
+    void failedReceiveLeavesAnEmptyDatabase_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList instruction{ReceiveInstruction};
+        QTest::newRow("silent receiver") << "silent" << instruction + QStringList{TimeOut, DataError};
+        QTest::newRow("short greeting") << "short greeting" << instruction + QStringList{TimeOut, DataError};
+        QTest::newRow("ready reply refused") << "refused" << instruction + QStringList{DataError, DataError};
+        QTest::newRow("silent in the middle of the records")
+            << "silent records" << instruction + QStringList{TimeOut, DataError};
+        QTest::newRow("record cut short") << "short record" << instruction + QStringList{TimeOut, DataError};
+    }
+    void failedReceiveLeavesAnEmptyDatabase() {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, messages);
+        OpenSmallImage();
+        ServeSmallImage();
+        if (fault == "silent")
+            rx->greeting.clear();
+        else if (fault == "short greeting")
+            rx->greeting = QByteArray(108, 'g');
+        else if (fault == "refused")
+            rx->readyReply[0] = 'X';
+        else if (fault == "silent records")
+            rx->recordReplies[3].clear();
+        else if (fault == "short record")
+            rx->recordReplies[0].chop(1);
+        NarrowTheLists();
+
+        W().Receivedtem->trigger();
+
+        QCOMPARE(f->Dialogs().Messages, messages);
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(RowCount(Dm().SatelliteTable), 0);
+        QCOMPARE(RowCount(Dm().TransponderTable), 0);
+        QCOMPARE(RowCount(Dm().ChannelTable), 0);
+        QCOMPARE(W().DocFileName, QString());
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + "]");
+        QVERIFY(DocumentCommandsEnabled(W()));
+        VerifyListsRestored();
+
+        // Sending the empty database transmits a header without records.
+        f->Dialogs().Clear();
+        rx->greeting = QByteArray(120, 'g');
+        W().SendItem->trigger();
+        QCOMPARE(f->Dialogs().Messages, (QStringList{SendInstruction, SendSuccess}));
+        QCOMPARE(rx->uploadedHeader, TestImages::Header(0));
+        QCOMPARE(rx->uploaded, QList<QByteArray>());
+    }
+
+    void portErrorOnReceiveKeepsTheDatabase() {
+        OpenSmallImage();
+        const QString caption = W().windowTitle();
+        rx->openError = QStringLiteral("Попытка открыть несуществующий COM-порт");
+
+        W().Receivedtem->trigger();
+
+        QCOMPARE(f->Dialogs().Messages, QStringList{ReceiveInstruction});
+        QCOMPARE(f->Dialogs().Errors, QStringList{rx->openError});
+        QCOMPARE(W().DocFileName, QString());
+        QCOMPARE(W().windowTitle(), caption);
+        QCOMPARE(RowCount(Dm().ChannelTable), 4);
+        QVERIFY(ViewsAttached(Dm()));
+    }
+
+    void sendTransmitsTheWrittenImage_data() {
+        QTest::addColumn<bool>("narrowed");
+        QTest::newRow("lists as opened") << false;
+        QTest::newRow("lists narrowed by the filter") << true;
+    }
+    void sendTransmitsTheWrittenImage() {
+        QFETCH(bool, narrowed);
+        OpenSmallImage();
+        const QString caption = W().windowTitle();
+        if (narrowed)
+            NarrowTheLists();
+        TProgressWatch progress(*W().ProgressBar1);
+
+        W().SendItem->trigger();
+
+        QCOMPARE(f->Dialogs().Messages, (QStringList{SendInstruction, SendSuccess}));
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(rx->calls.mid(0, 2), (QStringList{"SetPort:COM3", "Open"}));
+        // Every row, renumbered by the writer, each record with a fresh checksum.
+        const QByteArray written = WriterImageOf(Dm());
+        QCOMPARE(rx->uploadedHeader, written.left(int(ImageFormat::HeaderSize)));
+        QList<QByteArray> expected;
+        for (const QByteArray& record : RecordsOf(written))
+            expected.append(TestImages::WithChecksum(record));
+        QCOMPARE(rx->uploaded, expected);
+        QVERIFY(rx->endAt >= 0);
+        // The position is the acknowledged record's index: 0 makes no change, then 1 to 8, then 0.
+        QCOMPARE(progress.Values, Range(1, 8) + QList<int>{0});
+        QCOMPARE(progress.Maxima, QList<int>(9, 9));
+        QVERIFY2(progress.Paints >= 8, qPrintable(QString::number(progress.Paints)));
+        QCOMPARE(W().DocFileName, SmallImagePath);
+        QCOMPARE(W().windowTitle(), caption);
+        VerifyListsRestored();
+    }
+
+    void failedSendRestoresTheLists_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("record refused") << "refused" << QStringList{SendInstruction, "Send Data Error1 !"} << QString();
+        QTest::newRow("no answer to the header")
+            << "silent header" << QStringList{SendInstruction, "Time OUT4   !"} << QString();
+        QTest::newRow("ready exchange refused")
+            << "not ready" << QStringList{SendInstruction, "Data Error 2!"} << QString();
+        QTest::newRow("port cannot be opened")
+            << "port" << QStringList{SendInstruction} << QStringLiteral("Порт занят другой программой");
+        QTest::newRow("257 satellites refused by the writer")
+            << "satellites" << QStringList{SendInstruction}
+            << QStringLiteral("The receiver holds at most 256 satellites; this list has 257.");
+    }
+    void failedSendRestoresTheLists() {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, error);
+        OpenSmallImage();
+        if (fault == "refused")
+            rx->recordAcks[2] = "X";
+        else if (fault == "silent header")
+            rx->headerReply.clear();
+        else if (fault == "not ready")
+            rx->uploadReady = "N";
+        else if (fault == "port")
+            rx->openError = error;
+        else if (fault == "satellites") {
+            for (int i = RowCount(Dm().SatelliteTable); i < 257; ++i)
+                f->AddSatellite("Extra", false);
+        }
+        NarrowTheLists();
+
+        W().SendItem->trigger();
+
+        QCOMPARE(f->Dialogs().Messages, messages);
+        if (error.isEmpty()) {
+            QCOMPARE(f->Dialogs().Errors, QStringList());
+        } else {
+            QCOMPARE(f->Dialogs().Errors.size(), 1);
+            QVERIFY2(f->Dialogs().Errors[0].startsWith(error), qPrintable(f->Dialogs().Errors[0]));
+        }
+        if (fault == "satellites")
+            QCOMPARE(rx->writes.size(), 0);
+        QCOMPARE(W().DocFileName, SmallImagePath);
+        VerifyListsRestored();
+    }
+};
+
+QDS_WINDOW_TEST_MAIN(DocumentLinkTest)
+#include "DocumentLinkTest.moc"
