@@ -17,6 +17,8 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& op
         dialog.setNameFilter(options.Filter);
     }
     dialog.setDefaultSuffix(options.DefaultSuffix);
+    // Save As replaces an existing file without asking, as the Save command does.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
     if (!options.FileName.isEmpty()) {
         dialog.selectFile(options.FileName);
     }

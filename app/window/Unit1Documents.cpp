@@ -168,6 +168,14 @@ void CommitOpenCellEditor(std::initializer_list<TDBGridEh*> grids) {
     }
 }
 
+void CancelPendingEdits(TDM_QD_20& dm) {
+    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
+        if (table->State() == dsEdit || table->State() == dsInsert) {
+            table->Cancel();
+        }
+    }
+}
+
 void PostPendingEdit(TMemTable& table) {
     if (table.State() == dsEdit || table.State() == dsInsert) {
         table.Post();
@@ -206,7 +214,16 @@ void TfrmMain::OpenDocument(const QString& name) {
         views.Detach();
         dm.ResetTables();
         views.DetachedByLoader();
-        if (dm.LoadImage(stream)) {
+        bool loaded = false;
+        try {
+            loaded = dm.LoadImage(stream);
+        } catch (...) {
+            // The table refused a row (two satellites with one number): the rows before it stay,
+            // the refused one is dropped so that the next Save does not meet the same error.
+            CancelPendingEdits(dm);
+            throw;
+        }
+        if (loaded) {
             views.AttachedByLoader();
         } else {
             dm.ResetTables();

@@ -198,6 +198,13 @@ private slots:
         QCOMPARE(TWindowFixture::ColumnTexts(*W().TpDBGrid, 1), QStringList{"11766"});
         QVERIFY(TWindowFixture::ColumnTexts(*W().SatDBGrid, 1).contains(QStringLiteral("First")));
         QCOMPARE(Dm().ChannelTable.RecordCount(), 0);
+
+        // The refused satellite is not left pending: saving what was loaded works.
+        QCOMPARE(Dm().SatelliteTable.State(), dsBrowse);
+        QCOMPARE(Dm().SatelliteTable.RecordCount(), 1);
+        W().SaveDocument(TempPath(QStringLiteral("kept.qds")));
+        QCOMPARE(f->Dialogs().Errors.size(), 1);
+        QVERIFY(QFile::exists(TempPath(QStringLiteral("kept.qds"))));
     }
 
     void unreadableFileChangesNothingButTheName_data() {
