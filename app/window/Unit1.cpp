@@ -331,7 +331,7 @@ void TfrmMain::CreatePanels() {
     // satellite and transponder names for a whole name, at the default window size.
     SatDBGrid = NewGrid(body, "SatDBGrid",
                         {{"N", QStringLiteral("N"), 25},
-                         {"sat_name", QStringLiteral("Name"), 96},
+                         {"sat_name", QStringLiteral("Name"), 112},
                          {"LnbPower", QStringLiteral("LnbPower"), 55},
                          {"diseqc10_Name", QStringLiteral("DiSEqC 1.0"), 65},
                          {"diseqc11_Name", QStringLiteral("DiSEqC 1.1"), 80},
@@ -405,11 +405,11 @@ void TfrmMain::CreatePages() {
     SVC_TVGridEh = NewGrid(TabSheet3, "SVC_TVGridEh",
                            {{"N", QStringLiteral("N"), 28},
                             {"prog_name", QStringLiteral("Name"), 105},
-                            {"s_Id", QStringLiteral("SID"), 35},
+                            {"s_Id", QStringLiteral("SID"), 44},
                             {"V_Pid", QStringLiteral("V_Pid"), 39},
                             {"Pcr_Pid", QStringLiteral("Pcr_Pid"), 47},
                             {"A_Pid", QStringLiteral("A_Pid"), 40},
-                            {"SatName", QStringLiteral("SatName"), 90},
+                            {"SatName", QStringLiteral("SatName"), 104},
                             {"TpName", QStringLiteral("TpName"), 90}});
     TabSheet3->layout()->addWidget(SVC_TVGridEh);
     PageControl1->addTab(TabSheet3, Text(TvTabCaption));
@@ -430,11 +430,11 @@ void TfrmMain::CreatePages() {
     SVC_Rd_Grid = NewGrid(TabSheet4, "SVC_Rd_Grid",
                           {{"N", QStringLiteral("N"), 27},
                            {"prog_name", QStringLiteral("Name"), 97},
-                           {"s_Id", QStringLiteral("SID"), 34},
+                           {"s_Id", QStringLiteral("SID"), 44},
                            {"V_Pid", QStringLiteral("V_Pid"), 47},
                            {"Pcr_Pid", QStringLiteral("Pcr_Pid"), 51},
                            {"A_Pid", QStringLiteral("A_Pid"), 35},
-                           {"SatName", QStringLiteral("SatName"), 90},
+                           {"SatName", QStringLiteral("SatName"), 104},
                            {"TpName", QStringLiteral("TpName"), 90}});
     TabSheet4->layout()->addWidget(SVC_Rd_Grid);
     PageControl1->addTab(TabSheet4, Text(RadioTabCaption));

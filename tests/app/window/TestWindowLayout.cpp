@@ -221,18 +221,18 @@ private slots:
                                                    "lnb_low", "lnb_high"}
                                     << QStringList{"N",          "Name",    "LnbPower", "DiSEqC 1.0",
                                                    "DiSEqC 1.1", "lnb_low", "lnb_high"}
-                                    << QList<int>{25, 96, 55, 65, 80, 56, 49};
+                                    << QList<int>{25, 112, 55, 65, 80, 56, 49};
         QTest::newRow("transponders") << "TpDBGrid" << QStringList{"N", "Freq", "Symbol", "SatName", "PolarName"}
                                       << QStringList{"N", "Freq", "Symbol", "SatName", "Polar"}
                                       << QList<int>{31, 75, 68, 171, 56};
         QTest::newRow("tv") << "SVC_TVGridEh"
                             << QStringList{"N", "prog_name", "s_Id", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"}
                             << QStringList{"N", "Name", "SID", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"}
-                            << QList<int>{28, 105, 35, 39, 47, 40, 90, 90};
+                            << QList<int>{28, 105, 44, 39, 47, 40, 104, 90};
         QTest::newRow("radio") << "SVC_Rd_Grid" << QStringList{"N",       "prog_name", "s_Id",    "V_Pid",
                                                                "Pcr_Pid", "A_Pid",     "SatName", "TpName"}
                                << QStringList{"N", "Name", "SID", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"}
-                               << QList<int>{27, 97, 34, 47, 51, 35, 90, 90};
+                               << QList<int>{27, 97, 44, 47, 51, 35, 104, 90};
     }
     void gridColumns() {
         QFETCH(QString, grid);

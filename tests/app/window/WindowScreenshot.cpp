@@ -1,5 +1,6 @@
-// Saves a picture of the main window with a small database: window_screenshot FILE.png
-// Runs offscreen unless a platform is chosen.
+// Saves a picture of the main window: window_screenshot FILE.png [IMAGE.qds] [default-view]
+// With an image file the window opens it as the Open command does; without one it shows a small
+// database made here. Runs offscreen unless a platform is chosen.
 
 #include "Cp1251.h"
 #include "Dmform.h"
@@ -19,6 +20,25 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv, &dialogs);
     const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("window.png");
     TWindowFixture f;
+    QString image;
+    bool defaultView = false;
+    for (int i = 2; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("default-view")) {
+            defaultView = true;
+        } else {
+            image = arg;
+        }
+    }
+    if (!image.isEmpty()) {
+        f.Show();
+        frmMain->OpenDocument(image);
+        if (defaultView) {
+            frmMain->TBXItem3->trigger();
+        }
+        QTest::qWait(50);
+        return frmMain->grab().save(file) ? 0 : 1;
+    }
     const char* const satellites[] = {"Astra 19.2E", "Hotbird 13.0E", "Sirius 4.8E", "Amos 4.0W", "Eutelsat 36A"};
     int s = 0;
     for (const char* name : satellites) {
@@ -36,7 +56,7 @@ int main(int argc, char** argv) {
     f.Dm().SatelliteTable.First();
     f.SimulateDocumentOpened();
     f.Show();
-    if (argc > 2 && QString::fromLatin1(argv[2]) == QLatin1String("default-view")) {
+    if (defaultView) {
         frmMain->TBXItem3->trigger();
     }
     QTest::qWait(50);
