@@ -4,6 +4,7 @@
 // same size, measured in the same run. Goals: 50 ms per action, 16 ms for a screenful of scrolling.
 
 #include "Dmform.h"
+#include "ShellIntegration.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
 #include "Unit1.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -288,7 +290,10 @@ int main(int argc, char** argv) {
     TScene scene;
     Scene = &scene;
     TApplication app(argc, argv, scene.Dialogs.get());
-    app.CreateForms(QDir::tempPath());
+    // A measurement leaves no trace: no file association, settings in a folder of its own.
+    TfrmMain::ShellIntegrationFactory = [](const QString&) { return std::unique_ptr<TShellIntegration>(); };
+    QTemporaryDir settingsDir;
+    app.CreateForms(settingsDir.path());
     FillMaximalDatabase(*DM_QD_20);
     OpenAsDocument(*frmMain);
     frmMain->show();
