@@ -6,7 +6,7 @@
 #include <Dmform.h>
 #include <DownloadImage.h>
 #include <EComPortError.h>
-#include <ILinkUser.h>
+#include <CollectingLinkUser.h>
 #include <MemoryStream.h>
 #include <SystemClock.h>
 #include <UploadImage.h>
@@ -18,23 +18,6 @@
 #include <exception>
 
 namespace {
-
-// The window's side of a conversation: the port box holds the --port value; messages are kept
-// to be printed once the conversation is over; there is no progress bar to paint.
-class CommandLineUser : public ILinkUser {
-public:
-    explicit CommandLineUser(const QString& port) : port_(port) {}
-    QString PortName() const override { return port_; }
-    void ShowMessage(const QString& text) override { messages.append(text); }
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void RepaintProgress() override {}
-
-    QStringList messages;
-
-private:
-    QString port_;
-};
 
 struct LinkArguments {
     QString port;
@@ -118,23 +101,23 @@ int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err) 
         return 0;
     }
 
-    CommandLineUser user(parsed.port);
+    TCollectingLinkUser user(parsed.port);
     TMemoryStream stream;
     try {
         ComPort port;
         SystemClock clock;
         DownloadImage(port, clock, user, stream);
     } catch (const EComPortError& error) {
-        PrintMessages(user.messages, err);
+        PrintMessages(user.Messages, err);
         err << error.Text() << Qt::endl;
         return 1;
     }
     // A failed download has shown its message and left the stream empty.
     if (stream.Size() == 0) {
-        PrintMessages(user.messages, err);
+        PrintMessages(user.Messages, err);
         return 1;
     }
-    PrintMessages(user.messages, out);
+    PrintMessages(user.Messages, out);
 
     QSaveFile file(parsed.file);
     const auto size = static_cast<qint64>(stream.Size());
@@ -182,21 +165,21 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 1;
     }
 
-    CommandLineUser user(parsed.port);
+    TCollectingLinkUser user(parsed.port);
     try {
         ComPort port;
         SystemClock clock;
         UploadImage(port, clock, user, image);
     } catch (const EComPortError& error) {
-        PrintMessages(user.messages, err);
+        PrintMessages(user.Messages, err);
         err << error.Text() << Qt::endl;
         return 1;
     }
     const QString success = QString::fromUtf8(UploadText::Success);
-    if (user.messages.size() == 1 && user.messages.first() == success) {
+    if (user.Messages.size() == 1 && user.Messages.first() == success) {
         out << success << Qt::endl;
         return 0;
     }
-    PrintMessages(user.messages, err);
+    PrintMessages(user.Messages, err);
     return 1;
 }

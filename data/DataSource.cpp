@@ -9,6 +9,16 @@ TDataLink::~TDataLink() {
         FDataSource->RemoveLink(this);
 }
 
+bool TDataLink::LinkTo(TDataSource* source) {
+    if (source == FDataSource)
+        return false;
+    if (FDataSource)
+        FDataSource->RemoveLink(this);
+    if (source)
+        source->AddLink(this);
+    return true;
+}
+
 TDataSource::TDataSource(std::string name) : FName(std::move(name)) {}
 
 TDataSource::~TDataSource() {

@@ -25,6 +25,8 @@ public:
     virtual void StateChanged() {}                                   // browse/edit/insert
 
     TDataSource* DataSource() const { return FDataSource; }
+    // Leaves the current data source for another (nullptr: none); false when already there.
+    bool LinkTo(TDataSource* source);
 
 private:
     friend class TDataSource;

@@ -1,13 +1,8 @@
 #include "TFieldDataLink.h"
 
 void TFieldDataLink::SetSource(TDataSource* source) {
-    if (source == DataSource())
-        return;
-    if (DataSource())
-        DataSource()->RemoveLink(this);
-    if (source)
-        source->AddLink(this);
-    Notify();
+    if (LinkTo(source))
+        Notify();
 }
 
 void TFieldDataLink::SetFieldName(const std::string& name) {

@@ -31,13 +31,8 @@ TTableModel::TTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 TTableModel::~TTableModel() = default;
 
 void TTableModel::SetDataSource(TDataSource* source) {
-    if (source == DataSource())
-        return;
-    if (DataSource())
-        DataSource()->RemoveLink(this);
-    if (source)
-        source->AddLink(this);
-    DataSetChanged();
+    if (LinkTo(source))
+        DataSetChanged();
 }
 
 TMemTable* TTableModel::Table() const {

@@ -6,7 +6,7 @@
 
 #include <ComPort.h>
 #include <DownloadImage.h>
-#include <ILinkUser.h>
+#include <CollectingLinkUser.h>
 #include <ImageFormat.h>
 #include <SystemClock.h>
 #include <UploadImage.h>
@@ -35,20 +35,6 @@ public:
 
 private:
     SystemClock clock_;
-};
-
-class QuietUser : public ILinkUser {
-public:
-    explicit QuietUser(QString port) : port_(std::move(port)) {}
-    QString PortName() const override { return port_; }
-    void ShowMessage(const QString& text) override { messages.append(text); }
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void RepaintProgress() override {}
-    QStringList messages;
-
-private:
-    QString port_;
 };
 
 struct Setup {
@@ -126,7 +112,7 @@ void BM_Download(benchmark::State& state) {
     for (auto _ : state) {
         ComPort port;
         CountingClock clock;
-        QuietUser user(TheSetup->pty.EditorEnd());
+        TCollectingLinkUser user(TheSetup->pty.EditorEnd());
         TMemoryStream stream;
         const double overshootMs = MeasureSleepOvershootMs();
         const auto start = std::chrono::steady_clock::now();
@@ -134,9 +120,9 @@ void BM_Download(benchmark::State& state) {
         const double wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const QByteArray got(reinterpret_cast<const char*>(stream.Data()), qsizetype(stream.Size()));
-        if (!user.messages.isEmpty() || got != TheSetup->image) {
-            state.SkipWithError(user.messages.isEmpty() ? "download differs from the served image"
-                                                        : qPrintable(user.messages.join(QStringLiteral("; "))));
+        if (!user.Messages.isEmpty() || got != TheSetup->image) {
+            state.SkipWithError(user.Messages.isEmpty() ? "download differs from the served image"
+                                                        : qPrintable(user.Messages.join(QStringLiteral("; "))));
             return;
         }
         Report(state, wallMs, DownloadFloorMs(TheSetup->records), clock, overshootMs);
@@ -147,15 +133,15 @@ void BM_Upload(benchmark::State& state) {
     for (auto _ : state) {
         ComPort port;
         CountingClock clock;
-        QuietUser user(TheSetup->pty.EditorEnd());
+        TCollectingLinkUser user(TheSetup->pty.EditorEnd());
         TMemoryStream stream(std::vector<std::uint8_t>(TheSetup->image.begin(), TheSetup->image.end()));
         const double overshootMs = MeasureSleepOvershootMs();
         const auto start = std::chrono::steady_clock::now();
         UploadImage(port, clock, user, stream);
         const double wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (user.messages != QStringList{QString::fromUtf8(UploadText::Success)}) {
-            state.SkipWithError(qPrintable(user.messages.join(QStringLiteral("; "))));
+        if (user.Messages != QStringList{QString::fromUtf8(UploadText::Success)}) {
+            state.SkipWithError(qPrintable(user.Messages.join(QStringLiteral("; "))));
             return;
         }
         Report(state, wallMs, UploadFloorMs(*TheSetup), clock, overshootMs);
