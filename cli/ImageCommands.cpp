@@ -15,13 +15,13 @@ namespace {
 // Attaches the views again however the bulk change ends.
 class TViewsDetached {
 public:
-    explicit TViewsDetached(TDM_QD_20& dm) : dm_(dm) { dm_.DetachViews(); }
-    ~TViewsDetached() { dm_.AttachViews(); }
+    explicit TViewsDetached(TDM_QD_20& dm) : FDm(dm) { FDm.DetachViews(); }
+    ~TViewsDetached() { FDm.AttachViews(); }
     TViewsDetached(const TViewsDetached&) = delete;
     TViewsDetached& operator=(const TViewsDetached&) = delete;
 
 private:
-    TDM_QD_20& dm_;
+    TDM_QD_20& FDm;
 };
 
 bool WantsHelp(const QStringList& args) {

@@ -23,91 +23,91 @@ int Word(const std::uint8_t* record, int offset) {
 class TImageLoad {
 public:
     explicit TImageLoad(TDM_QD_20& dm)
-        : dm_(dm), sat_(dm.SatelliteTable), tp_(dm.TransponderTable), ch_(dm.ChannelTable) {}
+        : FDm(dm), FSat(dm.SatelliteTable), FTp(dm.TransponderTable), FCh(dm.ChannelTable) {}
 
     bool AddSatelliteRecord(const std::uint8_t* r) {
         if (r[SatelliteRecordSize - 1] == SkipMark)
             return false;
-        TMemTable& t = dm_.SatelliteTable;
+        TMemTable& t = FDm.SatelliteTable;
         t.Append();
-        sat_.Code->SetAsInteger(Byte(r, 2));
-        sat_.N->SetAsInteger(Byte(r, 2) + 1);
-        sat_.LnbType->SetAsInteger(Byte(r, 3));
-        sat_.LnbPower->SetAsBoolean(Byte(r, 4) != 0);
-        sat_.diseqc10_tone->SetAsInteger(Byte(r, 5));
-        sat_.diseqc10_pos->SetAsInteger(Byte(r, 6));
-        sat_.diseqc12_pos->SetAsInteger(Byte(r, 7));
-        sat_.diseqc12->SetAsInteger(Byte(r, 8));
-        sat_.skewonoff->SetAsInteger(Byte(r, 9));
-        sat_.skewhdata->SetAsInteger(Byte(r, 10));
-        sat_.skewvdata->SetAsInteger(Byte(r, 11));
-        sat_.DiSEqC11_Pos->SetAsInteger(Byte(r, 12));
-        sat_.switch_22k->SetAsInteger(Byte(r, 13));
-        sat_.lnb_low->SetAsInteger(Word(r, 14));
-        sat_.lnb_high->SetAsInteger(Word(r, 16));
-        sat_.sat_name->SetAsString(DecodeReceiverText(r + 18, SatelliteNameWindow));
-        sat_.ModulateType->SetAsInteger(Byte(r, 36));
+        FSat.Code->SetAsInteger(Byte(r, 2));
+        FSat.N->SetAsInteger(Byte(r, 2) + 1);
+        FSat.LnbType->SetAsInteger(Byte(r, 3));
+        FSat.LnbPower->SetAsBoolean(Byte(r, 4) != 0);
+        FSat.diseqc10_tone->SetAsInteger(Byte(r, 5));
+        FSat.diseqc10_pos->SetAsInteger(Byte(r, 6));
+        FSat.diseqc12_pos->SetAsInteger(Byte(r, 7));
+        FSat.diseqc12->SetAsInteger(Byte(r, 8));
+        FSat.skewonoff->SetAsInteger(Byte(r, 9));
+        FSat.skewhdata->SetAsInteger(Byte(r, 10));
+        FSat.skewvdata->SetAsInteger(Byte(r, 11));
+        FSat.DiSEqC11_Pos->SetAsInteger(Byte(r, 12));
+        FSat.switch_22k->SetAsInteger(Byte(r, 13));
+        FSat.lnb_low->SetAsInteger(Word(r, 14));
+        FSat.lnb_high->SetAsInteger(Word(r, 16));
+        FSat.sat_name->SetAsString(DecodeReceiverText(r + 18, SatelliteNameWindow));
+        FSat.ModulateType->SetAsInteger(Byte(r, 36));
         for (int i = 0; i < 4; ++i)
-            sat_.longitude[i]->SetAsInteger(Byte(r, 37 + i));
+            FSat.longitude[i]->SetAsInteger(Byte(r, 37 + i));
         t.Post();
         return true;
     }
 
     bool AddTransponderRecord(const std::uint8_t* r) {
-        TMemTable& t = dm_.TransponderTable;
+        TMemTable& t = FDm.TransponderTable;
         t.Append();
-        const int code = tp_.Code->AsInteger();
-        tp_.N->SetAsInteger(code + 1);
-        tp_.SatIndex->SetAsInteger(Byte(r, 2));
-        tp_.Freq->SetAsInteger(Word(r, 3));
-        tp_.Symbol->SetAsInteger(Word(r, 5));
-        tp_.H_V->SetAsInteger(Byte(r, 7));
-        tp_.Fec->SetAsInteger(Byte(r, 8));
-        tp_.Freq_offset->SetAsInteger(Byte(r, 9));
-        tp_.network_name->SetAsString(DecodeReceiverText(r + 10, TransponderNameWindow));
-        dm_.SetTpSatNo(code, static_cast<std::uint16_t>(Byte(r, 2)));
+        const int code = FTp.Code->AsInteger();
+        FTp.N->SetAsInteger(code + 1);
+        FTp.SatIndex->SetAsInteger(Byte(r, 2));
+        FTp.Freq->SetAsInteger(Word(r, 3));
+        FTp.Symbol->SetAsInteger(Word(r, 5));
+        FTp.H_V->SetAsInteger(Byte(r, 7));
+        FTp.Fec->SetAsInteger(Byte(r, 8));
+        FTp.Freq_offset->SetAsInteger(Byte(r, 9));
+        FTp.network_name->SetAsString(DecodeReceiverText(r + 10, TransponderNameWindow));
+        FDm.SetTpSatNo(code, static_cast<std::uint16_t>(Byte(r, 2)));
         // Transponder numbers are positions in this image; the k-th record got Code k.
-        transponderSatNo_.push_back(static_cast<std::uint16_t>(Byte(r, 2)));
+        FTransponderSatNo.push_back(static_cast<std::uint16_t>(Byte(r, 2)));
         t.Post();
         return true;
     }
 
     bool AddChannelRecord(const std::uint8_t* r) {
-        TMemTable& t = dm_.ChannelTable;
+        TMemTable& t = FDm.ChannelTable;
         t.Append();
-        const int code = ch_.Code->AsInteger();
+        const int code = FCh.Code->AsInteger();
         const int tpIdx = Word(r, 2);
         const int vPid = Word(r, 8);
         // Only a transponder record read earlier in this image gives the channel its satellite;
         // whatever an earlier image left in the cache at that number does not.
         const int satIndex =
-            static_cast<std::size_t>(tpIdx) < transponderSatNo_.size() ? transponderSatNo_[std::size_t(tpIdx)] : 0;
-        ch_.N->SetAsInteger(code + 1);
-        ch_.tpIdx->SetAsInteger(tpIdx);
-        ch_.s_Id->SetAsInteger(Word(r, 4));
-        ch_.isCas->SetAsBoolean(Byte(r, 6) != 0);
-        ch_.audio_name->SetAsInteger(Byte(r, 7));
-        ch_.V_Pid->SetAsInteger(vPid);
-        ch_.Pcr_Pid->SetAsInteger(Word(r, 10));
-        ch_.ProgType->SetAsInteger(Word(r, 12));
-        ch_.A_Pid->SetAsInteger(Word(r, 14));
-        ch_.prog_name->SetAsString(DecodeReceiverText(r + 16, ChannelNameWindow));
-        ch_.SatIndex->SetAsInteger(satIndex);
-        ch_.ChTyp->SetAsInteger(vPid > 0 ? 1 : 0);
+            static_cast<std::size_t>(tpIdx) < FTransponderSatNo.size() ? FTransponderSatNo[std::size_t(tpIdx)] : 0;
+        FCh.N->SetAsInteger(code + 1);
+        FCh.tpIdx->SetAsInteger(tpIdx);
+        FCh.s_Id->SetAsInteger(Word(r, 4));
+        FCh.isCas->SetAsBoolean(Byte(r, 6) != 0);
+        FCh.audio_name->SetAsInteger(Byte(r, 7));
+        FCh.V_Pid->SetAsInteger(vPid);
+        FCh.Pcr_Pid->SetAsInteger(Word(r, 10));
+        FCh.ProgType->SetAsInteger(Word(r, 12));
+        FCh.A_Pid->SetAsInteger(Word(r, 14));
+        FCh.prog_name->SetAsString(DecodeReceiverText(r + 16, ChannelNameWindow));
+        FCh.SatIndex->SetAsInteger(satIndex);
+        FCh.ChTyp->SetAsInteger(vPid > 0 ? 1 : 0);
         t.Post();
         // The used marks come from this one pass over the channels instead of a search per row.
-        usedSatellites_[std::size_t(satIndex)] = 1;
-        if (usedTransponders_.size() <= std::size_t(tpIdx))
-            usedTransponders_.resize(std::size_t(tpIdx) + 1, 0);
-        usedTransponders_[std::size_t(tpIdx)] = 1;
+        FUsedSatellites[std::size_t(satIndex)] = 1;
+        if (FUsedTransponders.size() <= std::size_t(tpIdx))
+            FUsedTransponders.resize(std::size_t(tpIdx) + 1, 0);
+        FUsedTransponders[std::size_t(tpIdx)] = 1;
         return true;
     }
 
     // What a search of the channels for each row's Code would find: the tables were reset
     // before the load, so the channel table holds exactly the channels read above.
     void MarkUsed() {
-        MarkUsed(dm_.SatelliteTable, sat_.Code, sat_.Used, usedSatellites_);
-        MarkUsed(dm_.TransponderTable, tp_.Code, tp_.Used, usedTransponders_);
+        MarkUsed(FDm.SatelliteTable, FSat.Code, FSat.Used, FUsedSatellites);
+        MarkUsed(FDm.TransponderTable, FTp.Code, FTp.Used, FUsedTransponders);
     }
 
 private:
@@ -160,14 +160,14 @@ private:
             *prog_name, *ChTyp;
     };
 
-    TDM_QD_20& dm_;
-    TSatelliteFields sat_;
-    TTransponderFields tp_;
-    TChannelFields ch_;
-    std::vector<std::uint16_t> transponderSatNo_;
+    TDM_QD_20& FDm;
+    TSatelliteFields FSat;
+    TTransponderFields FTp;
+    TChannelFields FCh;
+    std::vector<std::uint16_t> FTransponderSatNo;
     // By the 8-bit satellite numbers and the 16-bit transponder numbers that channels name.
-    std::vector<std::uint8_t> usedSatellites_ = std::vector<std::uint8_t>(0x100, 0);
-    std::vector<std::uint8_t> usedTransponders_;
+    std::vector<std::uint8_t> FUsedSatellites = std::vector<std::uint8_t>(0x100, 0);
+    std::vector<std::uint8_t> FUsedTransponders;
 };
 
 } // namespace

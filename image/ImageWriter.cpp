@@ -42,15 +42,15 @@ void PutName(std::uint8_t* record, int offset, const std::string& name, std::siz
 // Position written for each Code: a Code no written row has maps to 0.
 class TNumberMap {
 public:
-    void Set(int code, int number) { numbers_[code] = number; }
+    void Set(int code, int number) { FNumbers[code] = number; }
     int Get(int code) const {
-        const auto it = numbers_.find(code);
-        return it == numbers_.end() ? 0 : it->second;
+        const auto it = FNumbers.find(code);
+        return it == FNumbers.end() ? 0 : it->second;
     }
-    void Reserve(std::size_t count) { numbers_.reserve(count); }
+    void Reserve(std::size_t count) { FNumbers.reserve(count); }
 
 private:
-    std::unordered_map<int, int> numbers_;
+    std::unordered_map<int, int> FNumbers;
 };
 
 // Sets N to 1, 2, 3 ... in the order the rows were written. The order was taken before any N

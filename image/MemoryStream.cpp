@@ -6,8 +6,8 @@
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     const std::size_t n = std::min(count, Remaining());
     if (n > 0) {
-        std::memcpy(buffer, bytes_.data() + position_, n);
-        position_ += n;
+        std::memcpy(buffer, FBytes.data() + FPosition, n);
+        FPosition += n;
     }
     return n;
 }
@@ -22,8 +22,8 @@ bool TMemoryStream::ReadExact(void* buffer, std::size_t count) {
 void TMemoryStream::Write(const void* buffer, std::size_t count) {
     if (count == 0)
         return;
-    if (position_ + count > bytes_.size())
-        bytes_.resize(position_ + count);
-    std::memcpy(bytes_.data() + position_, buffer, count);
-    position_ += count;
+    if (FPosition + count > FBytes.size())
+        FBytes.resize(FPosition + count);
+    std::memcpy(FBytes.data() + FPosition, buffer, count);
+    FPosition += count;
 }

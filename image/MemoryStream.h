@@ -9,13 +9,13 @@
 class TMemoryStream {
 public:
     TMemoryStream() = default;
-    explicit TMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit TMemoryStream(std::vector<std::uint8_t> bytes) : FBytes(std::move(bytes)) {}
 
-    std::size_t Size() const { return bytes_.size(); }
-    std::size_t Position() const { return position_; }
+    std::size_t Size() const { return FBytes.size(); }
+    std::size_t Position() const { return FPosition; }
     // Positions beyond the end are clamped to the end.
-    void SetPosition(std::size_t position) { position_ = position < bytes_.size() ? position : bytes_.size(); }
-    std::size_t Remaining() const { return bytes_.size() - position_; }
+    void SetPosition(std::size_t position) { FPosition = position < FBytes.size() ? position : FBytes.size(); }
+    std::size_t Remaining() const { return FBytes.size() - FPosition; }
 
     // Copies at most count bytes from the position on; returns how many were copied.
     std::size_t Read(void* buffer, std::size_t count);
@@ -27,14 +27,14 @@ public:
 
     // Empties the stream.
     void Clear() {
-        bytes_.clear();
-        position_ = 0;
+        FBytes.clear();
+        FPosition = 0;
     }
 
-    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-    const std::uint8_t* Data() const { return bytes_.data(); }
+    const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
+    const std::uint8_t* Data() const { return FBytes.data(); }
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t position_ = 0;
+    std::vector<std::uint8_t> FBytes;
+    std::size_t FPosition = 0;
 };

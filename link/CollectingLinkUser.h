@@ -8,8 +8,8 @@
 
 class TCollectingLinkUser : public ILinkUser {
 public:
-    explicit TCollectingLinkUser(QString port) : port_(std::move(port)) {}
-    QString PortName() const override { return port_; }
+    explicit TCollectingLinkUser(QString port) : FPort(std::move(port)) {}
+    QString PortName() const override { return FPort; }
     void ShowMessage(const QString& text) override { Messages.append(text); }
     void SetProgressMax(int) override {}
     void SetProgressPosition(int) override {}
@@ -18,5 +18,5 @@ public:
     QStringList Messages;
 
 private:
-    QString port_;
+    QString FPort;
 };

@@ -22,10 +22,10 @@ public:
     ~ComPort() override;
 
     void Close() override;
-    QString Port() const override { return port_; }
+    QString Port() const override { return FPort; }
     void SetPort(const QString& name) override;
     void Open() override;
-    bool Connected() const override { return serial_.isOpen(); }
+    bool Connected() const override { return FSerial.isOpen(); }
     void ClearBuffer(bool input, bool output) override;
     void WriteStr(const QByteArray& text) override;
     void Write(const void* buffer, int count) override;
@@ -37,6 +37,6 @@ private:
     void TakeArrivedBytes();
     [[noreturn]] void Fail(const QString& what);
 
-    QSerialPort serial_;
-    QString port_ = QStringLiteral("COM4");
+    QSerialPort FSerial;
+    QString FPort = QStringLiteral("COM4");
 };

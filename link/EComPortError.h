@@ -6,9 +6,9 @@
 
 class EComPortError : public std::runtime_error {
 public:
-    explicit EComPortError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    QString Text() const { return text_; }
+    explicit EComPortError(const QString& text) : std::runtime_error(text.toStdString()), FText(text) {}
+    QString Text() const { return FText; }
 
 private:
-    QString text_;
+    QString FText;
 };

@@ -10,5 +10,5 @@ public:
     void Pause(int ms) override;
 
 private:
-    TimerPrecision precision_;
+    TimerPrecision FPrecision;
 };

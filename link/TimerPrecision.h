@@ -11,5 +11,5 @@ public:
     TimerPrecision& operator=(const TimerPrecision&) = delete;
 
 private:
-    long saved_ = -1;
+    long FSaved = -1;
 };

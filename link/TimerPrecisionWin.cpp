@@ -6,10 +6,10 @@
 // Windows sleeps in steps of the system tick (15.6 ms unless someone asked for less): ask for
 // 1 ms while the link needs it.
 TimerPrecision::TimerPrecision() {
-    saved_ = timeBeginPeriod(1) == TIMERR_NOERROR ? 1 : -1;
+    FSaved = timeBeginPeriod(1) == TIMERR_NOERROR ? 1 : -1;
 }
 
 TimerPrecision::~TimerPrecision() {
-    if (saved_ == 1)
+    if (FSaved == 1)
         timeEndPeriod(1);
 }

@@ -7,9 +7,9 @@
 
 class EFileError : public std::runtime_error {
 public:
-    explicit EFileError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    QString Text() const { return text_; }
+    explicit EFileError(const QString& text) : std::runtime_error(text.toStdString()), FText(text) {}
+    QString Text() const { return FText; }
 
 private:
-    QString text_;
+    QString FText;
 };

@@ -12,10 +12,10 @@ const char* const TApplication::UnknownErrorText = "Unknown error";
 
 TApplication::TApplication(int& argc, char** argv, IUserDialogs* dialogs) : QApplication(argc, argv) {
     if (dialogs == nullptr) {
-        ownDialogs_ = std::make_unique<QtUserDialogs>();
-        dialogs = ownDialogs_.get();
+        FOwnDialogs = std::make_unique<QtUserDialogs>();
+        dialogs = FOwnDialogs.get();
     }
-    dialogs_ = dialogs;
+    FDialogs = dialogs;
 }
 
 TApplication::~TApplication() {
@@ -37,18 +37,18 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ShowException(const QString& text) {
     // An error raised while the box is up (a repaint behind it, say) would open box after box.
-    if (showingError_) {
+    if (FShowingError) {
         qWarning("%s", qPrintable(text));
         return;
     }
-    showingError_ = true;
+    FShowingError = true;
     try {
-        dialogs_->ShowError(text);
+        FDialogs->ShowError(text);
     } catch (...) {
-        showingError_ = false;
+        FShowingError = false;
         throw;
     }
-    showingError_ = false;
+    FShowingError = false;
 }
 
 void TApplication::HandleException() {
@@ -69,17 +69,17 @@ void TApplication::HandleException() {
 
 void TApplication::CreateForms(const QString& appDir) {
     DestroyForms();
-    mainForm_ = std::make_unique<TfrmMain>(*dialogs_, appDir);
-    frmMain = mainForm_.get();
-    dataModule_ = std::make_unique<TDM_QD_20>();
-    DM_QD_20 = dataModule_.get();
+    FMainForm = std::make_unique<TfrmMain>(*FDialogs, appDir);
+    frmMain = FMainForm.get();
+    FDataModule = std::make_unique<TDM_QD_20>();
+    DM_QD_20 = FDataModule.get();
     frmMain->BindDataModule(*DM_QD_20);
 }
 
 void TApplication::DestroyForms() {
-    mainForm_.reset();
+    FMainForm.reset();
     frmMain = nullptr;
-    dataModule_.reset();
+    FDataModule.reset();
     DM_QD_20 = nullptr;
 }
 
@@ -88,12 +88,12 @@ int TApplication::Run() {
         CreateForms();
     } catch (...) {
         HandleException();
-        if (!mainForm_) {
+        if (!FMainForm) {
             return 1;
         }
     }
     // Errors of the first show (a file named on the command line, say) are reported by notify.
-    mainForm_->show();
+    FMainForm->show();
     const int result = exec();
     DestroyForms();
     return result;

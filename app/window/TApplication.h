@@ -24,8 +24,8 @@ public:
     // nullptr when the running application is not ours (a plain QApplication in some test).
     static TApplication* Instance();
 
-    IUserDialogs& Dialogs() const { return *dialogs_; }
-    void SetDialogs(IUserDialogs& dialogs) { dialogs_ = &dialogs; }
+    IUserDialogs& Dialogs() const { return *FDialogs; }
+    void SetDialogs(IUserDialogs& dialogs) { FDialogs = &dialogs; }
 
     bool notify(QObject* receiver, QEvent* event) override;
     // The default error box.
@@ -41,11 +41,11 @@ public:
     int Run();
 
 private:
-    std::unique_ptr<IUserDialogs> ownDialogs_;
-    IUserDialogs* dialogs_ = nullptr;
-    std::unique_ptr<TfrmMain> mainForm_;
-    std::unique_ptr<TDM_QD_20> dataModule_;
-    bool showingError_ = false;
+    std::unique_ptr<IUserDialogs> FOwnDialogs;
+    IUserDialogs* FDialogs = nullptr;
+    std::unique_ptr<TfrmMain> FMainForm;
+    std::unique_ptr<TDM_QD_20> FDataModule;
+    bool FShowingError = false;
 };
 
 // Wraps a handler for a signal connection, so that an error escaping it reaches the default

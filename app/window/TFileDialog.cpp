@@ -1,11 +1,11 @@
 #include "TFileDialog.h"
 
 TFileDialog::TFileDialog(TKind kind, IUserDialogs& dialogs, QObject* parent)
-    : QObject(parent), kind_(kind), dialogs_(dialogs) {}
+    : QObject(parent), FKind(kind), FDialogs(dialogs) {}
 
 bool TFileDialog::Execute() {
     const TFileDialogOptions options{Filter, DefaultExt, FileName};
-    const QString chosen = kind_ == TKind::Open ? dialogs_.OpenFileName(options) : dialogs_.SaveFileName(options);
+    const QString chosen = FKind == TKind::Open ? FDialogs.OpenFileName(options) : FDialogs.SaveFileName(options);
     if (chosen.isEmpty()) {
         return false;
     }

@@ -13,7 +13,7 @@ public:
 
     TFileDialog(TKind kind, IUserDialogs& dialogs, QObject* parent = nullptr);
 
-    TKind Kind() const { return kind_; }
+    TKind Kind() const { return FKind; }
     QString Filter;
     QString DefaultExt;
     QString FileName;
@@ -21,6 +21,6 @@ public:
     bool Execute();
 
 private:
-    TKind kind_;
-    IUserDialogs& dialogs_;
+    TKind FKind;
+    IUserDialogs& FDialogs;
 };

@@ -11,13 +11,13 @@ class TMultiDock : public QObject {
 public:
     TMultiDock(const QString& name, QMainWindow& host, Qt::DockWidgetArea area, QObject* parent);
 
-    QMainWindow& Host() const { return host_; }
-    Qt::DockWidgetArea Area() const { return area_; }
+    QMainWindow& Host() const { return FHost; }
+    Qt::DockWidgetArea Area() const { return FArea; }
     // Panels sharing a side dock are stacked; panels sharing the top or bottom sit side by side.
     Qt::Orientation StackOrientation() const;
     bool Holds(const QDockWidget* panel) const;
 
 private:
-    QMainWindow& host_;
-    Qt::DockWidgetArea area_;
+    QMainWindow& FHost;
+    Qt::DockWidgetArea FArea;
 };

@@ -134,7 +134,7 @@ QWidget* NewGridPage(QWidget* parent, std::initializer_list<QToolBar*> toolbars,
 } // namespace
 
 TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent)
-    : QMainWindow(parent), AppDir(appDir), dialogs_(dialogs) {
+    : QMainWindow(parent), AppDir(appDir), FDialogs(dialogs) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Text(Caption));
     // The narrow Windows face where it exists; elsewhere a condensed face keeps the columns readable.
@@ -146,15 +146,15 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
     // The tabs live in an inner window whose left dock area is the place beside the tabs.
-    tabsWindow_ = new QMainWindow(this);
-    tabsWindow_->setWindowFlags(Qt::Widget); // QMainWindow makes itself a window otherwise
-    tabsWindow_->setObjectName(QStringLiteral("TabsWindow"));
-    tabsWindow_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
-    setCentralWidget(tabsWindow_);
+    FTabsWindow = new QMainWindow(this);
+    FTabsWindow->setWindowFlags(Qt::Widget); // QMainWindow makes itself a window otherwise
+    FTabsWindow->setObjectName(QStringLiteral("TabsWindow"));
+    FTabsWindow->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    setCentralWidget(FTabsWindow);
 
     TBXMultiDock1 = new TMultiDock(QStringLiteral("TBXMultiDock1"), *this, Qt::TopDockWidgetArea, this);
     TBXMultiDock3 = new TMultiDock(QStringLiteral("TBXMultiDock3"), *this, Qt::LeftDockWidgetArea, this);
-    TBXMultiDock4 = new TMultiDock(QStringLiteral("TBXMultiDock4"), *tabsWindow_, Qt::LeftDockWidgetArea, this);
+    TBXMultiDock4 = new TMultiDock(QStringLiteral("TBXMultiDock4"), *FTabsWindow, Qt::LeftDockWidgetArea, this);
     TBXMultiDock6 = new TMultiDock(QStringLiteral("TBXMultiDock6"), *this, Qt::RightDockWidgetArea, this);
     TBXMultiDock5 = new TMultiDock(QStringLiteral("TBXMultiDock5"), *this, Qt::BottomDockWidgetArea, this);
 
@@ -165,10 +165,10 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     CreateStatusBar();
     CreateTray();
 
-    OpenDialog1 = new TFileDialog(TFileDialog::TKind::Open, dialogs_, this);
+    OpenDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->Filter = Text(ImageFilter);
-    SaveDialog1 = new TFileDialog(TFileDialog::TKind::Save, dialogs_, this);
+    SaveDialog1 = new TFileDialog(TFileDialog::TKind::Save, FDialogs, this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->Filter = Text(ImageFilter);
     SaveDialog1->DefaultExt = Text(ImageSuffix);
@@ -368,7 +368,7 @@ void TfrmMain::CreatePanels() {
         // A panel dragged inside the inner window to a side other than its left goes to the
         // main window's dock on that side.
         connect(panel, &QDockWidget::dockLocationChanged, this, [this, panel](Qt::DockWidgetArea area) {
-            if (panel->parentWidget() != tabsWindow_ || area == Qt::LeftDockWidgetArea ||
+            if (panel->parentWidget() != FTabsWindow || area == Qt::LeftDockWidgetArea ||
                 area == Qt::NoDockWidgetArea) {
                 return;
             }
@@ -384,9 +384,9 @@ void TfrmMain::CreatePanels() {
 }
 
 void TfrmMain::CreatePages() {
-    PageControl1 = new QTabWidget(tabsWindow_);
+    PageControl1 = new QTabWidget(FTabsWindow);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    tabsWindow_->setCentralWidget(PageControl1);
+    FTabsWindow->setCentralWidget(PageControl1);
     // Panels docked side by side must not squeeze the channel lists to nothing: they share what is left.
     PageControl1->setMinimumWidth(360);
 
@@ -591,7 +591,7 @@ void TfrmMain::ConnectGrids() {
 }
 
 void TfrmMain::BindDataModule(TDM_QD_20& dataModule) {
-    dataModule_ = &dataModule;
+    FDataModule = &dataModule;
     SatDBGrid->SetDataSource(&dataModule.SatelliteTableSource);
     TpDBGrid->SetDataSource(&dataModule.TransponderTableSource);
     SVC_TVGridEh->SetDataSource(&dataModule.ChannelTableSource);
@@ -680,7 +680,7 @@ bool TfrmMain::DockPanel(TDockablePanel* panel, const QString& dockName, int doc
     QMainWindow& host = dock->Host();
     for (std::size_t i = 0; i < members.size(); ++i) {
         TDockablePanel* member = members[i];
-        member->setAllowedAreas(&host == tabsWindow_ ? Qt::LeftDockWidgetArea : Qt::AllDockWidgetAreas);
+        member->setAllowedAreas(&host == FTabsWindow ? Qt::LeftDockWidgetArea : Qt::AllDockWidgetAreas);
         if (member->parentWidget() != &host) {
             member->setParent(&host);
         }
@@ -774,8 +774,8 @@ void TfrmMain::SetActivePage(int index) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
+    if (!FShown) {
+        FShown = true;
         FormShow(this);
     }
 }

@@ -48,8 +48,8 @@ public:
     // Binds grids and controls to the data module's data sources; start-up calls it once the
     // data module exists, before the first show.
     void BindDataModule(TDM_QD_20& dataModule);
-    TDM_QD_20* DataModule() const { return dataModule_; }
-    IUserDialogs& Dialogs() const { return dialogs_; }
+    TDM_QD_20* DataModule() const { return FDataModule; }
+    IUserDialogs& Dialogs() const { return FDialogs; }
 
     // --- members of the window ---
     QString AppDir;      // ends in a path separator
@@ -225,15 +225,15 @@ private:
     void RegisterFileType();
     bool HidesIntoTray() const;
 
-    IUserDialogs& dialogs_;
-    TDM_QD_20* dataModule_ = nullptr;
-    QMainWindow* tabsWindow_ = nullptr; // holds PageControl1 and the dock place TBXMultiDock4
-    bool shown_ = false;
-    ISerialPort* linkPort_ = nullptr; // nullptr: ComPort
-    IClock* linkClock_ = nullptr;     // nullptr: a real clock for each conversation
-    TStoredValues storedValues_;                      // read at creation, applied at the first show
-    QList<QPointer<TDockablePanel>> trayHiddenPanels_; // floating panels hidden with the window
-    QList<const QObject*> shownGrids_;                 // grids laid out on screen at least once
+    IUserDialogs& FDialogs;
+    TDM_QD_20* FDataModule = nullptr;
+    QMainWindow* FTabsWindow = nullptr; // holds PageControl1 and the dock place TBXMultiDock4
+    bool FShown = false;
+    ISerialPort* FLinkPort = nullptr; // nullptr: ComPort
+    IClock* FLinkClock = nullptr;     // nullptr: a real clock for each conversation
+    TStoredValues FStoredValues;                      // read at creation, applied at the first show
+    QList<QPointer<TDockablePanel>> FTrayHiddenPanels; // floating panels hidden with the window
+    QList<const QObject*> FShownGrids;                 // grids laid out on screen at least once
 };
 
 // The one main window of the run (start-up sets it).

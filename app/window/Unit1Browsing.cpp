@@ -59,15 +59,15 @@ void SetBoldWhenUsed(TDBGridEh& grid, int viewRow, QFont& font) {
 } // namespace
 
 void TfrmMain::PageControl1Change(QObject* /*sender*/) {
-    if (!dataModule_) {
+    if (!FDataModule) {
         return;
     }
     switch (PageControl1->currentIndex()) {
     case 0:
-        dataModule_->ChannelTable.SetFilter(TvKindFilter);
+        FDataModule->ChannelTable.SetFilter(TvKindFilter);
         break;
     case 1:
-        dataModule_->ChannelTable.SetFilter(RadioKindFilter);
+        FDataModule->ChannelTable.SetFilter(RadioKindFilter);
         break;
     default:
         break;
@@ -75,15 +75,15 @@ void TfrmMain::PageControl1Change(QObject* /*sender*/) {
 }
 
 void TfrmMain::ApplySatelliteFilter() {
-    if (!dataModule_ || !FilterItem->isChecked()) {
+    if (!FDataModule || !FilterItem->isChecked()) {
         return;
     }
-    TMemTable& satellites = dataModule_->SatelliteTable;
+    TMemTable& satellites = FDataModule->SatelliteTable;
     if (satellites.IsEmpty()) {
         return;
     }
-    TMemTable& transponders = dataModule_->TransponderTable;
-    TMemTable& channels = dataModule_->ChannelTable;
+    TMemTable& transponders = FDataModule->TransponderTable;
+    TMemTable& channels = FDataModule->ChannelTable;
     WithControlsDisabled({&transponders, &channels}, [&] {
         const std::string code = std::to_string(satellites.FieldByName("Code")->AsInteger());
         transponders.SetFilter("SatIndex=" + code);
@@ -92,14 +92,14 @@ void TfrmMain::ApplySatelliteFilter() {
 }
 
 void TfrmMain::ApplyTransponderFilter() {
-    if (!dataModule_ || !FilterItem->isChecked()) {
+    if (!FDataModule || !FilterItem->isChecked()) {
         return;
     }
-    TMemTable& transponders = dataModule_->TransponderTable;
+    TMemTable& transponders = FDataModule->TransponderTable;
     if (transponders.IsEmpty()) {
         return;
     }
-    TMemTable& channels = dataModule_->ChannelTable;
+    TMemTable& channels = FDataModule->ChannelTable;
     WithControlsDisabled({&channels}, [&] {
         const std::string code = std::to_string(transponders.FieldByName("Code")->AsInteger());
         channels.SetFilter("tpIdx=" + code + (PageControl1->currentIndex() == 0 ? TvKindSuffix : RadioKindSuffix));
@@ -107,21 +107,21 @@ void TfrmMain::ApplyTransponderFilter() {
 }
 
 void TfrmMain::FilterItemClick(QObject* /*sender*/) {
-    if (!dataModule_) {
+    if (!FDataModule) {
         return;
     }
     if (FilterItem->isChecked()) {
         ApplySatelliteFilter();
     } else {
-        dataModule_->ClearFilters();
+        FDataModule->ClearFilters();
     }
 }
 
 void TfrmMain::SatDBGridMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/) {
-    if (!dataModule_) {
+    if (!FDataModule) {
         return;
     }
-    ListDragRecNo = dataModule_->SatelliteTable.RecNo();
+    ListDragRecNo = FDataModule->SatelliteTable.RecNo();
     ApplySatelliteFilter();
 }
 
@@ -130,10 +130,10 @@ void TfrmMain::SatDBGridKeyDown(QObject* /*sender*/, int /*key*/) {
 }
 
 void TfrmMain::TpDBGridMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/) {
-    if (!dataModule_) {
+    if (!FDataModule) {
         return;
     }
-    ListDragRecNo = dataModule_->TransponderTable.RecNo();
+    ListDragRecNo = FDataModule->TransponderTable.RecNo();
     ApplyTransponderFilter();
 }
 

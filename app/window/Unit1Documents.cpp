@@ -86,12 +86,12 @@ void SaveImageFile(const QString& name, const TMemoryStream& stream) {
 // and the progress bar in the status bar.
 class TWindowLinkUser : public ILinkUser {
 public:
-    explicit TWindowLinkUser(TfrmMain& window) : window_(window) {}
+    explicit TWindowLinkUser(TfrmMain& window) : FWindow(window) {}
 
-    QString PortName() const override { return window_.TBXComboBoxItem1->currentText(); }
-    void ShowMessage(const QString& text) override { window_.Dialogs().ShowMessage(text); }
+    QString PortName() const override { return FWindow.TBXComboBoxItem1->currentText(); }
+    void ShowMessage(const QString& text) override { FWindow.Dialogs().ShowMessage(text); }
     void SetProgressMax(int max) override {
-        QProgressBar& bar = *window_.ProgressBar1;
+        QProgressBar& bar = *FWindow.ProgressBar1;
         const int position = bar.value();
         // An empty range would make Qt animate the bar as busy; an empty bar is what 0 means.
         bar.setRange(0, std::max(max, 1));
@@ -99,14 +99,14 @@ public:
         bar.setValue(std::clamp(position, 0, max));
     }
     void SetProgressPosition(int position) override {
-        QProgressBar& bar = *window_.ProgressBar1;
+        QProgressBar& bar = *FWindow.ProgressBar1;
         // Qt ignores a value outside the range; the receiver may send more records than it announced.
         bar.setValue(std::clamp(position, bar.minimum(), bar.maximum()));
     }
-    void RepaintProgress() override { window_.ProgressBar1->repaint(); }
+    void RepaintProgress() override { FWindow.ProgressBar1->repaint(); }
 
 private:
-    TfrmMain& window_;
+    TfrmMain& FWindow;
 };
 
 // Runs one conversation with the window as the user; without a clock given, a real one lives
@@ -125,30 +125,30 @@ void Converse(TfrmMain& window, ISerialPort& port, IClock* clock, TMemoryStream&
 // Detached views, attached again as often as they are owed however the command ends.
 class TDetachedViews {
 public:
-    explicit TDetachedViews(TDM_QD_20& dm) : dm_(dm) {}
+    explicit TDetachedViews(TDM_QD_20& dm) : FDm(dm) {}
     ~TDetachedViews() {
-        for (; owed_ > 0; --owed_) {
-            dm_.AttachViews();
+        for (; FOwed > 0; --FOwed) {
+            FDm.AttachViews();
         }
     }
     TDetachedViews(const TDetachedViews&) = delete;
     TDetachedViews& operator=(const TDetachedViews&) = delete;
 
     void Detach() {
-        dm_.DetachViews();
-        ++owed_;
+        FDm.DetachViews();
+        ++FOwed;
     }
     void Attach() {
-        dm_.AttachViews();
-        --owed_;
+        FDm.AttachViews();
+        --FOwed;
     }
     // The loader detaches on its own at its start and attaches again only when it succeeds.
-    void DetachedByLoader() { ++owed_; }
-    void AttachedByLoader() { --owed_; }
+    void DetachedByLoader() { ++FOwed; }
+    void AttachedByLoader() { --FOwed; }
 
 private:
-    TDM_QD_20& dm_;
-    int owed_ = 0;
+    TDM_QD_20& FDm;
+    int FOwed = 0;
 };
 
 // A cell editor still open in a grid holds typed text the table has not seen yet: hand it to
@@ -185,17 +185,17 @@ void PostPendingEdit(TMemTable& table) {
 } // namespace
 
 void TfrmMain::SetLink(ISerialPort* port, IClock* clock) {
-    linkPort_ = port;
-    linkClock_ = clock;
+    FLinkPort = port;
+    FLinkClock = clock;
 }
 
 void TfrmMain::OpenDocument(const QString& name) {
     // First of all: the name holds even when a later step fails.
     DocFileName = name;
-    if (!dataModule_) {
+    if (!FDataModule) {
         return;
     }
-    TDM_QD_20& dm = *dataModule_;
+    TDM_QD_20& dm = *FDataModule;
 
     TMemoryStream stream;
     const QFileInfo file(name);
@@ -203,7 +203,7 @@ void TfrmMain::OpenDocument(const QString& name) {
         ReadImageFile(name, stream);
     } else {
         // A failed download leaves the stream empty; the loader rejects it below.
-        Converse(*this, linkPort_ ? *linkPort_ : *ComPort, linkClock_, stream, DownloadImage);
+        Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage);
     }
 
     SetActivePage(TvPage);
@@ -227,7 +227,7 @@ void TfrmMain::OpenDocument(const QString& name) {
             views.AttachedByLoader();
         } else {
             dm.ResetTables();
-            dialogs_.ShowMessage(Text(DataErrorText));
+            FDialogs.ShowMessage(Text(DataErrorText));
             views.Attach(); // the detach the rejected load left in place
         }
         views.Attach();
@@ -242,10 +242,10 @@ void TfrmMain::OpenDocument(const QString& name) {
 }
 
 void TfrmMain::SaveDocument(const QString& name) {
-    if (!dataModule_) {
+    if (!FDataModule) {
         return;
     }
-    TDM_QD_20& dm = *dataModule_;
+    TDM_QD_20& dm = *FDataModule;
 
     CommitOpenCellEditor({SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid});
     PostPendingEdit(dm.SatelliteTable);
@@ -263,7 +263,7 @@ void TfrmMain::SaveDocument(const QString& name) {
         TMemoryStream stream;
         dm.WriteImage(stream);
         if (name.isEmpty()) {
-            Converse(*this, linkPort_ ? *linkPort_ : *ComPort, linkClock_, stream, UploadImage);
+            Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
         } else {
             SaveImageFile(name, stream);
         }
@@ -279,12 +279,12 @@ void TfrmMain::SaveDocument(const QString& name) {
 }
 
 void TfrmMain::ReceivedtemClick(QObject* /*sender*/) {
-    dialogs_.ShowMessage(Text(ReceiveInstruction));
+    FDialogs.ShowMessage(Text(ReceiveInstruction));
     OpenDocument(QString());
 }
 
 void TfrmMain::SendItemClick(QObject* /*sender*/) {
-    dialogs_.ShowMessage(Text(SendInstruction));
+    FDialogs.ShowMessage(Text(SendInstruction));
     SaveDocument(QString());
 }
 

@@ -18,13 +18,13 @@ constexpr qint32 NoDragOrigin = 0;
 // command ends, so an error on the way still leaves the grids showing the tables.
 class TViewsDetached {
 public:
-    explicit TViewsDetached(TDM_QD_20& dataModule) : dataModule_(dataModule) { dataModule_.DetachViews(); }
-    ~TViewsDetached() { dataModule_.AttachViews(); }
+    explicit TViewsDetached(TDM_QD_20& dataModule) : FDataModule(dataModule) { FDataModule.DetachViews(); }
+    ~TViewsDetached() { FDataModule.AttachViews(); }
     TViewsDetached(const TViewsDetached&) = delete;
     TViewsDetached& operator=(const TViewsDetached&) = delete;
 
 private:
-    TDM_QD_20& dataModule_;
+    TDM_QD_20& FDataModule;
 };
 
 std::string CodeText(TMemTable& table) {
@@ -53,39 +53,39 @@ std::string SortFieldOf(const TDBGridEh& grid, TMemTable& table, int column) {
 // --- adding: the table's defaults place the new row; no filter is applied again ---
 
 void TfrmMain::TBXItem16Click(QObject* /*sender*/) {
-    if (dataModule_) {
-        AppendAndPost(dataModule_->SatelliteTable);
+    if (FDataModule) {
+        AppendAndPost(FDataModule->SatelliteTable);
     }
 }
 
 void TfrmMain::TBXItem7Click(QObject* /*sender*/) {
-    if (dataModule_) {
-        AppendAndPost(dataModule_->TransponderTable);
+    if (FDataModule) {
+        AppendAndPost(FDataModule->TransponderTable);
     }
 }
 
 void TfrmMain::TBXItem12Click(QObject* /*sender*/) {
-    if (dataModule_) {
-        AppendAndPost(dataModule_->ChannelTable);
+    if (FDataModule) {
+        AppendAndPost(FDataModule->ChannelTable);
     }
 }
 
 // --- deleting ---
 
 void TfrmMain::TBXItem2Click(QObject* /*sender*/) {
-    if (dataModule_) {
+    if (FDataModule) {
         // An empty view refuses with the table's own message, which the user sees.
-        dataModule_->ChannelTable.Delete();
+        FDataModule->ChannelTable.Delete();
     }
 }
 
 void TfrmMain::TBXItem5Click(QObject* /*sender*/) {
-    if (!dataModule_ || dataModule_->TransponderTable.IsEmpty()) {
+    if (!FDataModule || FDataModule->TransponderTable.IsEmpty()) {
         return;
     }
-    TMemTable& transponders = dataModule_->TransponderTable;
-    const TViewsDetached detached(*dataModule_);
-    dataModule_->DeleteChannelsByFilter("tpIdx=" + CodeText(transponders));
+    TMemTable& transponders = FDataModule->TransponderTable;
+    const TViewsDetached detached(*FDataModule);
+    FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(transponders));
     transponders.Delete();
     if (FilterItem->isChecked()) {
         ApplyTransponderFilter();
@@ -95,30 +95,30 @@ void TfrmMain::TBXItem5Click(QObject* /*sender*/) {
 }
 
 void TfrmMain::TBXItem17Click(QObject* /*sender*/) {
-    if (!dataModule_ || dataModule_->SatelliteTable.IsEmpty()) {
+    if (!FDataModule || FDataModule->SatelliteTable.IsEmpty()) {
         return;
     }
-    TMemTable& satellites = dataModule_->SatelliteTable;
-    const TViewsDetached detached(*dataModule_);
+    TMemTable& satellites = FDataModule->SatelliteTable;
+    const TViewsDetached detached(*FDataModule);
     const std::string code = CodeText(satellites);
-    dataModule_->DeleteTranspondersByFilter("SatIndex=" + code);
-    dataModule_->DeleteChannelsByFilter("SatIndex=" + code);
+    FDataModule->DeleteTranspondersByFilter("SatIndex=" + code);
+    FDataModule->DeleteChannelsByFilter("SatIndex=" + code);
     satellites.Delete();
     if (FilterItem->isChecked()) {
         // With no satellite left this changes nothing: both detail grids stay empty.
         ApplySatelliteFilter();
     } else {
-        dataModule_->TransponderTable.SetFilter("");
+        FDataModule->TransponderTable.SetFilter("");
         PageControl1Change(PageControl1);
     }
 }
 
 void TfrmMain::TBXItem4Click(QObject* /*sender*/) {
-    if (!dataModule_ || dataModule_->SatelliteTable.IsEmpty()) {
+    if (!FDataModule || FDataModule->SatelliteTable.IsEmpty()) {
         return;
     }
-    const TViewsDetached detached(*dataModule_);
-    dataModule_->DeleteChannelsByFilter("SatIndex=" + CodeText(dataModule_->SatelliteTable));
+    const TViewsDetached detached(*FDataModule);
+    FDataModule->DeleteChannelsByFilter("SatIndex=" + CodeText(FDataModule->SatelliteTable));
     // With the switch on the channel grids stay empty until the next master click or key.
     if (!FilterItem->isChecked()) {
         PageControl1Change(PageControl1);
@@ -126,11 +126,11 @@ void TfrmMain::TBXItem4Click(QObject* /*sender*/) {
 }
 
 void TfrmMain::TBXItem19Click(QObject* /*sender*/) {
-    if (!dataModule_ || dataModule_->TransponderTable.IsEmpty()) {
+    if (!FDataModule || FDataModule->TransponderTable.IsEmpty()) {
         return;
     }
-    const TViewsDetached detached(*dataModule_);
-    dataModule_->DeleteChannelsByFilter("tpIdx=" + CodeText(dataModule_->TransponderTable));
+    const TViewsDetached detached(*FDataModule);
+    FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(FDataModule->TransponderTable));
     if (!FilterItem->isChecked()) {
         PageControl1Change(PageControl1);
     }
@@ -139,24 +139,24 @@ void TfrmMain::TBXItem19Click(QObject* /*sender*/) {
 // --- dragging: a press records the pressed row, the release in the same kind of grid drops it ---
 
 void TfrmMain::SVC_TVGridEhMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/) {
-    if (dataModule_) {
-        ChannelDragRecNo = dataModule_->ChannelTable.RecNo();
+    if (FDataModule) {
+        ChannelDragRecNo = FDataModule->ChannelTable.RecNo();
     }
 }
 
 void TfrmMain::SVC_TVGridEhMouseUp(QObject* /*sender*/, Qt::MouseButton /*button*/) {
     const qint32 origin = ChannelDragRecNo;
     ChannelDragRecNo = NoDragOrigin;
-    if (dataModule_) {
-        MoveDraggedRecord(dataModule_->ChannelTable, origin);
+    if (FDataModule) {
+        MoveDraggedRecord(FDataModule->ChannelTable, origin);
     }
 }
 
 void TfrmMain::TpDBGridMouseUp(QObject* sender, Qt::MouseButton /*button*/) {
     const qint32 origin = ListDragRecNo;
     ListDragRecNo = NoDragOrigin;
-    if (dataModule_) {
-        MoveDraggedRecord(sender == SatDBGrid ? dataModule_->SatelliteTable : dataModule_->TransponderTable, origin);
+    if (FDataModule) {
+        MoveDraggedRecord(sender == SatDBGrid ? FDataModule->SatelliteTable : FDataModule->TransponderTable, origin);
     }
 }
 

@@ -95,13 +95,13 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     ApplyStoredProperties(FormStorage1->ReadProperties(CurrentStoredProperties()));
-    storedValues_ = FormStorage1->ReadStoredValues(screens);
+    FStoredValues = FormStorage1->ReadStoredValues(screens);
 
     // A grid never shown (the radio tab left unvisited) has no real column widths to store.
     auto* watcher = new TShowWatcher(
         [this](QObject* grid) {
-            if (!shownGrids_.contains(grid)) {
-                shownGrids_.append(grid);
+            if (!FShownGrids.contains(grid)) {
+                FShownGrids.append(grid);
             }
         },
         this);
@@ -130,7 +130,7 @@ TStoredProperties TfrmMain::CurrentStoredProperties() const {
         TPanelProperties properties;
         const TMultiDock* dock = CurrentDock(panel);
         properties.CurrentDock = dock ? dock->objectName() : QString();
-        const bool inTray = std::any_of(trayHiddenPanels_.cbegin(), trayHiddenPanels_.cend(),
+        const bool inTray = std::any_of(FTrayHiddenPanels.cbegin(), FTrayHiddenPanels.cend(),
                                         [panel](const QPointer<TDockablePanel>& hidden) { return hidden == panel; });
         properties.Visible = !panel->isHidden() || inTray;
         properties.DockPos = panel->DockPos;
@@ -141,7 +141,7 @@ TStoredProperties TfrmMain::CurrentStoredProperties() const {
         properties.SplitHeight = panel->SplitHeight;
         properties.SplitWidth = panel->SplitWidth;
         // Sizes and positions mean something only once the window has been laid out.
-        if (!shown_) {
+        if (!FShown) {
             return properties;
         }
         if (!dock) {
@@ -251,11 +251,11 @@ void TfrmMain::FormShow(QObject* /*sender*/) {
         }
     }
 
-    if (storedValues_.Doc1) {
-        FloatPanel(TBXDockablePanel4, QPoint(storedValues_.Doc1_X, storedValues_.Doc1_Y));
+    if (FStoredValues.Doc1) {
+        FloatPanel(TBXDockablePanel4, QPoint(FStoredValues.Doc1_X, FStoredValues.Doc1_Y));
     }
-    if (storedValues_.Doc3) {
-        FloatPanel(TBXDockablePanel2, QPoint(storedValues_.Doc3_X, storedValues_.Doc3_Y));
+    if (FStoredValues.Doc3) {
+        FloatPanel(TBXDockablePanel2, QPoint(FStoredValues.Doc3_X, FStoredValues.Doc3_Y));
     }
     ApplyDockSizes();
 
@@ -269,7 +269,7 @@ void TfrmMain::FormShow(QObject* /*sender*/) {
 // its stored ones where the file had them, otherwise the built-in proportions.
 QList<TColumnLayout> TfrmMain::LayoutToStore(const TDBGridEh* grid, const QString& section) const {
     QList<TColumnLayout> shown = ToStoredLayout(grid->SaveLayout());
-    if (shownGrids_.contains(grid)) {
+    if (FShownGrids.contains(grid)) {
         return shown;
     }
     for (int column = 0; column < shown.size() && column < grid->ColumnCount(); ++column) {
@@ -296,17 +296,17 @@ void TfrmMain::FormClose(QObject* /*sender*/) {
     }
 
     // A docked panel keeps the floating position it had last.
-    storedValues_.Doc1 = TBXDockablePanel4->isFloating();
-    if (storedValues_.Doc1) {
-        storedValues_.Doc1_X = TBXDockablePanel4->x();
-        storedValues_.Doc1_Y = TBXDockablePanel4->y();
+    FStoredValues.Doc1 = TBXDockablePanel4->isFloating();
+    if (FStoredValues.Doc1) {
+        FStoredValues.Doc1_X = TBXDockablePanel4->x();
+        FStoredValues.Doc1_Y = TBXDockablePanel4->y();
     }
-    storedValues_.Doc3 = TBXDockablePanel2->isFloating();
-    if (storedValues_.Doc3) {
-        storedValues_.Doc3_X = TBXDockablePanel2->x();
-        storedValues_.Doc3_Y = TBXDockablePanel2->y();
+    FStoredValues.Doc3 = TBXDockablePanel2->isFloating();
+    if (FStoredValues.Doc3) {
+        FStoredValues.Doc3_X = TBXDockablePanel2->x();
+        FStoredValues.Doc3_Y = TBXDockablePanel2->y();
     }
-    FormStorage1->WriteStoredValues(storedValues_);
+    FormStorage1->WriteStoredValues(FStoredValues);
 
     // The window closes whether or not the file could be written.
     if (!FormStorage1->Save()) {
@@ -324,7 +324,7 @@ void TfrmMain::TBXItem3Click(QObject* /*sender*/) {
 }
 
 void TfrmMain::TBXItem9Click(QObject* /*sender*/) {
-    dialogs_.ShowMessage(AboutText());
+    FDialogs.ShowMessage(AboutText());
 }
 
 bool TfrmMain::HidesIntoTray() const {
@@ -346,7 +346,7 @@ void TfrmMain::changeEvent(QEvent* event) {
             }
             for (TDockablePanel* panel : {TBXDockablePanel4, TBXDockablePanel2}) {
                 if (panel->isFloating() && !panel->isHidden()) {
-                    trayHiddenPanels_.append(panel);
+                    FTrayHiddenPanels.append(panel);
                     panel->hide();
                 }
             }
@@ -358,12 +358,12 @@ void TfrmMain::changeEvent(QEvent* event) {
 void TfrmMain::TBXItem8Click(QObject* /*sender*/) {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
-    for (const QPointer<TDockablePanel>& panel : std::as_const(trayHiddenPanels_)) {
+    for (const QPointer<TDockablePanel>& panel : std::as_const(FTrayHiddenPanels)) {
         if (panel) {
             panel->show();
         }
     }
-    trayHiddenPanels_.clear();
+    FTrayHiddenPanels.clear();
     raise();
     activateWindow();
 }

@@ -43,9 +43,9 @@ public:
 // The baseline: texts made on the fly, no table behind them.
 class TPlainModel : public QAbstractTableModel {
 public:
-    TPlainModel(int rows, int columns) : rows_(rows), columns_(columns) {}
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    TPlainModel(int rows, int columns) : FRows(rows), FColumns(columns) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : FRows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : FColumns; }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) {
             return {};
@@ -54,13 +54,13 @@ public:
     }
     void SetRows(int rows) {
         beginResetModel();
-        rows_ = rows;
+        FRows = rows;
         endResetModel();
     }
 
 private:
-    int rows_;
-    int columns_;
+    int FRows;
+    int FColumns;
 };
 
 struct TScene {

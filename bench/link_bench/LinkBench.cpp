@@ -28,13 +28,13 @@ public:
     void Pause(int ms) override {
         requestedMs += ms;
         ++pauses;
-        clock_.Pause(ms);
+        FClock.Pause(ms);
     }
     long long requestedMs = 0;
     long long pauses = 0;
 
 private:
-    SystemClock clock_;
+    SystemClock FClock;
 };
 
 struct Setup {

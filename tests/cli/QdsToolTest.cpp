@@ -66,14 +66,14 @@ private slots:
     void sampleIsWhatMakeSampleWrites();
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir FDir;
 };
 
 void QdsToolTest::initTestCase() {
-    QVERIFY(dir_.isValid());
+    QVERIFY(FDir.isValid());
     QVERIFY2(QFile::exists(QStringLiteral(QDS_BIN_DIR "/qdstool")), "qdstool is not built");
-    WriteFile(dir_.filePath("t-alone.qds"), "T");
-    WriteFile(dir_.filePath("duplicate.qds"), DuplicateSatellites());
+    WriteFile(FDir.filePath("t-alone.qds"), "T");
+    WriteFile(FDir.filePath("duplicate.qds"), DuplicateSatellites());
 }
 
 void QdsToolTest::dumpPrintsEveryField() {
@@ -90,13 +90,13 @@ void QdsToolTest::dumpPrintsEveryField() {
 }
 
 void QdsToolTest::resaveRenumbers() {
-    const QString out = dir_.filePath("resaved.qds");
+    const QString out = FDir.filePath("resaved.qds");
     const TRun run = RunTool({QStringLiteral("resave"), Fixture("small.qds"), out});
     QCOMPARE(run.Err, QByteArray());
     QCOMPARE(run.ExitCode, 0);
     QCOMPARE(ReadFile(out), ReadFile(Fixture("small-resaved.qds")));
     // Saved once more, the image stays as it is.
-    const QString again = dir_.filePath("again.qds");
+    const QString again = FDir.filePath("again.qds");
     QCOMPARE(RunTool({QStringLiteral("resave"), out, again}).ExitCode, 0);
     QCOMPARE(ReadFile(again), ReadFile(out));
 }
@@ -132,7 +132,7 @@ void QdsToolTest::failures() {
     QFETCH(QByteArray, message);
     for (QString& arg : args) {
         if (arg.startsWith(QLatin1Char('@')))
-            arg = dir_.filePath(arg.mid(1));
+            arg = FDir.filePath(arg.mid(1));
     }
     const TRun run = RunTool(args);
     QCOMPARE(run.ExitCode, exitCode);
@@ -151,13 +151,13 @@ void QdsToolTest::failedResaveLeavesTheTarget_data() {
 void QdsToolTest::failedResaveLeavesTheTarget() {
     QFETCH(QString, input);
     QFETCH(QByteArray, message);
-    const QString target = dir_.filePath("target.qds");
+    const QString target = FDir.filePath("target.qds");
     WriteFile(target, "previous content");
-    const TRun run = RunTool({QStringLiteral("resave"), dir_.filePath(input), target});
+    const TRun run = RunTool({QStringLiteral("resave"), FDir.filePath(input), target});
     QCOMPARE(run.ExitCode, 1);
     QCOMPARE(run.Err, message);
     QCOMPARE(ReadFile(target), QByteArray("previous content"));
-    QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("target.qds*")}, QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(FDir.path()).entryList({QStringLiteral("target.qds*")}, QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void QdsToolTest::help_data() {
@@ -183,7 +183,7 @@ void QdsToolTest::help() {
 
 // examples/sample.qds is committed; it must stay what its maker writes and load cleanly.
 void QdsToolTest::sampleIsWhatMakeSampleWrites() {
-    const QString out = dir_.filePath("sample.qds");
+    const QString out = FDir.filePath("sample.qds");
     QProcess maker;
     maker.start(QStringLiteral(QDS_BIN_DIR "/make-sample"), {out});
     QVERIFY(maker.waitForFinished(30000));

@@ -50,28 +50,28 @@ public:
     }
     // A record exactly as given: no checksum is computed.
     ImageBuilder& Raw(const QByteArray& record) {
-        records_.append(record);
+        FRecords.append(record);
         return *this;
     }
     // Changes one byte of the last record and recomputes its checksum.
     ImageBuilder& Set(int offset, int value) {
-        QByteArray& r = records_.last();
+        QByteArray& r = FRecords.last();
         r[offset] = char(value);
         return Seal(r);
     }
     // Puts a value in the last record's checksum byte.
     ImageBuilder& Checksum(int value) {
-        records_.last()[records_.last().size() - 1] = char(value);
+        FRecords.last()[FRecords.last().size() - 1] = char(value);
         return *this;
     }
 
-    int Count() const { return int(records_.size()); }
-    QByteArray Record(int i) const { return records_.at(i); }
+    int Count() const { return int(FRecords.size()); }
+    QByteArray Record(int i) const { return FRecords.at(i); }
 
     // The header counts the records unless told another count.
     QByteArray Bytes(int count = -1) const {
         QByteArray out = Header(count < 0 ? Count() : count);
-        for (const QByteArray& r : records_)
+        for (const QByteArray& r : FRecords)
             out += r;
         return out;
     }
@@ -108,9 +108,9 @@ private:
         return *this;
     }
     ImageBuilder& Add(QByteArray r) {
-        records_.append(r);
-        return Seal(records_.last());
+        FRecords.append(r);
+        return Seal(FRecords.last());
     }
 
-    QList<QByteArray> records_;
+    QList<QByteArray> FRecords;
 };

@@ -72,42 +72,42 @@ private slots:
 private:
     bool StartSimulator(const QStringList& options);
 
-    std::unique_ptr<PtyPair> pty_;
-    std::unique_ptr<SimulatorProcess> sim_;
-    QString imagePath_;
-    QString outPath_;
-    QByteArray image_;
+    std::unique_ptr<PtyPair> FPty;
+    std::unique_ptr<SimulatorProcess> FSim;
+    QString FImagePath;
+    QString FOutPath;
+    QByteArray FImage;
 };
 
 void LinkEndToEndTest::initTestCase() {
     if (PtyPair::Socat().isEmpty())
         QSKIP("socat is not installed");
     QVERIFY2(QFileInfo::exists(SimulatorPath), "receiver-sim is not built");
-    image_ = Image(SmallRecords()); // stale checksum bytes throughout
+    FImage = Image(SmallRecords()); // stale checksum bytes throughout
 }
 
 void LinkEndToEndTest::init() {
-    pty_ = std::make_unique<PtyPair>();
+    FPty = std::make_unique<PtyPair>();
     QString error;
-    QVERIFY2(pty_->Start(&error), qPrintable(error));
-    imagePath_ = pty_->Folder() + QStringLiteral("/served.qds");
-    outPath_ = pty_->Folder() + QStringLiteral("/received.qds");
-    QFile file(imagePath_);
+    QVERIFY2(FPty->Start(&error), qPrintable(error));
+    FImagePath = FPty->Folder() + QStringLiteral("/served.qds");
+    FOutPath = FPty->Folder() + QStringLiteral("/received.qds");
+    QFile file(FImagePath);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(image_);
+    file.write(FImage);
 }
 
 void LinkEndToEndTest::cleanup() {
-    sim_.reset();
-    pty_.reset();
+    FSim.reset();
+    FPty.reset();
 }
 
 bool LinkEndToEndTest::StartSimulator(const QStringList& options) {
-    sim_ = std::make_unique<SimulatorProcess>();
+    FSim = std::make_unique<SimulatorProcess>();
     QString error;
-    const QStringList args = QStringList{QStringLiteral("--once"), QStringLiteral("--out"), outPath_} + options +
-                             QStringList{pty_->ReceiverEnd(), imagePath_};
-    if (!sim_->Start(SimulatorPath, args, &error)) {
+    const QStringList args = QStringList{QStringLiteral("--once"), QStringLiteral("--out"), FOutPath} + options +
+                             QStringList{FPty->ReceiverEnd(), FImagePath};
+    if (!FSim->Start(SimulatorPath, args, &error)) {
         qWarning("%s", qPrintable(error));
         return false;
     }
@@ -119,8 +119,8 @@ void LinkEndToEndTest::SendToSimulator() {
     ComPort port;
     SystemClock clock;
     RecordingUser user;
-    user.portName = pty_->EditorEnd();
-    std::vector<std::uint8_t> bytes(image_.begin(), image_.end());
+    user.portName = FPty->EditorEnd();
+    std::vector<std::uint8_t> bytes(FImage.begin(), FImage.end());
     TMemoryStream stream(bytes);
 
     UploadImage(port, clock, user, stream);
@@ -128,8 +128,8 @@ void LinkEndToEndTest::SendToSimulator() {
     QCOMPARE(
         user.messages,
         QStringList{"1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) "});
-    QCOMPARE(sim_->Finish(3000), 0);
-    QFile saved(outPath_);
+    QCOMPARE(FSim->Finish(3000), 0);
+    QFile saved(FOutPath);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QByteArray expected = Header(int(SmallRecords().size()));
     for (const QByteArray& record : SmallRecords())
@@ -141,29 +141,29 @@ void LinkEndToEndTest::QdsToolSendsWrittenImageAndReceivesIt() {
     if (!QFileInfo::exists(QdsToolPath))
         QSKIP("qdstool is not built");
     const QString source = QStringLiteral(QDS_FIXTURES_DIR "/small.qds");
-    const QString written = pty_->Folder() + QStringLiteral("/written.qds");
+    const QString written = FPty->Folder() + QStringLiteral("/written.qds");
     QCOMPARE(RunQdsTool({"resave", source, written}).code, 0);
     // Without --once the simulator serves the uploaded image to the next download.
-    sim_ = std::make_unique<SimulatorProcess>();
+    FSim = std::make_unique<SimulatorProcess>();
     QString error;
-    QVERIFY2(sim_->Start(SimulatorPath, {"--out", outPath_, pty_->ReceiverEnd(), imagePath_}, &error),
+    QVERIFY2(FSim->Start(SimulatorPath, {"--out", FOutPath, FPty->ReceiverEnd(), FImagePath}, &error),
              qPrintable(error));
 
-    const ToolRun send = RunQdsTool({"send", "--port", pty_->EditorEnd(), source});
+    const ToolRun send = RunQdsTool({"send", "--port", FPty->EditorEnd(), source});
     QCOMPARE(send.code, 0);
     QCOMPARE(send.out, QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его "
                                       "загрузки (~10 сек) \n"));
-    QTRY_VERIFY(QFile::exists(outPath_));
-    QCOMPARE(FileBytes(outPath_), FileBytes(written));
+    QTRY_VERIFY(QFile::exists(FOutPath));
+    QCOMPARE(FileBytes(FOutPath), FileBytes(written));
 
-    const QString received = pty_->Folder() + QStringLiteral("/got.qds");
-    const ToolRun receive = RunQdsTool({"receive", "--port", pty_->EditorEnd(), received});
+    const QString received = FPty->Folder() + QStringLiteral("/got.qds");
+    const ToolRun receive = RunQdsTool({"receive", "--port", FPty->EditorEnd(), received});
     QCOMPARE(receive.code, 0);
     QCOMPARE(FileBytes(received), FileBytes(written));
 
     // A port of no device: the port layer's text, no file.
-    const QString none = pty_->Folder() + QStringLiteral("/none.qds");
-    const ToolRun missing = RunQdsTool({"receive", "--port", pty_->Folder() + "/missing", none});
+    const QString none = FPty->Folder() + QStringLiteral("/none.qds");
+    const ToolRun missing = RunQdsTool({"receive", "--port", FPty->Folder() + "/missing", none});
     QCOMPARE(missing.code, 1);
     QCOMPARE(missing.err, QStringLiteral("Попытка открыть несуществующий COM-порт\n"));
     QVERIFY(!QFile::exists(none));
@@ -190,8 +190,8 @@ void LinkEndToEndTest::FaultModes() {
     ComPort port;
     SystemClock clock;
     RecordingUser user;
-    user.portName = pty_->EditorEnd();
-    TMemoryStream stream(upload ? std::vector<std::uint8_t>(image_.begin(), image_.end())
+    user.portName = FPty->EditorEnd();
+    TMemoryStream stream(upload ? std::vector<std::uint8_t>(FImage.begin(), FImage.end())
                                 : std::vector<std::uint8_t>());
 
     if (upload)
@@ -202,9 +202,9 @@ void LinkEndToEndTest::FaultModes() {
     QCOMPARE(user.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(port.Connected(), leftOpen);
     if (!upload)
-        QCOMPARE(BytesOf(stream), message.isEmpty() ? image_ : QByteArray());
-    QCOMPARE(sim_->Finish(3000), message.isEmpty() ? 0 : 3);
-    QVERIFY(!QFile::exists(outPath_));
+        QCOMPARE(BytesOf(stream), message.isEmpty() ? FImage : QByteArray());
+    QCOMPARE(FSim->Finish(3000), message.isEmpty() ? 0 : 3);
+    QVERIFY(!QFile::exists(FOutPath));
 }
 
 void LinkEndToEndTest::OpenMissingDevice_data() {
@@ -216,7 +216,7 @@ void LinkEndToEndTest::OpenMissingDevice_data() {
 void LinkEndToEndTest::OpenMissingDevice() {
     QFETCH(QString, name);
     ComPort port;
-    port.SetPort(name == "missing" ? pty_->Folder() + "/missing" : name);
+    port.SetPort(name == "missing" ? FPty->Folder() + "/missing" : name);
     try {
         port.Open();
         QFAIL("a missing device opened");
@@ -229,7 +229,7 @@ void LinkEndToEndTest::OpenMissingDevice() {
 void LinkEndToEndTest::OpenDeviceHeldByAnotherProgram() {
     QVERIFY(StartSimulator({}));
     ComPort port;
-    port.SetPort(pty_->ReceiverEnd());
+    port.SetPort(FPty->ReceiverEnd());
     try {
         port.Open();
         QFAIL("a device held by receiver-sim opened");
@@ -241,7 +241,7 @@ void LinkEndToEndTest::OpenDeviceHeldByAnotherProgram() {
 
 void LinkEndToEndTest::ReadWithNothingPending() {
     ComPort port;
-    port.SetPort(pty_->EditorEnd());
+    port.SetPort(FPty->EditorEnd());
     port.Open();
     port.ClearBuffer(true, true);
     char buffer[8];

@@ -20,20 +20,20 @@ public:
     static QString Socat() { return QStandardPaths::findExecutable(QStringLiteral("socat")); }
 
     bool Start(QString* error) {
-        if (!dir_.isValid()) {
+        if (!FDir.isValid()) {
             *error = QStringLiteral("no temporary folder");
             return false;
         }
-        socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        socat_.start(Socat(), {QStringLiteral("pty,raw,echo=0,link=") + EditorEnd(),
+        FSocat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FSocat.start(Socat(), {QStringLiteral("pty,raw,echo=0,link=") + EditorEnd(),
                                QStringLiteral("pty,raw,echo=0,link=") + ReceiverEnd()});
-        if (!socat_.waitForStarted(3000)) {
-            *error = QStringLiteral("socat did not start: ") + socat_.errorString();
+        if (!FSocat.waitForStarted(3000)) {
+            *error = QStringLiteral("socat did not start: ") + FSocat.errorString();
             return false;
         }
         const QDeadlineTimer deadline(5000);
         while (!(QFileInfo::exists(EditorEnd()) && QFileInfo::exists(ReceiverEnd()))) {
-            if (deadline.hasExpired() || socat_.state() != QProcess::Running) {
+            if (deadline.hasExpired() || FSocat.state() != QProcess::Running) {
                 *error = QStringLiteral("socat made no pseudo-terminals");
                 return false;
             }
@@ -43,68 +43,68 @@ public:
     }
 
     void Stop() {
-        if (socat_.state() != QProcess::NotRunning) {
-            socat_.terminate();
-            if (!socat_.waitForFinished(3000))
-                socat_.kill();
-            socat_.waitForFinished(3000);
+        if (FSocat.state() != QProcess::NotRunning) {
+            FSocat.terminate();
+            if (!FSocat.waitForFinished(3000))
+                FSocat.kill();
+            FSocat.waitForFinished(3000);
         }
     }
 
-    QString Folder() const { return dir_.path(); }
-    QString EditorEnd() const { return dir_.filePath(QStringLiteral("editor")); }
-    QString ReceiverEnd() const { return dir_.filePath(QStringLiteral("receiver")); }
+    QString Folder() const { return FDir.path(); }
+    QString EditorEnd() const { return FDir.filePath(QStringLiteral("editor")); }
+    QString ReceiverEnd() const { return FDir.filePath(QStringLiteral("receiver")); }
 
 private:
-    QTemporaryDir dir_;
-    QProcess socat_;
+    QTemporaryDir FDir;
+    QProcess FSocat;
 };
 
 // receiver-sim on the receiver end; Start returns once it has the device open.
 class SimulatorProcess {
 public:
     ~SimulatorProcess() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(3000))
-                process_.kill();
-            process_.waitForFinished(3000);
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            if (!FProcess.waitForFinished(3000))
+                FProcess.kill();
+            FProcess.waitForFinished(3000);
         }
     }
 
     bool Start(const QString& program, const QStringList& args, QString* error) {
-        process_.start(program, args);
-        if (!process_.waitForStarted(3000)) {
-            *error = QStringLiteral("receiver-sim did not start: ") + process_.errorString();
+        FProcess.start(program, args);
+        if (!FProcess.waitForStarted(3000)) {
+            *error = QStringLiteral("receiver-sim did not start: ") + FProcess.errorString();
             return false;
         }
         const QDeadlineTimer deadline(5000);
-        while (!output_.contains("serving")) {
-            if (deadline.hasExpired() || !process_.waitForReadyRead(int(deadline.remainingTime()))) {
-                output_ += process_.readAllStandardOutput();
-                *error = QStringLiteral("receiver-sim did not come up: ") + QString::fromUtf8(output_) +
-                         QString::fromUtf8(process_.readAllStandardError());
+        while (!FOutput.contains("serving")) {
+            if (deadline.hasExpired() || !FProcess.waitForReadyRead(int(deadline.remainingTime()))) {
+                FOutput += FProcess.readAllStandardOutput();
+                *error = QStringLiteral("receiver-sim did not come up: ") + QString::fromUtf8(FOutput) +
+                         QString::fromUtf8(FProcess.readAllStandardError());
                 return false;
             }
-            output_ += process_.readAllStandardOutput();
+            FOutput += FProcess.readAllStandardOutput();
         }
         return true;
     }
 
     // Waits for a --once run to end; returns its exit code, or -1 when it did not end in time.
     int Finish(int ms) {
-        if (!process_.waitForFinished(ms))
+        if (!FProcess.waitForFinished(ms))
             return -1;
-        output_ += process_.readAllStandardOutput();
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+        FOutput += FProcess.readAllStandardOutput();
+        return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
     }
 
     QString Output() {
-        output_ += process_.readAllStandardOutput();
-        return QString::fromUtf8(output_);
+        FOutput += FProcess.readAllStandardOutput();
+        return QString::fromUtf8(FOutput);
     }
 
 private:
-    QProcess process_;
-    QByteArray output_;
+    QProcess FProcess;
+    QByteArray FOutput;
 };

@@ -20,7 +20,7 @@ public:
         QByteArray bytes;
     };
 
-    explicit ScriptedReceiver(const VirtualClock& clock) : clock_(clock) {}
+    explicit ScriptedReceiver(const VirtualClock& clock) : FClock(clock) {}
 
     // The script. Defaults make a loader that goes through both conversations.
     int replyDelayMs = 5;
@@ -48,10 +48,10 @@ public:
     QByteArray AllWritten() const;
 
     void Close() override;
-    QString Port() const override { return port_; }
+    QString Port() const override { return FPort; }
     void SetPort(const QString& name) override;
     void Open() override;
-    bool Connected() const override { return open_; }
+    bool Connected() const override { return FOpen; }
     void ClearBuffer(bool input, bool output) override;
     void WriteStr(const QByteArray& text) override { Write(text.constData(), int(text.size())); }
     void Write(const void* buffer, int count) override;
@@ -59,7 +59,7 @@ public:
     int InBufCount() override;
 
     // Bytes that arrive at the given virtual time whatever was asked.
-    void DeliverAt(qint64 at, const QByteArray& bytes) { due_.append({at, bytes}); }
+    void DeliverAt(qint64 at, const QByteArray& bytes) { FDue.append({at, bytes}); }
 
 private:
     enum class Step { Idle, DownloadGreeted, Downloading, UploadGreeted, UploadHeader, UploadRecords, UploadEnd };
@@ -68,13 +68,13 @@ private:
     void Reply(const QByteArray& bytes);
     void Arrive();
 
-    const VirtualClock& clock_;
-    bool open_ = false;
-    QString port_;
-    Step step_ = Step::Idle;
-    int nextRecord_ = 0;
-    int recordCount_ = 0;
-    QByteArray pending_;
-    QByteArray input_;
-    QList<Sent> due_;
+    const VirtualClock& FClock;
+    bool FOpen = false;
+    QString FPort;
+    Step FStep = Step::Idle;
+    int FNextRecord = 0;
+    int FRecordCount = 0;
+    QByteArray FPending;
+    QByteArray FInput;
+    QList<Sent> FDue;
 };

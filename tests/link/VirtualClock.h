@@ -9,13 +9,13 @@
 class VirtualClock : public IClock {
 public:
     void Pause(int ms) override {
-        now_ += ms;
-        pauses_.append(ms);
+        FNow += ms;
+        FPauses.append(ms);
     }
-    qint64 Now() const { return now_; }
-    const QList<int>& Pauses() const { return pauses_; }
+    qint64 Now() const { return FNow; }
+    const QList<int>& Pauses() const { return FPauses; }
 
 private:
-    qint64 now_ = 0;
-    QList<int> pauses_;
+    qint64 FNow = 0;
+    QList<int> FPauses;
 };

@@ -29,22 +29,22 @@ public:
     static constexpr char Refusal = 'X';
     static constexpr char ChecksumError = 'K';
 
-    explicit ReceiverLoader(LoaderFaults faults = {}) : faults_(faults) {}
+    explicit ReceiverLoader(LoaderFaults faults = {}) : FFaults(faults) {}
 
     // The image served by downloads. False (with a reason) when it is not a whole image.
     bool SetImage(const QByteArray& image, QString* error);
-    const QByteArray& Image() const { return image_; }
+    const QByteArray& Image() const { return FImage; }
 
     // Takes one byte from the editor; returns what the receiver sends back (possibly nothing).
     QByteArray Feed(char byte);
     // Forgets a conversation the editor gave up on.
     void Reset();
-    bool Idle() const { return state_ == State::Idle; }
+    bool Idle() const { return FState == State::Idle; }
 
     // Set when a conversation has just ended; cleared by TakeEnded.
     Ended TakeEnded();
     // The last image an upload delivered whole: header and records exactly as received.
-    const QByteArray& Received() const { return received_; }
+    const QByteArray& Received() const { return FReceived; }
 
     std::function<void(const QString&)> Log = [](const QString&) {};
 
@@ -63,15 +63,15 @@ private:
     QByteArray DownloadRecord(int index) const;
     void Finish(Ended how);
 
-    LoaderFaults faults_;
-    QByteArray image_;
-    QList<QByteArray> records_;
-    State state_ = State::Idle;
-    Ended ended_ = Ended::No;
-    int served_ = 0;
-    int announced_ = 0;
-    bool garbageSent_ = false;
-    QByteArray pending_;
-    QByteArray upload_;
-    QByteArray received_;
+    LoaderFaults FFaults;
+    QByteArray FImage;
+    QList<QByteArray> FRecords;
+    State FState = State::Idle;
+    Ended FEnded = Ended::No;
+    int FServed = 0;
+    int FAnnounced = 0;
+    bool FGarbageSent = false;
+    QByteArray FPending;
+    QByteArray FUpload;
+    QByteArray FReceived;
 };

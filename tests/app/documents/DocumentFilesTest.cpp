@@ -33,20 +33,20 @@ class TFileSizeLimit {
 public:
     explicit TFileSizeLimit(rlim_t bytes) {
         std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit limit = FOld;
         limit.rlim_cur = bytes;
-        active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~TFileSizeLimit() {
-        if (active_)
-            setrlimit(RLIMIT_FSIZE, &old_);
+        if (FActive)
+            setrlimit(RLIMIT_FSIZE, &FOld);
     }
-    bool Active() const { return active_; }
+    bool Active() const { return FActive; }
 
 private:
-    rlimit old_{};
-    bool active_ = false;
+    rlimit FOld{};
+    bool FActive = false;
 };
 #endif
 

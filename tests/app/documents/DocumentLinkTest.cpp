@@ -44,11 +44,11 @@ QList<QByteArray> RecordsOf(const QByteArray& image) {
 // then, and how often it was painted.
 class TProgressWatch : public QObject {
 public:
-    explicit TProgressWatch(QProgressBar& bar) : bar_(bar) {
+    explicit TProgressWatch(QProgressBar& bar) : FBar(bar) {
         bar.installEventFilter(this);
         connect(&bar, &QProgressBar::valueChanged, this, [this](int value) {
             Values.append(value);
-            Maxima.append(bar_.maximum());
+            Maxima.append(FBar.maximum());
         });
     }
     QList<int> Values;
@@ -57,13 +57,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &bar_ && event->type() == QEvent::Paint)
+        if (watched == &FBar && event->type() == QEvent::Paint)
             ++Paints;
         return false;
     }
 
 private:
-    QProgressBar& bar_;
+    QProgressBar& FBar;
 };
 
 QList<int> Range(int from, int to) {

@@ -12,10 +12,10 @@
 TWindowFixture::TWindowFixture() {
     TApplication* app = TApplication::Instance();
     Q_ASSERT(app);
-    app->SetDialogs(dialogs_);
+    app->SetDialogs(FDialogs);
     // Tests run in someone's session: the window must not register the file type for a test program.
     TfrmMain::ShellIntegrationFactory = [](const QString&) { return std::unique_ptr<TShellIntegration>(); };
-    app->CreateForms(dir_.path());
+    app->CreateForms(FDir.path());
 }
 
 TWindowFixture::~TWindowFixture() {

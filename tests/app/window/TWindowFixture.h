@@ -24,8 +24,8 @@ public:
 
     TfrmMain& Window() const;
     TDM_QD_20& Dm() const;
-    TRecordingDialogs& Dialogs() { return dialogs_; }
-    QString SettingsDir() const { return dir_.path(); }
+    TRecordingDialogs& Dialogs() { return FDialogs; }
+    QString SettingsDir() const { return FDir.path(); }
 
     // Shows the window offscreen and waits until it is exposed and active.
     void Show();
@@ -43,8 +43,8 @@ public:
     static void ClickCell(TDBGridEh& grid, int row, int column = 1);
 
 private:
-    TRecordingDialogs dialogs_;
-    QTemporaryDir dir_;
+    TRecordingDialogs FDialogs;
+    QTemporaryDir FDir;
 };
 
 // A QtTest main whose application is the editor's application object with the recorder.

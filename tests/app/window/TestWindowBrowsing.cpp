@@ -23,19 +23,19 @@ namespace {
 class TFilterMoments : public TDataLink {
 public:
     TFilterMoments(const char* name, TDataSource& source, TDM_QD_20& dm, QStringList& log)
-        : name_(name), dm_(dm), log_(log) {
+        : FName(name), FDm(dm), FLog(log) {
         source.AddLink(this);
     }
     void DataSetChanged() override {
-        log_ << QStringLiteral("%1 [%2] [%3]")
-                    .arg(QString::fromLatin1(name_), QString::fromStdString(dm_.TransponderTable.Filter()),
-                         QString::fromStdString(dm_.ChannelTable.Filter()));
+        FLog << QStringLiteral("%1 [%2] [%3]")
+                    .arg(QString::fromLatin1(FName), QString::fromStdString(FDm.TransponderTable.Filter()),
+                         QString::fromStdString(FDm.ChannelTable.Filter()));
     }
 
 private:
-    const char* name_;
-    TDM_QD_20& dm_;
-    QStringList& log_;
+    const char* FName;
+    TDM_QD_20& FDm;
+    QStringList& FLog;
 };
 
 } // namespace

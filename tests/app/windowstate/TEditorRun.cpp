@@ -15,8 +15,8 @@ TEditorRun::~TEditorRun() {
 TfrmMain& TEditorRun::Start() {
     TApplication* app = TApplication::Instance();
     Q_ASSERT(app);
-    app->SetDialogs(dialogs_);
-    app->CreateForms(dir_.path());
+    app->SetDialogs(FDialogs);
+    app->CreateForms(FDir.path());
     return *frmMain;
 }
 

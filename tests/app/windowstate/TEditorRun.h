@@ -24,14 +24,14 @@ public:
     void Stop();
 
     TfrmMain& Window() const;
-    TRecordingDialogs& Dialogs() { return dialogs_; }
-    QString AppDir() const { return dir_.path() + QLatin1Char('/'); }
+    TRecordingDialogs& Dialogs() { return FDialogs; }
+    QString AppDir() const { return FDir.path() + QLatin1Char('/'); }
     QString SettingsFile() const { return AppDir() + QStringLiteral("VA_Rera.ini"); }
     void WriteSettings(const QByteArray& content) const;
 
 private:
-    TRecordingDialogs dialogs_;
-    QTemporaryDir dir_;
+    TRecordingDialogs FDialogs;
+    QTemporaryDir FDir;
 };
 
 // Points XDG_DATA_HOME and XDG_CONFIG_HOME at subfolders of a temporary folder, so nothing the
@@ -39,11 +39,11 @@ private:
 class TTemporaryHome {
 public:
     TTemporaryHome();
-    QString DataHome() const { return dir_.filePath(QStringLiteral("data")); }
-    QString ConfigHome() const { return dir_.filePath(QStringLiteral("config")); }
+    QString DataHome() const { return FDir.filePath(QStringLiteral("data")); }
+    QString ConfigHome() const { return FDir.filePath(QStringLiteral("config")); }
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir FDir;
 };
 
 // A QtTest main with a temporary home and the editor's application object.

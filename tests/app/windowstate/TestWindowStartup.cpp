@@ -35,10 +35,10 @@ QByteArray ReadAll(const QString& path) {
 class TestWindowStartup : public QObject {
     Q_OBJECT
 public:
-    explicit TestWindowStartup(const TTemporaryHome& home) : home_(home) {}
+    explicit TestWindowStartup(const TTemporaryHome& home) : FHome(home) {}
 
 private:
-    const TTemporaryHome& home_;
+    const TTemporaryHome& FHome;
     std::unique_ptr<TEditorRun> run;
     QTemporaryDir files;
 
@@ -92,9 +92,9 @@ private slots:
 #ifndef Q_OS_WIN
     void associationWrittenAtEveryStart() {
         const QString programPath = QCoreApplication::applicationFilePath();
-        const QString mimePackage = home_.DataHome() + QStringLiteral("/mime/packages/di20-channel-editor.xml");
-        const QString desktopEntry = home_.DataHome() + QStringLiteral("/applications/di20-channel-editor.desktop");
-        const QString mimeApps = home_.ConfigHome() + QStringLiteral("/mimeapps.list");
+        const QString mimePackage = FHome.DataHome() + QStringLiteral("/mime/packages/di20-channel-editor.xml");
+        const QString desktopEntry = FHome.DataHome() + QStringLiteral("/applications/di20-channel-editor.desktop");
+        const QString mimeApps = FHome.ConfigHome() + QStringLiteral("/mimeapps.list");
         QFile::remove(mimePackage);
         QFile::remove(desktopEntry);
         QFile::remove(mimeApps);
