@@ -2,11 +2,11 @@
 
 #include "ImageCommands.h"
 
+#include <CollectingLinkUser.h>
 #include <ComPort.h>
 #include <Dmform.h>
 #include <DownloadImage.h>
 #include <EComPortError.h>
-#include <CollectingLinkUser.h>
 #include <MemoryStream.h>
 #include <SystemClock.h>
 #include <UploadImage.h>

@@ -229,9 +229,9 @@ private:
     TDM_QD_20* FDataModule = nullptr;
     QMainWindow* FTabsWindow = nullptr; // holds PageControl1 and the dock place TBXMultiDock4
     bool FShown = false;
-    ISerialPort* FLinkPort = nullptr; // nullptr: ComPort
-    IClock* FLinkClock = nullptr;     // nullptr: a real clock for each conversation
-    TStoredValues FStoredValues;                      // read at creation, applied at the first show
+    ISerialPort* FLinkPort = nullptr;                  // nullptr: ComPort
+    IClock* FLinkClock = nullptr;                      // nullptr: a real clock for each conversation
+    TStoredValues FStoredValues;                       // read at creation, applied at the first show
     QList<QPointer<TDockablePanel>> FTrayHiddenPanels; // floating panels hidden with the window
     QList<const QObject*> FShownGrids;                 // grids laid out on screen at least once
 };

@@ -4,9 +4,9 @@
 
 #include "PtyPair.h"
 
+#include <CollectingLinkUser.h>
 #include <ComPort.h>
 #include <DownloadImage.h>
-#include <CollectingLinkUser.h>
 #include <ImageFormat.h>
 #include <SystemClock.h>
 #include <UploadImage.h>
