@@ -2,9 +2,7 @@
 
 #include "ImageCommands.h"
 
-#ifdef QDS_HAVE_LINK_COMMANDS
 #include "LinkCommands.h"
-#endif
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -20,10 +18,8 @@ QString ToolUsage() {
         "Commands:\n"
         "  dump FILE                 print the receiver image FILE as JSON (satellites, transponders, channels)\n"
         "  resave IN OUT             load the image IN and write it to OUT as the editor saves it\n");
-#ifdef QDS_HAVE_LINK_COMMANDS
     text += QStringLiteral("  receive --port NAME OUT   fetch the receiver's database over the serial cable into OUT\n"
                            "  send --port NAME FILE     send the image FILE to the receiver over the serial cable\n");
-#endif
     text += QStringLiteral("\n"
                            "Run \"qdstool COMMAND --help\" for the arguments and exit status of one command.\n");
     return text;
@@ -52,12 +48,10 @@ int main(int argc, char* argv[]) {
         result = QdsToolDump(rest, out, err);
     } else if (command == QLatin1String("resave")) {
         result = QdsToolResave(rest, out, err);
-#ifdef QDS_HAVE_LINK_COMMANDS
     } else if (command == QLatin1String("receive")) {
         result = QdsToolReceive(rest, out, err);
     } else if (command == QLatin1String("send")) {
         result = QdsToolSend(rest, out, err);
-#endif
     } else {
         err << "qdstool: unknown command \"" << command << "\"\n\n" << ToolUsage();
         result = 2;

@@ -166,10 +166,8 @@ void QdsToolTest::help_data() {
     QTest::newRow("tool") << QStringList{"--help"} << QByteArray("Usage: qdstool COMMAND [ARGUMENTS]");
     QTest::newRow("dump") << QStringList{"dump", "--help"} << QByteArray("Usage: qdstool dump FILE");
     QTest::newRow("resave") << QStringList{"resave", "--help"} << QByteArray("Usage: qdstool resave IN OUT");
-#ifdef QDS_HAVE_LINK_COMMANDS
     QTest::newRow("receive") << QStringList{"receive", "--help"} << QByteArray("receive");
     QTest::newRow("send") << QStringList{"send", "--help"} << QByteArray("send");
-#endif
 }
 
 void QdsToolTest::help() {

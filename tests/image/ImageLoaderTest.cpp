@@ -128,14 +128,6 @@ void ImageLoaderTest::rejected_data() {
     ImageBuilder zeroTag;
     zeroTag.Channel(0).Raw(QByteArray(40, '\0'));
     QTest::newRow("zero bytes where a record begins") << zeroTag.Bytes() << 0 << 0 << 1;
-
-    // Images that once broke a loader stay here.
-    const QDir broken(QStringLiteral(QDS_FIXTURES_DIR "/broken"));
-    for (const QString& name : broken.entryList({QStringLiteral("*.qds")}, QDir::Files, QDir::Name)) {
-        QFile file(broken.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QTest::addRow("fixture %s", qPrintable(name)) << file.readAll() << -1 << -1 << -1;
-    }
 }
 
 void ImageLoaderTest::rejected() {

@@ -1,22 +1,3 @@
-# Adds every immediate subfolder of DIR that has a CMakeLists.txt, so that each room
-# and each test folder can be added without touching the file above it.
-function(qds_add_subfolders dir)
-    file(GLOB children RELATIVE "${dir}" "${dir}/*")
-    list(SORT children)
-    foreach(child IN LISTS children)
-        if(IS_DIRECTORY "${dir}/${child}" AND EXISTS "${dir}/${child}/CMakeLists.txt")
-            add_subdirectory("${dir}/${child}")
-        endif()
-    endforeach()
-endfunction()
-
-# Adds DIR when it has a CMakeLists.txt (rooms are filled one after another).
-function(qds_add_room dir)
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-        add_subdirectory("${dir}")
-    endif()
-endfunction()
-
 # A QtTest executable registered with CTest. Usage:
 #   qds_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 function(qds_add_test)
