@@ -2,6 +2,7 @@
 
 #include "DatabaseJson.h"
 #include "Dmform.h"
+#include "ImageOpen.h"
 #include "MemoryStream.h"
 
 #include <QFile>
@@ -11,18 +12,6 @@
 #include <exception>
 
 namespace {
-
-// Attaches the views again however the bulk change ends.
-class TViewsDetached {
-public:
-    explicit TViewsDetached(TDM_QD_20& dm) : FDm(dm) { FDm.DetachViews(); }
-    ~TViewsDetached() { FDm.AttachViews(); }
-    TViewsDetached(const TViewsDetached&) = delete;
-    TViewsDetached& operator=(const TViewsDetached&) = delete;
-
-private:
-    TDM_QD_20& FDm;
-};
 
 bool WantsHelp(const QStringList& args) {
     return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
@@ -57,44 +46,24 @@ bool LoadImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
     TMemoryStream stream;
     if (!ReadImageFile(path, stream, err))
         return false;
-    try {
-        if (!OpenImage(dm, stream)) {
-            err << DataErrorMessage << Qt::endl;
-            return false;
-        }
-    } catch (const std::exception& e) {
-        err << QString::fromStdString(e.what()) << Qt::endl;
-        return false;
-    }
-    return true;
+    return OpenImage(dm, stream, err);
 }
 
 } // namespace
 
-bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream) {
-    dm.DetachViews();
-    dm.ResetTables();
-    bool loaded = false;
-    try {
-        loaded = dm.LoadImage(stream);
-    } catch (...) {
-        // The loader's own detach stays in place when a table refuses a row: undo both.
-        dm.AttachViews();
-        dm.AttachViews();
-        throw;
-    }
-    if (!loaded) {
-        // A rejected image leaves its rows and the loader's detach behind.
-        dm.ResetTables();
-        dm.AttachViews();
-    }
-    dm.AttachViews();
-    return loaded;
+bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, QTextStream& err) {
+    TImageRefusal refusal;
+    if (::OpenImage(dm, stream, refusal))
+        return true;
+    // Two satellites of one number are what the table refuses; anything else is a rejected image.
+    err << (refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : DataErrorMessage) << Qt::endl;
+    err << QString::fromStdString(refusal.Text()) << Qt::endl;
+    return false;
 }
 
 void SaveImage(TDM_QD_20& dm, TMemoryStream& stream) {
     dm.ClearFilters();
-    TViewsDetached detached(dm);
+    TDetachedViews detached(dm);
     dm.WriteImage(stream);
 }
 
@@ -107,8 +76,9 @@ QString QdsToolDumpUsage() {
                           "Each row is an object with every field of its table in declared order (data, lookup\n"
                           "and calculated fields), texts in UTF-8.\n"
                           "\n"
-                          "Exit status: 0 printed; 1 the file could not be read, the image was rejected\n"
-                          "(\"Data Error !\") or a table refused a row; 2 wrong arguments.\n");
+                          "Exit status: 0 printed; 1 the file could not be read or the image was rejected\n"
+                          "(\"Data Error !\", or two satellites with one number), with the reason on a second\n"
+                          "line; 2 wrong arguments.\n");
 }
 
 QString QdsToolResaveUsage() {

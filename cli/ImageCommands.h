@@ -12,9 +12,9 @@ class TMemoryStream;
 // The message a rejected image gives, as the editor shows it.
 inline const QString DataErrorMessage = QStringLiteral("Data Error !");
 
-// Open's sequence: views detached, tables reset, LoadImage, a rejected image leaves the tables
-// empty; views attached again on every path. Table errors propagate.
-bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream);
+// The editor's open sequence: the image is checked first and a refused one leaves dm as it was.
+// False when it was refused, with the editor's message and the reason on two lines of err.
+bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, QTextStream& err);
 // Save's sequence: filters cleared, views detached, WriteImage, views attached again.
 void SaveImage(TDM_QD_20& dm, TMemoryStream& stream);
 

@@ -155,10 +155,8 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
     TMemoryStream image;
     try {
         TMemoryStream loaded(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-        if (!OpenImage(dm, loaded)) {
-            err << DataErrorMessage << Qt::endl;
+        if (!OpenImage(dm, loaded, err))
             return 1;
-        }
         SaveImage(dm, image);
     } catch (const std::exception& error) {
         err << QString::fromStdString(error.what()) << Qt::endl;

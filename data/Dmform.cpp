@@ -1,5 +1,6 @@
 #include "Dmform.h"
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -35,6 +36,11 @@ void FillVocabulary(TMemTable& table, const std::vector<TVocabularyRow>& rows) {
     }
 }
 
+// N of a new row: one more than its Code, which may already be the largest integer.
+int PositionAfter(int code) {
+    return code < std::numeric_limits<int>::max() ? code + 1 : code;
+}
+
 } // namespace
 
 TDM_QD_20::TDM_QD_20() {
@@ -59,35 +65,34 @@ void TDM_QD_20::DefineTables() {
     FSat.Code = Shown(s.AddField("Code", ftAutoInc), "", 0, false);
     FSat.N = Shown(s.AddField("N", ftInteger), "", 5, true);
     FSat.sat_name = Shown(s.AddField("sat_name", ftString, 18), "Name", 18, true);
-    Shown(s.AddLookupField("LnbType_Name", 10, "LnbType", &TypLNBMode), "", 10, true);
+    FSat.LnbType_Name = Shown(s.AddLookupField("LnbType_Name", 10, "LnbType", &TypLNBMode), "", 10, true);
     FSat.LnbType = Shown(s.AddField("LnbType", ftInteger), "", 10, false);
     FSat.LnbPower = Shown(s.AddField("LnbPower", ftBoolean), "", 5, true);
-    Shown(s.AddField("diseqc10_tone", ftInteger), "", 10, false);
-    Shown(s.AddField("diseqc10_pos", ftInteger), "", 10, false);
-    Shown(s.AddField("diseqc12_pos", ftInteger), "", 10, false);
-    Shown(s.AddField("diseqc12", ftInteger), "", 8, false);
-    Shown(s.AddField("skewonoff", ftInteger), "", 0, false);
-    Shown(s.AddField("skewhdata", ftInteger), "", 0, false);
-    Shown(s.AddField("skewvdata", ftInteger), "", 0, false);
-    Shown(s.AddField("DiSEqC11_Pos", ftInteger), "", 10, false);
-    Shown(s.AddField("switch_22k", ftInteger), "", 10, false);
+    FSat.diseqc10_tone = Shown(s.AddField("diseqc10_tone", ftInteger), "", 10, false);
+    FSat.diseqc10_pos = Shown(s.AddField("diseqc10_pos", ftInteger), "", 10, false);
+    FSat.diseqc12_pos = Shown(s.AddField("diseqc12_pos", ftInteger), "", 10, false);
+    FSat.diseqc12 = Shown(s.AddField("diseqc12", ftInteger), "", 8, false);
+    FSat.skewonoff = Shown(s.AddField("skewonoff", ftInteger), "", 0, false);
+    FSat.skewhdata = Shown(s.AddField("skewhdata", ftInteger), "", 0, false);
+    FSat.skewvdata = Shown(s.AddField("skewvdata", ftInteger), "", 0, false);
+    FSat.DiSEqC11_Pos = Shown(s.AddField("DiSEqC11_Pos", ftInteger), "", 10, false);
+    FSat.switch_22k = Shown(s.AddField("switch_22k", ftInteger), "", 10, false);
     FSat.lnb_low = Shown(s.AddField("lnb_low", ftInteger), "", 9, true);
     FSat.lnb_high = Shown(s.AddField("lnb_high", ftInteger), "", 8, true);
     FSat.ModulateType = Shown(s.AddField("ModulateType", ftInteger), "", 10, false);
-    for (int i = 1; i <= 4; ++i)
-        Shown(s.AddField("diseqc12_longitude" + std::to_string(i), ftInteger), "", 0, false);
-    Shown(s.AddLookupField("k22_Name", 10, "switch_22k", &k22Mode), "", 10, true);
-    Shown(s.AddLookupField("diseqc10_Name", 5, "diseqc10_pos", &DiSEqC_10Mode), "DiSEqC 1.0", 8, true);
-    Shown(s.AddLookupField("diseqc11_Name", 5, "DiSEqC11_Pos", &DiSEqC_11Mode), "DiSEqC 1.1", 10, true);
-    Shown(s.AddLookupField("ModulateName", 10, "ModulateType", &ModulateType), "Modulate", 14, true);
-    Shown(s.AddField("Used", ftBoolean), "", 0, true);
+    FSat.diseqc12_longitude1 = Shown(s.AddField("diseqc12_longitude1", ftInteger), "", 0, false);
+    FSat.diseqc12_longitude2 = Shown(s.AddField("diseqc12_longitude2", ftInteger), "", 0, false);
+    FSat.diseqc12_longitude3 = Shown(s.AddField("diseqc12_longitude3", ftInteger), "", 0, false);
+    FSat.diseqc12_longitude4 = Shown(s.AddField("diseqc12_longitude4", ftInteger), "", 0, false);
+    FSat.k22_Name = Shown(s.AddLookupField("k22_Name", 10, "switch_22k", &k22Mode), "", 10, true);
+    FSat.diseqc10_Name =
+        Shown(s.AddLookupField("diseqc10_Name", 5, "diseqc10_pos", &DiSEqC_10Mode), "DiSEqC 1.0", 8, true);
+    FSat.diseqc11_Name =
+        Shown(s.AddLookupField("diseqc11_Name", 5, "DiSEqC11_Pos", &DiSEqC_11Mode), "DiSEqC 1.1", 10, true);
+    FSat.ModulateName =
+        Shown(s.AddLookupField("ModulateName", 10, "ModulateType", &ModulateType), "Modulate", 14, true);
+    FSat.Used = Shown(s.AddField("Used", ftBoolean), "", 0, true);
     s.SetPrimaryIndex("Code");
-    int zeroed = 0;
-    for (const char* name : {"diseqc10_tone", "diseqc10_pos", "diseqc12_pos", "diseqc12", "skewonoff", "skewhdata",
-                             "skewvdata", "DiSEqC11_Pos", "switch_22k"})
-        FSat.Zeroed[zeroed++] = s.FieldByName(name);
-    for (int i = 1; i <= 4; ++i)
-        FSat.Longitude[i - 1] = s.FieldByName("diseqc12_longitude" + std::to_string(i));
 
     TMemTable& t = TransponderTable;
     FTp.Code = Shown(t.AddField("Code", ftAutoInc), "", 0, false);
@@ -102,7 +107,7 @@ void TDM_QD_20::DefineTables() {
     FTp.network_name = Shown(t.AddField("network_name", ftString, 20), "", 0, false);
     FTp.SatName = Shown(t.AddCalculatedField("SatName", ftString, 18), "", 18, true);
     FTp.PolarName = Shown(t.AddLookupField("PolarName", 1, "H_V", &PolarName), "Polar", 1, true);
-    Shown(t.AddField("Used", ftBoolean), "", 0, true);
+    FTp.Used = Shown(t.AddField("Used", ftBoolean), "", 0, true);
     t.SetPrimaryIndex("Code");
 
     TMemTable& c = ChannelTable;
@@ -111,7 +116,7 @@ void TDM_QD_20::DefineTables() {
     FCh.SatIndex = Shown(c.AddField("SatIndex", ftInteger), "", 10, true);
     FCh.tpIdx = Shown(c.AddField("tpIdx", ftInteger), "", 10, true);
     FCh.s_Id = Shown(c.AddField("s_Id", ftInteger), "SID", 10, true);
-    Shown(c.AddField("isCas", ftBoolean), "", 0, true);
+    FCh.isCas = Shown(c.AddField("isCas", ftBoolean), "", 0, true);
     FCh.audio_name = Shown(c.AddField("audio_name", ftInteger), "", 0, true);
     FCh.V_Pid = Shown(c.AddField("V_Pid", ftInteger), "", 10, true);
     FCh.Pcr_Pid = Shown(c.AddField("Pcr_Pid", ftInteger), "", 12, true);
@@ -121,7 +126,7 @@ void TDM_QD_20::DefineTables() {
     FCh.ChTyp = Shown(c.AddField("ChTyp", ftInteger), "", 0, true);
     FCh.SatName = Shown(c.AddCalculatedField("SatName", ftString, 18), "", 18, true);
     FCh.TpName = Shown(c.AddCalculatedField("TpName", ftString, 20), "", 20, true);
-    Shown(c.AddLookupField("ChTyp_Name", 10, "ChTyp", &ChMode), "", 10, true);
+    FCh.ChTyp_Name = Shown(c.AddLookupField("ChTyp_Name", 10, "ChTyp", &ChMode), "", 10, true);
     c.SetPrimaryIndex("Code");
 
     s.OnCalcFields = [this](TMemTable& sender) { SatelliteTableCalcFields(sender); };
@@ -179,22 +184,24 @@ void TDM_QD_20::ChannelTableCalcFields(TMemTable&) {
 
 void TDM_QD_20::SatelliteTableAfterInsert(TMemTable&) {
     const int c = FSat.Code->AsInteger();
-    FSat.N->SetAsInteger(c + 1);
+    FSat.N->SetAsInteger(PositionAfter(c));
     FSat.LnbType->SetAsInteger(0);
     FSat.LnbPower->SetAsBoolean(true);
-    for (TField* field : FSat.Zeroed)
+    for (TField* field : {FSat.diseqc10_tone, FSat.diseqc10_pos, FSat.diseqc12_pos, FSat.diseqc12, FSat.skewonoff,
+                          FSat.skewhdata, FSat.skewvdata, FSat.DiSEqC11_Pos, FSat.switch_22k})
         field->SetAsInteger(0);
     FSat.lnb_low->SetAsInteger(9750);
     FSat.lnb_high->SetAsInteger(10600);
     FSat.sat_name->SetAsString("New_Sat_" + std::to_string(c));
     FSat.ModulateType->SetAsInteger(1);
-    for (TField* field : FSat.Longitude)
+    for (TField* field :
+         {FSat.diseqc12_longitude1, FSat.diseqc12_longitude2, FSat.diseqc12_longitude3, FSat.diseqc12_longitude4})
         field->SetAsInteger(0);
 }
 
 void TDM_QD_20::TransponderTableAfterInsert(TMemTable&) {
     const int c = FTp.Code->AsInteger();
-    FTp.N->SetAsInteger(c + 1);
+    FTp.N->SetAsInteger(PositionAfter(c));
     // the current satellite's Code; an empty satellite view reads 0
     FTp.SatIndex->SetAsInteger(FSat.Code->AsInteger());
     FTp.Freq->SetAsInteger(0);
@@ -207,7 +214,7 @@ void TDM_QD_20::TransponderTableAfterInsert(TMemTable&) {
 
 void TDM_QD_20::ChannelTableAfterInsert(TMemTable&) {
     const int c = FCh.Code->AsInteger();
-    FCh.N->SetAsInteger(c + 1);
+    FCh.N->SetAsInteger(PositionAfter(c));
     FCh.tpIdx->SetAsInteger(FTp.Code->AsInteger());
     FCh.s_Id->SetAsInteger(1);
     FCh.audio_name->SetAsInteger(-26);
@@ -263,17 +270,11 @@ void TDM_QD_20::ClearFilters() {
 }
 
 void TDM_QD_20::DeleteByFilter(TMemTable& table, const std::string& expr) {
-    DetachViews();
-    try {
-        table.SetFilter(expr);
-        table.First();
-        while (!table.Eof())
-            table.Delete();
-    } catch (...) {
-        AttachViews();
-        throw;
-    }
-    AttachViews();
+    TDetachedViews views(*this);
+    table.SetFilter(expr);
+    table.First();
+    while (!table.Eof())
+        table.Delete();
 }
 
 void TDM_QD_20::DeleteChannelsByFilter(const std::string& expr) {

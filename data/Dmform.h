@@ -4,6 +4,7 @@
 
 #include "DataSource.h"
 #include "MemTable.h"
+#include "TableFields.h"
 
 #include <cstdint>
 #include <string>
@@ -63,6 +64,22 @@ private:
     T FEmpty{};
 };
 
+// Why LoadImage refused an image: the byte where it stopped and what it expected there.
+struct TImageRefusal {
+    std::size_t Offset = 0;
+    std::string Expected; // "a record tag 'S', 'H' or 'P'"
+    std::string Found;    // "0x58", "the end of the image", "5 again"
+    // Two satellite records with one number: the table refuses the second (Duplicate index value).
+    bool DuplicateSatellite = false;
+
+    std::string Text() const {
+        std::string text = "byte " + std::to_string(Offset) + ": " + Expected + " expected";
+        if (!Found.empty())
+            text += ", found " + Found;
+        return text;
+    }
+};
+
 class TDM_QD_20 {
 public:
     static constexpr std::size_t SatNameCacheSize = 1000;
@@ -105,6 +122,11 @@ public:
     std::size_t SatNameCacheCapacity() const { return FSatNameCache.DenseSize(); }
     std::size_t TpNameCacheCapacity() const { return FTpNameCache.DenseSize(); }
 
+    // Every field of the three main tables.
+    const TSatelliteFields& SatFields() const { return FSat; }
+    const TTransponderFields& TpFields() const { return FTp; }
+    const TChannelFields& ChFields() const { return FCh; }
+
     void DataModuleCreate();
     void SatelliteTableCalcFields(TMemTable& sender);
     void TransponderTableCalcFields(TMemTable& sender);
@@ -120,9 +142,11 @@ public:
     void DeleteChannelsByFilter(const std::string& expr);
     void DeleteTranspondersByFilter(const std::string& expr);
 
-    // The receiver image operations, defined with the image (image/).
+    // The receiver image operations, defined with the image (image/). A refused image leaves its
+    // reason in LoadRefusal().
     bool LoadImage(TMemoryStream& stream);
     bool WriteImage(TMemoryStream& stream);
+    const TImageRefusal& LoadRefusal() const { return FLoadRefusal; }
 
 private:
     void DefineTables();
@@ -131,18 +155,39 @@ private:
     TCodeCache<std::string> FSatNameCache{SatNameCacheSize};
     TCodeCache<TTpCacheEntry> FTpNameCache{TpNameCacheSize};
 
-    // fields the handlers touch on every computed or new row
-    struct {
-        TField *Code, *N, *sat_name, *LnbType, *LnbPower, *lnb_low, *lnb_high, *ModulateType;
-        TField* Zeroed[9]; // the DiSEqC, skew and 22 kHz codes a new satellite starts with at 0
-        TField* Longitude[4];
-    } FSat{};
-    struct {
-        TField *Code, *Name, *N, *SatIndex, *Freq, *Symbol, *H_V, *Fec, *Freq_offset, *network_name, *SatName,
-            *PolarName;
-    } FTp{};
-    struct {
-        TField *Code, *N, *SatIndex, *tpIdx, *s_Id, *audio_name, *V_Pid, *Pcr_Pid, *ProgType, *A_Pid, *prog_name,
-            *ChTyp, *SatName, *TpName;
-    } FCh{};
+    TImageRefusal FLoadRefusal;
+    TSatelliteFields FSat{};
+    TTransponderFields FTp{};
+    TChannelFields FCh{};
+};
+
+// Views detached for a bulk change and attached again as often as they are owed, however the
+// change ends. The loader detaches on its own and attaches again only when it succeeds.
+class TDetachedViews {
+public:
+    explicit TDetachedViews(TDM_QD_20& dm, bool detachNow = true) : FDm(dm) {
+        if (detachNow)
+            Detach();
+    }
+    ~TDetachedViews() {
+        for (; FOwed > 0; --FOwed)
+            FDm.AttachViews();
+    }
+    TDetachedViews(const TDetachedViews&) = delete;
+    TDetachedViews& operator=(const TDetachedViews&) = delete;
+
+    void Detach() {
+        FDm.DetachViews();
+        ++FOwed;
+    }
+    void Attach() {
+        FDm.AttachViews();
+        --FOwed;
+    }
+    void DetachedByLoader() { ++FOwed; }
+    void AttachedByLoader() { --FOwed; }
+
+private:
+    TDM_QD_20& FDm;
+    int FOwed = 0;
 };

@@ -818,7 +818,9 @@ void TMemTable::Edit() {
     FPendingRow = id;
     FState = dsEdit;
     FModified = false;
-    TakeComputePending();
+    // The stored calculated values are those of the last post; a read now must see what a fetch
+    // would show (a satellite renamed since, say).
+    MarkComputePending();
     if (Notifying())
         Notify([](TDataLink& link) { link.StateChanged(); });
 }

@@ -163,7 +163,8 @@ public:
     void Last();
     bool Eof() const { return FEof; }
     bool Bof() const { return FBof; }
-    int RecordCount() const; // rows of the current view
+    int RecordCount() const;                                     // rows of the current view
+    int RowCount() const { return static_cast<int>(FLiveRows); } // every row, whatever the filter
     bool IsEmpty() const { return RecordCount() == 0; }
     int RecNo() const; // 1-based position in the current order, counting hidden rows; -1 without a current row
     bool MoveRecord(int from, int to); // natural order; false while sorted or out of range

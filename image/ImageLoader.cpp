@@ -1,100 +1,196 @@
-// TDM_QD_20::LoadImage: a receiver image into the three tables.
+// TDM_QD_20::LoadImage: a receiver image into the three tables; CheckImage: the same rules
+// without touching anything; OpenImage: the two together, as the editor and qdstool open.
+
+#include "ImageOpen.h"
 
 #include "Dmform.h"
 #include "ImageFormat.h"
 #include "MemoryStream.h"
 #include "ReceiverText.h"
 
+#include <bitset>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
 using namespace ImageFormat;
 
-int Byte(const std::uint8_t* record, int offset) {
-    return record[offset];
-}
-int Word(const std::uint8_t* record, int offset) {
-    return record[offset] | (record[offset + 1] << 8);
+std::string HexByte(std::uint8_t byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(byte));
+    return text;
 }
 
-// One load: the fields it assigns, looked up once, and what it learns on the way.
+const char* RecordName(std::uint8_t tag) {
+    switch (tag) {
+    case SatelliteTag:
+        return "satellite";
+    case TransponderTag:
+        return "transponder";
+    default:
+        return "channel";
+    }
+}
+
+// The one walk over an image that both the check and the loader make: every rule that refuses an
+// image lives here, so the two cannot disagree. The visitor sees each record that passed.
+template <class TVisitor>
+bool WalkImage(const std::uint8_t* bytes, std::size_t size, TVisitor& visitor, TImageRefusal& refusal,
+               std::size_t& end) {
+    refusal = TImageRefusal();
+    end = 0;
+    if (size == 0 || bytes[0] != HeaderTag) {
+        refusal.Expected = "the header tag 'T'";
+        refusal.Found = size == 0 ? "an empty image" : HexByte(bytes[0]);
+        return false;
+    }
+    end = 1;
+    if (size < HeaderSize) {
+        refusal.Offset = size;
+        refusal.Expected = "the rest of the 5-byte header";
+        refusal.Found = "the end of the image";
+        return false;
+    }
+    end = HeaderSize;
+    const int recordCount = bytes[HeaderCountOffset] * 256 + bytes[HeaderCountOffset + 1];
+
+    std::bitset<256> satelliteNumbers;
+    std::size_t at = HeaderSize;
+    for (int i = 0; i < recordCount; ++i) {
+        if (at == size) {
+            refusal.Offset = at;
+            refusal.Expected =
+                "record " + std::to_string(i + 1) + " of the " + std::to_string(recordCount) + " the header counts";
+            refusal.Found = "the end of the image";
+            return false;
+        }
+        const std::uint8_t tag = bytes[at];
+        const std::size_t recordSize = RecordSizeForTag(tag);
+        if (recordSize == 0) {
+            refusal.Offset = at;
+            refusal.Expected = "a record tag 'S', 'H' or 'P'";
+            refusal.Found = HexByte(tag);
+            end = at + 1;
+            return false;
+        }
+        if (size - at < recordSize) {
+            refusal.Offset = at;
+            refusal.Expected =
+                std::string("a ") + RecordName(tag) + " record of " + std::to_string(recordSize) + " bytes";
+            refusal.Found = "the end of the image after " + std::to_string(size - at);
+            end = at + 1;
+            return false;
+        }
+        const std::uint8_t* record = bytes + at;
+        if (tag == SatelliteTag && record[ChecksumOffset(SatelliteRecordSize)] != SkipMark) {
+            const int number = ReadNumber(record, RecordField(SatelliteFields, "Code"));
+            if (satelliteNumbers.test(std::size_t(number))) {
+                refusal.Offset = at;
+                refusal.Expected = "a new satellite number";
+                refusal.Found = std::to_string(number) + " again";
+                refusal.DuplicateSatellite = true;
+                end = at + recordSize;
+                return false;
+            }
+            satelliteNumbers.set(std::size_t(number));
+        }
+        at += recordSize;
+        end = at;
+        visitor(record);
+    }
+    return true;
+}
+
+struct TNoVisit {
+    void operator()(const std::uint8_t*) {}
+};
+
+// Assigns the plain fields of one record to the row being inserted.
+template <class TFields, std::size_t Count>
+void AssignFields(const TFields& fields, const TRecordField<TFields> (&layout)[Count], const std::uint8_t* record) {
+    for (const TRecordField<TFields>& entry : layout) {
+        if (entry.Role != TRole::Plain)
+            continue;
+        TField* field = fields.*entry.Field;
+        switch (entry.Coding) {
+        case TCoding::Name:
+            field->SetAsString(DecodeReceiverText(record + entry.Offset, entry.Width));
+            break;
+        case TCoding::Flag:
+            field->SetAsBoolean(ReadNumber(record, entry) != 0);
+            break;
+        default:
+            field->SetAsInteger(ReadNumber(record, entry));
+            break;
+        }
+    }
+}
+
+// One load: the rows it appends, and what it learns on the way for the used marks.
 class TImageLoad {
 public:
     explicit TImageLoad(TDM_QD_20& dm)
-        : FDm(dm), FSat(dm.SatelliteTable), FTp(dm.TransponderTable), FCh(dm.ChannelTable) {}
+        : FDm(dm), FSat(dm.SatFields()), FTp(dm.TpFields()), FCh(dm.ChFields()),
+          FSatNumber(RecordField(SatelliteFields, "Code")), FTpSatellite(RecordField(TransponderFields, "SatIndex")),
+          FChTransponder(RecordField(ChannelFields, "tpIdx")), FChVideoPid(RecordField(ChannelFields, "V_Pid")) {}
+
+    void operator()(const std::uint8_t* record) {
+        switch (record[TagOffset]) {
+        case SatelliteTag:
+            AddSatelliteRecord(record); // a skipped record still counts
+            break;
+        case TransponderTag:
+            AddTransponderRecord(record);
+            break;
+        default:
+            AddChannelRecord(record);
+            break;
+        }
+    }
 
     bool AddSatelliteRecord(const std::uint8_t* r) {
-        if (r[SatelliteRecordSize - 1] == SkipMark)
+        if (r[ChecksumOffset(SatelliteRecordSize)] == SkipMark)
             return false;
-        TMemTable& t = FDm.SatelliteTable;
-        t.Append();
-        FSat.Code->SetAsInteger(Byte(r, 2));
-        FSat.N->SetAsInteger(Byte(r, 2) + 1);
-        FSat.LnbType->SetAsInteger(Byte(r, 3));
-        FSat.LnbPower->SetAsBoolean(Byte(r, 4) != 0);
-        FSat.diseqc10_tone->SetAsInteger(Byte(r, 5));
-        FSat.diseqc10_pos->SetAsInteger(Byte(r, 6));
-        FSat.diseqc12_pos->SetAsInteger(Byte(r, 7));
-        FSat.diseqc12->SetAsInteger(Byte(r, 8));
-        FSat.skewonoff->SetAsInteger(Byte(r, 9));
-        FSat.skewhdata->SetAsInteger(Byte(r, 10));
-        FSat.skewvdata->SetAsInteger(Byte(r, 11));
-        FSat.DiSEqC11_Pos->SetAsInteger(Byte(r, 12));
-        FSat.switch_22k->SetAsInteger(Byte(r, 13));
-        FSat.lnb_low->SetAsInteger(Word(r, 14));
-        FSat.lnb_high->SetAsInteger(Word(r, 16));
-        FSat.sat_name->SetAsString(DecodeReceiverText(r + 18, SatelliteNameWindow));
-        FSat.ModulateType->SetAsInteger(Byte(r, 36));
-        for (int i = 0; i < 4; ++i)
-            FSat.longitude[i]->SetAsInteger(Byte(r, 37 + i));
-        t.Post();
+        FDm.SatelliteTable.Append();
+        const int number = ReadNumber(r, FSatNumber);
+        FSat.Code->SetAsInteger(number);
+        FSat.N->SetAsInteger(number + 1);
+        AssignFields(FSat, SatelliteFields, r);
+        FDm.SatelliteTable.Post();
         return true;
     }
 
     bool AddTransponderRecord(const std::uint8_t* r) {
-        TMemTable& t = FDm.TransponderTable;
-        t.Append();
+        FDm.TransponderTable.Append();
         const int code = FTp.Code->AsInteger();
+        const int satNo = ReadNumber(r, FTpSatellite);
         FTp.N->SetAsInteger(code + 1);
-        FTp.SatIndex->SetAsInteger(Byte(r, 2));
-        FTp.Freq->SetAsInteger(Word(r, 3));
-        FTp.Symbol->SetAsInteger(Word(r, 5));
-        FTp.H_V->SetAsInteger(Byte(r, 7));
-        FTp.Fec->SetAsInteger(Byte(r, 8));
-        FTp.Freq_offset->SetAsInteger(Byte(r, 9));
-        FTp.network_name->SetAsString(DecodeReceiverText(r + 10, TransponderNameWindow));
-        FDm.SetTpSatNo(code, static_cast<std::uint16_t>(Byte(r, 2)));
+        FTp.SatIndex->SetAsInteger(satNo);
+        AssignFields(FTp, TransponderFields, r);
+        FDm.SetTpSatNo(code, static_cast<std::uint16_t>(satNo));
         // Transponder numbers are positions in this image; the k-th record got Code k.
-        FTransponderSatNo.push_back(static_cast<std::uint16_t>(Byte(r, 2)));
-        t.Post();
+        FTransponderSatNo.push_back(static_cast<std::uint16_t>(satNo));
+        FDm.TransponderTable.Post();
         return true;
     }
 
     bool AddChannelRecord(const std::uint8_t* r) {
-        TMemTable& t = FDm.ChannelTable;
-        t.Append();
+        FDm.ChannelTable.Append();
         const int code = FCh.Code->AsInteger();
-        const int tpIdx = Word(r, 2);
-        const int vPid = Word(r, 8);
+        const int tpIdx = ReadNumber(r, FChTransponder);
+        const int vPid = ReadNumber(r, FChVideoPid);
         // Only a transponder record read earlier in this image gives the channel its satellite;
         // whatever an earlier image left in the cache at that number does not.
         const int satIndex =
             static_cast<std::size_t>(tpIdx) < FTransponderSatNo.size() ? FTransponderSatNo[std::size_t(tpIdx)] : 0;
         FCh.N->SetAsInteger(code + 1);
         FCh.tpIdx->SetAsInteger(tpIdx);
-        FCh.s_Id->SetAsInteger(Word(r, 4));
-        FCh.isCas->SetAsBoolean(Byte(r, 6) != 0);
-        FCh.audio_name->SetAsInteger(Byte(r, 7));
-        FCh.V_Pid->SetAsInteger(vPid);
-        FCh.Pcr_Pid->SetAsInteger(Word(r, 10));
-        FCh.ProgType->SetAsInteger(Word(r, 12));
-        FCh.A_Pid->SetAsInteger(Word(r, 14));
-        FCh.prog_name->SetAsString(DecodeReceiverText(r + 16, ChannelNameWindow));
+        AssignFields(FCh, ChannelFields, r);
         FCh.SatIndex->SetAsInteger(satIndex);
         FCh.ChTyp->SetAsInteger(vPid > 0 ? 1 : 0);
-        t.Post();
+        FDm.ChannelTable.Post();
         // The used marks come from this one pass over the channels instead of a search per row.
         FUsedSatellites[std::size_t(satIndex)] = 1;
         if (FUsedTransponders.size() <= std::size_t(tpIdx))
@@ -122,48 +218,14 @@ private:
         }
     }
 
-    struct TSatelliteFields {
-        explicit TSatelliteFields(TMemTable& t)
-            : Code(t.FieldByName("Code")), N(t.FieldByName("N")), sat_name(t.FieldByName("sat_name")),
-              LnbType(t.FieldByName("LnbType")), LnbPower(t.FieldByName("LnbPower")),
-              diseqc10_tone(t.FieldByName("diseqc10_tone")), diseqc10_pos(t.FieldByName("diseqc10_pos")),
-              diseqc12_pos(t.FieldByName("diseqc12_pos")), diseqc12(t.FieldByName("diseqc12")),
-              skewonoff(t.FieldByName("skewonoff")), skewhdata(t.FieldByName("skewhdata")),
-              skewvdata(t.FieldByName("skewvdata")), DiSEqC11_Pos(t.FieldByName("DiSEqC11_Pos")),
-              switch_22k(t.FieldByName("switch_22k")), lnb_low(t.FieldByName("lnb_low")),
-              lnb_high(t.FieldByName("lnb_high")),
-              ModulateType(t.FieldByName("ModulateType")), longitude{t.FieldByName("diseqc12_longitude1"),
-                                                                     t.FieldByName("diseqc12_longitude2"),
-                                                                     t.FieldByName("diseqc12_longitude3"),
-                                                                     t.FieldByName("diseqc12_longitude4")},
-              Used(t.FieldByName("Used")) {}
-        TField *Code, *N, *sat_name, *LnbType, *LnbPower, *diseqc10_tone, *diseqc10_pos, *diseqc12_pos, *diseqc12,
-            *skewonoff, *skewhdata, *skewvdata, *DiSEqC11_Pos, *switch_22k, *lnb_low, *lnb_high, *ModulateType,
-            *longitude[4], *Used;
-    };
-    struct TTransponderFields {
-        explicit TTransponderFields(TMemTable& t)
-            : Code(t.FieldByName("Code")), N(t.FieldByName("N")), SatIndex(t.FieldByName("SatIndex")),
-              Freq(t.FieldByName("Freq")), Symbol(t.FieldByName("Symbol")), H_V(t.FieldByName("H_V")),
-              Fec(t.FieldByName("Fec")), Freq_offset(t.FieldByName("Freq_offset")),
-              network_name(t.FieldByName("network_name")), Used(t.FieldByName("Used")) {}
-        TField *Code, *N, *SatIndex, *Freq, *Symbol, *H_V, *Fec, *Freq_offset, *network_name, *Used;
-    };
-    struct TChannelFields {
-        explicit TChannelFields(TMemTable& t)
-            : Code(t.FieldByName("Code")), N(t.FieldByName("N")), SatIndex(t.FieldByName("SatIndex")),
-              tpIdx(t.FieldByName("tpIdx")), s_Id(t.FieldByName("s_Id")), isCas(t.FieldByName("isCas")),
-              audio_name(t.FieldByName("audio_name")), V_Pid(t.FieldByName("V_Pid")), Pcr_Pid(t.FieldByName("Pcr_Pid")),
-              ProgType(t.FieldByName("ProgType")), A_Pid(t.FieldByName("A_Pid")), prog_name(t.FieldByName("prog_name")),
-              ChTyp(t.FieldByName("ChTyp")) {}
-        TField *Code, *N, *SatIndex, *tpIdx, *s_Id, *isCas, *audio_name, *V_Pid, *Pcr_Pid, *ProgType, *A_Pid,
-            *prog_name, *ChTyp;
-    };
-
     TDM_QD_20& FDm;
-    TSatelliteFields FSat;
-    TTransponderFields FTp;
-    TChannelFields FCh;
+    const TSatelliteFields& FSat;
+    const TTransponderFields& FTp;
+    const TChannelFields& FCh;
+    const TSatelliteRecordField& FSatNumber;
+    const TTransponderRecordField& FTpSatellite;
+    const TChannelRecordField& FChTransponder;
+    const TChannelRecordField& FChVideoPid;
     std::vector<std::uint16_t> FTransponderSatNo;
     // By the 8-bit satellite numbers and the 16-bit transponder numbers that channels name.
     std::vector<std::uint8_t> FUsedSatellites = std::vector<std::uint8_t>(0x100, 0);
@@ -172,41 +234,45 @@ private:
 
 } // namespace
 
+bool CheckImage(const TMemoryStream& stream, TImageRefusal& refusal) {
+    TNoVisit visitor;
+    std::size_t end = 0;
+    return WalkImage(stream.Data(), stream.Size(), visitor, refusal, end);
+}
+
 bool TDM_QD_20::LoadImage(TMemoryStream& stream) {
     ResetTables();
     DetachViews();
-    stream.SetPosition(0);
 
-    // A rejected image returns at once and leaves the detach above for the caller to undo.
-    std::uint8_t header[HeaderSize];
-    if (!stream.ReadExact(header, 1) || header[0] != HeaderTag)
-        return false;
-    if (!stream.ReadExact(header + 1, HeaderSize - 1))
-        return false;
-    const int recordCount = header[2] * 256 + header[3];
-
+    // A refused image returns at once and leaves the detach above for the caller to undo.
     TImageLoad load(*this);
-    std::uint8_t record[LargestRecordSize];
-    for (int i = 0; i < recordCount; ++i) {
-        if (!stream.ReadExact(record, 1))
-            return false;
-        const std::size_t size = RecordSizeForTag(record[0]);
-        if (size == 0 || !stream.ReadExact(record + 1, size - 1))
-            return false;
-        switch (record[0]) {
-        case SatelliteTag:
-            load.AddSatelliteRecord(record); // a skipped record still counts
-            break;
-        case TransponderTag:
-            load.AddTransponderRecord(record);
-            break;
-        default:
-            load.AddChannelRecord(record);
-            break;
-        }
+    std::size_t end = 0;
+    const bool walked = WalkImage(stream.Data(), stream.Size(), load, FLoadRefusal, end);
+    stream.SetPosition(end);
+    if (!walked) {
+        // The table's unique index refuses the second satellite of one number: the rows before
+        // it stay, the refused one never became a row.
+        if (FLoadRefusal.DuplicateSatellite)
+            throw EDatabaseError(DuplicateIndexText);
+        return false;
     }
 
     load.MarkUsed();
     AttachViews();
+    return true;
+}
+
+bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, TImageRefusal& refusal,
+               const std::function<void()>& beforeReplace) {
+    if (!CheckImage(stream, refusal))
+        return false;
+    if (beforeReplace)
+        beforeReplace();
+    TDetachedViews views(dm);
+    dm.ResetTables();
+    views.DetachedByLoader();
+    // The check above passed, so the loader takes the image: the same walk refuses the same bytes.
+    if (dm.LoadImage(stream))
+        views.AttachedByLoader();
     return true;
 }

@@ -27,16 +27,27 @@ std::string Format(const char* pattern, int value) {
     return text.replace(at, 2, std::to_string(value));
 }
 
-void PutByte(std::uint8_t* record, int offset, int value) {
-    record[offset] = static_cast<std::uint8_t>(value & 0xFF);
-}
-void PutWord(std::uint8_t* record, int offset, int value) {
-    record[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    record[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-void PutName(std::uint8_t* record, int offset, const std::string& name, std::size_t window) {
-    const std::vector<std::uint8_t> bytes = EncodeReceiverText(name, window);
-    std::memcpy(record + offset, bytes.data(), window);
+// Writes the fields of one row into its record; numbers and references take the positions
+// given, names go through the receiver's encoding.
+template <class TFields, std::size_t Count>
+void WriteFields(const TFields& fields, const TRecordField<TFields> (&layout)[Count], std::uint8_t* record,
+                 int number) {
+    for (const TRecordField<TFields>& entry : layout) {
+        const TField* field = fields.*entry.Field;
+        switch (entry.Role == TRole::Plain ? entry.Coding : TCoding::Byte) {
+        case TCoding::Name: {
+            const std::vector<std::uint8_t> bytes = EncodeReceiverText(field->AsString(), entry.Width);
+            std::memcpy(record + entry.Offset, bytes.data(), entry.Width);
+            break;
+        }
+        case TCoding::Flag:
+            WriteNumber(record, entry, field->AsBoolean() ? 1 : 0);
+            break;
+        default:
+            WriteNumber(record, entry, entry.Role == TRole::Plain ? field->AsInteger() : number);
+            break;
+        }
+    }
 }
 
 // Position written for each Code: a Code no written row has maps to 0.
@@ -107,37 +118,6 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
     TMemTable& sat = SatelliteTable;
     TMemTable& tp = TransponderTable;
     TMemTable& ch = ChannelTable;
-    TField* satCode = sat.FieldByName("Code");
-    TField* satN = sat.FieldByName("N");
-    TField* const satBytes[] = {
-        sat.FieldByName("LnbType"),      sat.FieldByName("LnbPower"),     sat.FieldByName("diseqc10_tone"),
-        sat.FieldByName("diseqc10_pos"), sat.FieldByName("diseqc12_pos"), sat.FieldByName("diseqc12"),
-        sat.FieldByName("skewonoff"),    sat.FieldByName("skewhdata"),    sat.FieldByName("skewvdata"),
-        sat.FieldByName("DiSEqC11_Pos"), sat.FieldByName("switch_22k")};
-    TField* satLnbLow = sat.FieldByName("lnb_low");
-    TField* satLnbHigh = sat.FieldByName("lnb_high");
-    TField* satName = sat.FieldByName("sat_name");
-    TField* satModulate = sat.FieldByName("ModulateType");
-    TField* const satLongitudes[] = {sat.FieldByName("diseqc12_longitude1"), sat.FieldByName("diseqc12_longitude2"),
-                                     sat.FieldByName("diseqc12_longitude3"), sat.FieldByName("diseqc12_longitude4")};
-    TField* tpCode = tp.FieldByName("Code");
-    TField* tpN = tp.FieldByName("N");
-    TField* tpSatIndex = tp.FieldByName("SatIndex");
-    TField* tpFreq = tp.FieldByName("Freq");
-    TField* tpSymbol = tp.FieldByName("Symbol");
-    TField* tpHV = tp.FieldByName("H_V");
-    TField* tpFec = tp.FieldByName("Fec");
-    TField* tpOffset = tp.FieldByName("Freq_offset");
-    TField* tpNetwork = tp.FieldByName("network_name");
-    TField* chCode = ch.FieldByName("Code");
-    TField* chN = ch.FieldByName("N");
-    TField* chTpIdx = ch.FieldByName("tpIdx");
-    TField* chServiceId = ch.FieldByName("s_Id");
-    TField* chIsCas = ch.FieldByName("isCas");
-    TField* chAudio = ch.FieldByName("audio_name");
-    TField* const chPids[] = {ch.FieldByName("V_Pid"), ch.FieldByName("Pcr_Pid"), ch.FieldByName("ProgType"),
-                              ch.FieldByName("A_Pid")};
-    TField* chName = ch.FieldByName("prog_name");
 
     stream.Clear();
     std::vector<std::uint8_t> bytes(HeaderSize + SatelliteRecordSize * std::size_t(satellites) +
@@ -145,10 +125,10 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
                                     ChannelRecordSize * std::size_t(channels));
     std::uint8_t* p = bytes.data();
     p[0] = HeaderTag;
-    p[1] = HeaderVersion;
-    p[2] = static_cast<std::uint8_t>(records >> 8);
-    p[3] = static_cast<std::uint8_t>(records & 0xFF);
-    p[4] = ByteSum(p, 4);
+    p[HeaderVersionOffset] = HeaderVersion;
+    p[HeaderCountOffset] = static_cast<std::uint8_t>(records >> 8);
+    p[HeaderCountOffset + 1] = static_cast<std::uint8_t>(records & 0xFF);
+    p[HeaderSumOffset] = ByteSum(p, HeaderSumOffset);
     p += HeaderSize;
 
     TNumberMap satelliteNumbers;
@@ -163,64 +143,41 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
     // changes in the tables until all three are written.
     for (sat.First(); !sat.Eof() && satOrder.size() < std::size_t(satellites); sat.Next()) {
         const int k = static_cast<int>(satOrder.size());
-        satOrder.push_back(satCode->AsInteger());
+        satOrder.push_back(FSat.Code->AsInteger());
         satelliteNumbers.Set(satOrder.back(), k);
-        std::uint8_t* r = p;
-        r[0] = SatelliteTag;
-        r[1] = SatelliteLengthByte;
-        PutByte(r, 2, k);
-        for (int i = 0; i < 11; ++i)
-            PutByte(r, 3 + i,
-                    satBytes[i]->DataType() == ftBoolean ? int(satBytes[i]->AsBoolean()) : satBytes[i]->AsInteger());
-        PutWord(r, 14, satLnbLow->AsInteger());
-        PutWord(r, 16, satLnbHigh->AsInteger());
-        PutName(r, 18, satName->AsString(), SatelliteNameWindow);
-        PutByte(r, 36, satModulate->AsInteger());
-        for (int i = 0; i < 4; ++i)
-            PutByte(r, 37 + i, satLongitudes[i]->AsInteger());
-        r[41] = ByteSum(r, 41);
+        p[TagOffset] = SatelliteTag;
+        p[LengthOffset] = SatelliteLengthByte;
+        WriteFields(FSat, SatelliteFields, p, k);
+        std::uint8_t& checksum = p[ChecksumOffset(SatelliteRecordSize)];
+        checksum = ByteSum(p, ChecksumOffset(SatelliteRecordSize));
         // The true sum, except where it equals the skip mark: the loader would drop the
         // satellite. 156 (the mark plus one) stands in; the upload recomputes the byte anyway.
-        if (r[41] == SkipMark)
-            r[41] = SkipMark + 1;
+        if (checksum == SkipMark)
+            checksum = SkipMark + 1;
         p += SatelliteRecordSize;
     }
     for (tp.First(); !tp.Eof() && tpOrder.size() < std::size_t(transponders); tp.Next()) {
         const int m = static_cast<int>(tpOrder.size());
-        tpOrder.push_back(tpCode->AsInteger());
+        tpOrder.push_back(FTp.Code->AsInteger());
         transponderNumbers.Set(tpOrder.back(), m);
-        std::uint8_t* r = p;
-        r[0] = TransponderTag;
-        r[1] = TransponderLengthByte;
-        PutByte(r, 2, satelliteNumbers.Get(tpSatIndex->AsInteger()));
-        PutWord(r, 3, tpFreq->AsInteger());
-        PutWord(r, 5, tpSymbol->AsInteger());
-        PutByte(r, 7, tpHV->AsInteger());
-        PutByte(r, 8, tpFec->AsInteger());
-        PutByte(r, 9, tpOffset->AsInteger());
-        PutName(r, 10, tpNetwork->AsString(), TransponderNameWindow);
-        r[30] = ByteSum(r, 30);
+        p[TagOffset] = TransponderTag;
+        p[LengthOffset] = TransponderLengthByte;
+        WriteFields(FTp, TransponderFields, p, satelliteNumbers.Get(FTp.SatIndex->AsInteger()));
+        p[ChecksumOffset(TransponderRecordSize)] = ByteSum(p, ChecksumOffset(TransponderRecordSize));
         p += TransponderRecordSize;
     }
     for (ch.First(); !ch.Eof() && chOrder.size() < std::size_t(channels); ch.Next()) {
-        chOrder.push_back(chCode->AsInteger());
-        std::uint8_t* r = p;
-        r[0] = ChannelTag;
-        r[1] = ChannelLengthByte;
-        PutWord(r, 2, transponderNumbers.Get(chTpIdx->AsInteger()));
-        PutWord(r, 4, chServiceId->AsInteger());
-        PutByte(r, 6, chIsCas->AsBoolean() ? 1 : 0);
-        PutByte(r, 7, chAudio->AsInteger());
-        for (int i = 0; i < 4; ++i)
-            PutWord(r, 8 + 2 * i, chPids[i]->AsInteger());
-        PutName(r, 16, chName->AsString(), ChannelNameWindow);
-        r[31] = ByteSum(r, 31);
+        chOrder.push_back(FCh.Code->AsInteger());
+        p[TagOffset] = ChannelTag;
+        p[LengthOffset] = ChannelLengthByte;
+        WriteFields(FCh, ChannelFields, p, transponderNumbers.Get(FCh.tpIdx->AsInteger()));
+        p[ChecksumOffset(ChannelRecordSize)] = ByteSum(p, ChecksumOffset(ChannelRecordSize));
         p += ChannelRecordSize;
     }
     stream.Write(bytes.data(), bytes.size());
 
-    Renumber(sat, satCode, satN, satOrder);
-    Renumber(tp, tpCode, tpN, tpOrder);
-    Renumber(ch, chCode, chN, chOrder);
+    Renumber(sat, FSat.Code, FSat.N, satOrder);
+    Renumber(tp, FTp.Code, FTp.N, tpOrder);
+    Renumber(ch, FCh.Code, FCh.N, chOrder);
     return true;
 }

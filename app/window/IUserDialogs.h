@@ -10,6 +10,9 @@ struct TFileDialogOptions {
     QString FileName;      // proposed name
 };
 
+// The buttons of a question: Да, Нет and, where offered, Отмена.
+enum class TAnswer { Yes, No, Cancel };
+
 class IUserDialogs {
 public:
     virtual ~IUserDialogs() = default;
@@ -17,6 +20,9 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // The application's default error box.
     virtual void ShowError(const QString& text) = 0;
+    // A modal question with Да and Нет, and Отмена when offered; Enter presses defaultAnswer,
+    // closing the box counts as Отмена (Нет when there is no Отмена).
+    virtual TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) = 0;
     // The chosen file name, empty when the user cancelled. The open dialog accepts names of
     // files that do not exist (such a name starts a download from the receiver).
     virtual QString OpenFileName(const TFileDialogOptions& options) = 0;

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
 const char* const BoxTitle = "Channel Editor";
+const char* const YesText = "Да";
+const char* const NoText = "Нет";
+const char* const CancelText = "Отмена";
 
 QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& options) {
     QFileDialog dialog(QApplication::activeWindow());
@@ -36,6 +40,22 @@ void QtUserDialogs::ShowMessage(const QString& text) {
 
 void QtUserDialogs::ShowError(const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text);
+}
+
+TAnswer QtUserDialogs::Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(BoxTitle), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* yes = box.addButton(QString::fromUtf8(YesText), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QString::fromUtf8(NoText), QMessageBox::NoRole);
+    QPushButton* cancel = offerCancel ? box.addButton(QString::fromUtf8(CancelText), QMessageBox::RejectRole) : nullptr;
+    box.setEscapeButton(cancel ? cancel : no);
+    box.setDefaultButton(defaultAnswer == TAnswer::Yes ? yes : defaultAnswer == TAnswer::No || !cancel ? no : cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return TAnswer::Yes;
+    if (box.clickedButton() == no || !cancel)
+        return TAnswer::No;
+    return TAnswer::Cancel;
 }
 
 QString QtUserDialogs::OpenFileName(const TFileDialogOptions& options) {

@@ -7,6 +7,7 @@ class QtUserDialogs : public IUserDialogs {
 public:
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;
+    TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) override;
     QString OpenFileName(const TFileDialogOptions& options) override;
     QString SaveFileName(const TFileDialogOptions& options) override;
 };

@@ -182,6 +182,8 @@ public:
     void TpDBGridMouseUp(QObject* sender, Qt::MouseButton button);
     void TpDBGridTitleClick(TDBGridEh* grid, int column);
     void MoveDraggedRecord(TMemTable& table, int origin);
+    // Text still open in a cell editor goes to its table and pending rows are posted, as Save does.
+    void CommitPendingEdits();
 
     // --- window state and shell integration ---
     // The settings file, opened by FormCreate and written again when the window closes.

@@ -58,10 +58,13 @@ void SetBoldWhenUsed(TDBGridEh& grid, int viewRow, QFont& font) {
 
 } // namespace
 
+// The TV or radio tab chosen (also called by the document and delete commands): the channel
+// grids show that kind.
 void TfrmMain::PageControl1Change(QObject* /*sender*/) {
     if (!FDataModule) {
         return;
     }
+    CommitPendingEdits();
     switch (PageControl1->currentIndex()) {
     case 0:
         FDataModule->ChannelTable.SetFilter(TvKindFilter);
@@ -74,6 +77,7 @@ void TfrmMain::PageControl1Change(QObject* /*sender*/) {
     }
 }
 
+// With "Фильтр" checked: transponders and channels of the current satellite only.
 void TfrmMain::ApplySatelliteFilter() {
     if (!FDataModule || !FilterItem->isChecked()) {
         return;
@@ -82,15 +86,17 @@ void TfrmMain::ApplySatelliteFilter() {
     if (satellites.IsEmpty()) {
         return;
     }
+    CommitPendingEdits();
     TMemTable& transponders = FDataModule->TransponderTable;
     TMemTable& channels = FDataModule->ChannelTable;
     WithControlsDisabled({&transponders, &channels}, [&] {
-        const std::string code = std::to_string(satellites.FieldByName("Code")->AsInteger());
+        const std::string code = std::to_string(FDataModule->SatFields().Code->AsInteger());
         transponders.SetFilter("SatIndex=" + code);
         channels.SetFilter("SatIndex=" + code + (PageControl1->currentIndex() == 0 ? TvKindSuffix : RadioKindSuffix));
     });
 }
 
+// With "Фильтр" checked: channels of the current transponder only.
 void TfrmMain::ApplyTransponderFilter() {
     if (!FDataModule || !FilterItem->isChecked()) {
         return;
@@ -99,17 +105,21 @@ void TfrmMain::ApplyTransponderFilter() {
     if (transponders.IsEmpty()) {
         return;
     }
+    CommitPendingEdits();
     TMemTable& channels = FDataModule->ChannelTable;
     WithControlsDisabled({&channels}, [&] {
-        const std::string code = std::to_string(transponders.FieldByName("Code")->AsInteger());
+        const std::string code = std::to_string(FDataModule->TpFields().Code->AsInteger());
         channels.SetFilter("tpIdx=" + code + (PageControl1->currentIndex() == 0 ? TvKindSuffix : RadioKindSuffix));
     });
 }
 
+// "Фильтр" clicked (its check already flipped): narrows the lists to the current satellite, or
+// shows every row again.
 void TfrmMain::FilterItemClick(QObject* /*sender*/) {
     if (!FDataModule) {
         return;
     }
+    CommitPendingEdits();
     if (FilterItem->isChecked()) {
         ApplySatelliteFilter();
     } else {
@@ -117,6 +127,7 @@ void TfrmMain::FilterItemClick(QObject* /*sender*/) {
     }
 }
 
+// A press in the satellite grid: drag origin, then the lists follow the pressed satellite.
 void TfrmMain::SatDBGridMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/) {
     if (!FDataModule) {
         return;
@@ -125,10 +136,12 @@ void TfrmMain::SatDBGridMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*
     ApplySatelliteFilter();
 }
 
+// A key released in the satellite grid: the lists follow the satellite reached.
 void TfrmMain::SatDBGridKeyDown(QObject* /*sender*/, int /*key*/) {
     ApplySatelliteFilter();
 }
 
+// A press in the transponder grid: drag origin, then the channels follow the pressed transponder.
 void TfrmMain::TpDBGridMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/) {
     if (!FDataModule) {
         return;
@@ -137,14 +150,17 @@ void TfrmMain::TpDBGridMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/
     ApplyTransponderFilter();
 }
 
+// A key released in the transponder grid: the channels follow the transponder reached.
 void TfrmMain::TpDBGridKeyDown(QObject* /*sender*/, int /*key*/) {
     ApplyTransponderFilter();
 }
 
+// Painting a satellite cell: bold when a channel of the loaded image used the satellite.
 void TfrmMain::SatDBGridGetCellParams(TDBGridEh& grid, int viewRow, int /*column*/, QFont& font) {
     SetBoldWhenUsed(grid, viewRow, font);
 }
 
+// Painting a transponder cell: bold when a channel of the loaded image used the transponder.
 void TfrmMain::TpDBGridGetCellParams(TDBGridEh& grid, int viewRow, int /*column*/, QFont& font) {
     SetBoldWhenUsed(grid, viewRow, font);
 }

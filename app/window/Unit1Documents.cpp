@@ -12,6 +12,7 @@
 #include "SystemClock.h"
 #include "UploadImage.h"
 
+#include <ImageOpen.h>
 #include <MemoryStream.h>
 
 #include <QAbstractItemDelegate>
@@ -33,6 +34,8 @@ namespace {
 const char* const ReceiveInstruction = "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл";
 const char* const SendInstruction = "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл";
 const char* const DataErrorText = "Data Error !";
+const char* const SendEmptyListQuestion = "В списке нет ни одного канала. Отправить пустой список в STB? "
+                                          "Список каналов в приёмнике будет стёрт.";
 const char* const OpenCaptionStart = "Channel Editor for Tavrix DI-20 [";
 const char* const SaveAsCaptionStart = "Channel Editor for DI-20 [";
 const char* const CaptionEnd = "]";
@@ -122,66 +125,6 @@ void Converse(TfrmMain& window, ISerialPort& port, IClock* clock, TMemoryStream&
     conversation(port, realClock, user, stream);
 }
 
-// Detached views, attached again as often as they are owed however the command ends.
-class TDetachedViews {
-public:
-    explicit TDetachedViews(TDM_QD_20& dm) : FDm(dm) {}
-    ~TDetachedViews() {
-        for (; FOwed > 0; --FOwed) {
-            FDm.AttachViews();
-        }
-    }
-    TDetachedViews(const TDetachedViews&) = delete;
-    TDetachedViews& operator=(const TDetachedViews&) = delete;
-
-    void Detach() {
-        FDm.DetachViews();
-        ++FOwed;
-    }
-    void Attach() {
-        FDm.AttachViews();
-        --FOwed;
-    }
-    // The loader detaches on its own at its start and attaches again only when it succeeds.
-    void DetachedByLoader() { ++FOwed; }
-    void AttachedByLoader() { --FOwed; }
-
-private:
-    TDM_QD_20& FDm;
-    int FOwed = 0;
-};
-
-// A cell editor still open in a grid holds typed text the table has not seen yet: hand it to
-// the table, as leaving the cell would. Only the editor with the focus can still be open.
-void CommitOpenCellEditor(std::initializer_list<TDBGridEh*> grids) {
-    QWidget* focus = QApplication::focusWidget();
-    for (TDBGridEh* grid : grids) {
-        if (focus && grid->IsEditing() && grid->isAncestorOf(focus)) {
-            QWidget* editor = focus;
-            while (editor->parentWidget() && editor->parentWidget() != grid->viewport()) {
-                editor = editor->parentWidget();
-            }
-            QAbstractItemDelegate* delegate = grid->itemDelegate();
-            emit delegate->commitData(editor);
-            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-}
-
-void CancelPendingEdits(TDM_QD_20& dm) {
-    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
-        if (table->State() == dsEdit || table->State() == dsInsert) {
-            table->Cancel();
-        }
-    }
-}
-
-void PostPendingEdit(TMemTable& table) {
-    if (table.State() == dsEdit || table.State() == dsInsert) {
-        table.Post();
-    }
-}
-
 } // namespace
 
 void TfrmMain::SetLink(ISerialPort* port, IClock* clock) {
@@ -189,50 +132,50 @@ void TfrmMain::SetLink(ISerialPort* port, IClock* clock) {
     FLinkClock = clock;
 }
 
+// Replaces the list with the image of the named file, or with the receiver's when no such file
+// exists; a refused or missing image leaves the open list as it was.
 void TfrmMain::OpenDocument(const QString& name) {
-    // First of all: the name holds even when a later step fails.
-    DocFileName = name;
     if (!FDataModule) {
+        DocFileName = name;
         return;
     }
     TDM_QD_20& dm = *FDataModule;
 
+    // The new image is read and checked aside; only an image the loader takes replaces the open
+    // list. A file that cannot be read, a failed download or a refused image leave the document,
+    // its name, the caption, the grids and the commands exactly as they were.
     TMemoryStream stream;
     const QFileInfo file(name);
     if (!name.isEmpty() && file.exists() && !file.isDir()) {
         ReadImageFile(name, stream);
     } else {
-        // A failed download leaves the stream empty; the loader rejects it below.
         Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage);
+        if (stream.Size() == 0) {
+            return; // the conversation has shown its own message
+        }
     }
 
-    SetActivePage(TvPage);
-    FilterItem->setChecked(false);
-
-    {
-        TDetachedViews views(dm);
-        views.Detach();
-        dm.ResetTables();
-        views.DetachedByLoader();
-        bool loaded = false;
-        try {
-            loaded = dm.LoadImage(stream);
-        } catch (...) {
-            // The table refused a row (two satellites with one number): the rows before it stay,
-            // the refused one is dropped so that the next Save does not meet the same error.
-            CancelPendingEdits(dm);
-            throw;
+    TImageRefusal refusal;
+    const bool opened = OpenImage(dm, stream, refusal, [this] {
+        SetActivePage(TvPage);
+        FilterItem->setChecked(false);
+    });
+    if (!opened) {
+        // The message of a refused image as before, then the file and where the image went wrong.
+        QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : Text(DataErrorText);
+        if (!name.isEmpty()) {
+            text += QLatin1Char('\n') + QDir::toNativeSeparators(name);
         }
-        if (loaded) {
-            views.AttachedByLoader();
+        text += QLatin1Char('\n') + QString::fromStdString(refusal.Text());
+        if (refusal.DuplicateSatellite) {
+            FDialogs.ShowError(text); // what the table's refusal always showed: the error box
         } else {
-            dm.ResetTables();
-            FDialogs.ShowMessage(Text(DataErrorText));
-            views.Attach(); // the detach the rejected load left in place
+            FDialogs.ShowMessage(text);
         }
-        views.Attach();
+        return;
     }
 
+    DocFileName = name;
     setWindowTitle(Text(OpenCaptionStart) + name + Text(CaptionEnd));
     for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
         item->setEnabled(true);
@@ -241,16 +184,14 @@ void TfrmMain::OpenDocument(const QString& name) {
     PageControl1Change(PageControl1);
 }
 
+// Writes the list to the named file, or sends it to the receiver when the name is empty.
 void TfrmMain::SaveDocument(const QString& name) {
     if (!FDataModule) {
         return;
     }
     TDM_QD_20& dm = *FDataModule;
 
-    CommitOpenCellEditor({SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid});
-    PostPendingEdit(dm.SatelliteTable);
-    PostPendingEdit(dm.TransponderTable);
-    PostPendingEdit(dm.ChannelTable);
+    CommitPendingEdits();
 
     FilterItem->setChecked(false);
     SetActivePage(TvPage);
@@ -258,7 +199,6 @@ void TfrmMain::SaveDocument(const QString& name) {
     // The writer must see every row, not only those the current selection shows.
     dm.ClearFilters();
     TDetachedViews views(dm);
-    views.Detach();
     try {
         TMemoryStream stream;
         dm.WriteImage(stream);
@@ -278,22 +218,35 @@ void TfrmMain::SaveDocument(const QString& name) {
     PageControl1Change(PageControl1);
 }
 
+// "Получить c STB": the instruction, then the receiver's list replaces the open one.
 void TfrmMain::ReceivedtemClick(QObject* /*sender*/) {
     FDialogs.ShowMessage(Text(ReceiveInstruction));
     OpenDocument(QString());
 }
 
+// "Отправить в STB": the instruction, then the list goes to the receiver.
 void TfrmMain::SendItemClick(QObject* /*sender*/) {
+    // The receiver's list is replaced by what is sent: an empty one erases it. Count what Save
+    // would write, the row still being typed included.
+    if (FDataModule) {
+        CommitPendingEdits();
+        if (FDataModule->ChannelTable.RowCount() == 0 &&
+            FDialogs.Ask(Text(SendEmptyListQuestion), false, TAnswer::No) != TAnswer::Yes) {
+            return;
+        }
+    }
     FDialogs.ShowMessage(Text(SendInstruction));
     SaveDocument(QString());
 }
 
+// "Открыть" (Ctrl+O): the open dialog, then the chosen file.
 void TfrmMain::TBXItem1Click(QObject* /*sender*/) {
     if (OpenDialog1->Execute()) {
         OpenDocument(OpenDialog1->FileName);
     }
 }
 
+// "Сохранить" (Ctrl+S): to the document's file, or Save As when it has none.
 void TfrmMain::SaveItemClick(QObject* /*sender*/) {
     if (DocFileName.isEmpty()) {
         SaveAsItemClick(SaveAsItem);
@@ -302,6 +255,7 @@ void TfrmMain::SaveItemClick(QObject* /*sender*/) {
     }
 }
 
+// "Сохранить как...": the save dialog, then the list under the chosen name.
 void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
     if (!SaveDialog1->Execute()) {
         return;
@@ -313,12 +267,14 @@ void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
 }
 
 // The port name is taken as typed or picked, unchecked: the next conversation opens it.
+// The port box: a typed name accepted.
 void TfrmMain::TBXComboBoxItem1AcceptText(QObject* /*sender*/, const QString& text) {
     if (TBXComboBoxItem1->currentText() != text) {
         TBXComboBoxItem1->setCurrentText(text);
     }
 }
 
+// The port box: a name picked from the list.
 void TfrmMain::TBXComboBoxItem1Change(QObject* /*sender*/, const QString& text) {
     if (TBXComboBoxItem1->currentText() != text) {
         TBXComboBoxItem1->setCurrentText(text);

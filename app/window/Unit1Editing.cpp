@@ -4,7 +4,9 @@
 #include "TDBGridEh.h"
 #include "Unit1.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QApplication>
 
 #include <string>
 
@@ -14,21 +16,8 @@ namespace {
 // itself gives -1 for "no row", which counts as no origin as well.
 constexpr qint32 NoDragOrigin = 0;
 
-// The multi-row deletes run with the views cut off; whatever happens, they come back when the
-// command ends, so an error on the way still leaves the grids showing the tables.
-class TViewsDetached {
-public:
-    explicit TViewsDetached(TDM_QD_20& dataModule) : FDataModule(dataModule) { FDataModule.DetachViews(); }
-    ~TViewsDetached() { FDataModule.AttachViews(); }
-    TViewsDetached(const TViewsDetached&) = delete;
-    TViewsDetached& operator=(const TViewsDetached&) = delete;
-
-private:
-    TDM_QD_20& FDataModule;
-};
-
-std::string CodeText(TMemTable& table) {
-    return std::to_string(table.FieldByName("Code")->AsInteger());
+std::string CodeText(const TField* code) {
+    return std::to_string(code->AsInteger());
 }
 
 void AppendAndPost(TMemTable& table) {
@@ -52,40 +41,51 @@ std::string SortFieldOf(const TDBGridEh& grid, TMemTable& table, int column) {
 
 // --- adding: the table's defaults place the new row; no filter is applied again ---
 
+// "Добавить спутник": a new satellite with the table's defaults.
 void TfrmMain::TBXItem16Click(QObject* /*sender*/) {
     if (FDataModule) {
+        CommitPendingEdits();
         AppendAndPost(FDataModule->SatelliteTable);
     }
 }
 
+// "Добавить транспондер" (satellite and transponder menus): a new transponder of the current satellite.
 void TfrmMain::TBXItem7Click(QObject* /*sender*/) {
     if (FDataModule) {
+        CommitPendingEdits();
         AppendAndPost(FDataModule->TransponderTable);
     }
 }
 
+// "Добавить канал" (transponder and channel menus): a new TV channel of the current transponder.
 void TfrmMain::TBXItem12Click(QObject* /*sender*/) {
     if (FDataModule) {
+        CommitPendingEdits();
         AppendAndPost(FDataModule->ChannelTable);
     }
 }
 
 // --- deleting ---
 
+// "Удалить канал", Ctrl+Del in a channel grid: deletes the current channel.
 void TfrmMain::TBXItem2Click(QObject* /*sender*/) {
     if (FDataModule) {
+        CommitPendingEdits();
         // An empty view refuses with the table's own message, which the user sees.
         FDataModule->ChannelTable.Delete();
     }
 }
 
+// "Удалить транспондер", Ctrl+Del in TpDBGrid: deletes the current transponder with its channels.
 void TfrmMain::TBXItem5Click(QObject* /*sender*/) {
     if (!FDataModule || FDataModule->TransponderTable.IsEmpty()) {
         return;
     }
+    CommitPendingEdits();
     TMemTable& transponders = FDataModule->TransponderTable;
-    const TViewsDetached detached(*FDataModule);
-    FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(transponders));
+    // The multi-row deletes run with the views cut off; they come back however the command ends.
+    const TDetachedViews detached(*FDataModule);
+    FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(FDataModule->TpFields().Code));
     transponders.Delete();
     if (FilterItem->isChecked()) {
         ApplyTransponderFilter();
@@ -94,13 +94,15 @@ void TfrmMain::TBXItem5Click(QObject* /*sender*/) {
     }
 }
 
+// "Удалить спутник", Ctrl+Del in SatDBGrid: deletes the current satellite with its transponders and channels.
 void TfrmMain::TBXItem17Click(QObject* /*sender*/) {
     if (!FDataModule || FDataModule->SatelliteTable.IsEmpty()) {
         return;
     }
+    CommitPendingEdits();
     TMemTable& satellites = FDataModule->SatelliteTable;
-    const TViewsDetached detached(*FDataModule);
-    const std::string code = CodeText(satellites);
+    const TDetachedViews detached(*FDataModule);
+    const std::string code = CodeText(FDataModule->SatFields().Code);
     FDataModule->DeleteTranspondersByFilter("SatIndex=" + code);
     FDataModule->DeleteChannelsByFilter("SatIndex=" + code);
     satellites.Delete();
@@ -113,24 +115,28 @@ void TfrmMain::TBXItem17Click(QObject* /*sender*/) {
     }
 }
 
+// "Удалить каналы" in the satellite menu: deletes the current satellite's TV and radio channels.
 void TfrmMain::TBXItem4Click(QObject* /*sender*/) {
     if (!FDataModule || FDataModule->SatelliteTable.IsEmpty()) {
         return;
     }
-    const TViewsDetached detached(*FDataModule);
-    FDataModule->DeleteChannelsByFilter("SatIndex=" + CodeText(FDataModule->SatelliteTable));
+    CommitPendingEdits();
+    const TDetachedViews detached(*FDataModule);
+    FDataModule->DeleteChannelsByFilter("SatIndex=" + CodeText(FDataModule->SatFields().Code));
     // With the switch on the channel grids stay empty until the next master click or key.
     if (!FilterItem->isChecked()) {
         PageControl1Change(PageControl1);
     }
 }
 
+// "Удалить каналы" in the transponder menu: deletes the current transponder's channels.
 void TfrmMain::TBXItem19Click(QObject* /*sender*/) {
     if (!FDataModule || FDataModule->TransponderTable.IsEmpty()) {
         return;
     }
-    const TViewsDetached detached(*FDataModule);
-    FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(FDataModule->TransponderTable));
+    CommitPendingEdits();
+    const TDetachedViews detached(*FDataModule);
+    FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(FDataModule->TpFields().Code));
     if (!FilterItem->isChecked()) {
         PageControl1Change(PageControl1);
     }
@@ -138,12 +144,14 @@ void TfrmMain::TBXItem19Click(QObject* /*sender*/) {
 
 // --- dragging: a press records the pressed row, the release in the same kind of grid drops it ---
 
+// A press in a channel grid: the pressed row is the drag origin.
 void TfrmMain::SVC_TVGridEhMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/) {
     if (FDataModule) {
         ChannelDragRecNo = FDataModule->ChannelTable.RecNo();
     }
 }
 
+// The release in a channel grid: the dragged channel moves to the drop row.
 void TfrmMain::SVC_TVGridEhMouseUp(QObject* /*sender*/, Qt::MouseButton /*button*/) {
     const qint32 origin = ChannelDragRecNo;
     ChannelDragRecNo = NoDragOrigin;
@@ -152,6 +160,7 @@ void TfrmMain::SVC_TVGridEhMouseUp(QObject* /*sender*/, Qt::MouseButton /*button
     }
 }
 
+// The release in the satellite or transponder grid: the dragged row moves to the drop row.
 void TfrmMain::TpDBGridMouseUp(QObject* sender, Qt::MouseButton /*button*/) {
     const qint32 origin = ListDragRecNo;
     ListDragRecNo = NoDragOrigin;
@@ -184,8 +193,38 @@ void TfrmMain::MoveDraggedRecord(TMemTable& table, int origin) {
     table.Refresh();
 }
 
+// --- text still in a cell editor ---
+
+// A cell editor still open in a grid holds typed text the table has not seen yet: hand it to the
+// table, as leaving the cell would, and post the row, before a command re-filters, re-sorts or
+// writes the tables. Only the editor with the focus can still be open.
+void TfrmMain::CommitPendingEdits() {
+    QWidget* focus = QApplication::focusWidget();
+    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+        if (focus && grid->IsEditing() && grid->isAncestorOf(focus)) {
+            QWidget* editor = focus;
+            while (editor->parentWidget() && editor->parentWidget() != grid->viewport()) {
+                editor = editor->parentWidget();
+            }
+            QAbstractItemDelegate* delegate = grid->itemDelegate();
+            emit delegate->commitData(editor);
+            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    if (!FDataModule) {
+        return;
+    }
+    for (TMemTable* table :
+         {&FDataModule->SatelliteTable, &FDataModule->TransponderTable, &FDataModule->ChannelTable}) {
+        if (table->State() == dsEdit || table->State() == dsInsert) {
+            table->Post();
+        }
+    }
+}
+
 // --- sorting by column titles ---
 
+// A title click in any of the four grids: steps the column's sort marker and sorts its table.
 void TfrmMain::TpDBGridTitleClick(TDBGridEh* grid, int column) {
     if (!grid || column < 0 || column >= grid->ColumnCount()) {
         return;
@@ -194,6 +233,7 @@ void TfrmMain::TpDBGridTitleClick(TDBGridEh* grid, int column) {
     if (!table) {
         return;
     }
+    CommitPendingEdits();
     // A title click has no press of its own: a drag origin still waiting now (a press whose release
     // a context menu took) must not turn the release that ends this click into a move.
     if (grid == SatDBGrid || grid == TpDBGrid) {

@@ -36,6 +36,7 @@ class TSilentDialogs : public IUserDialogs {
 public:
     void ShowMessage(const QString&) override {}
     void ShowError(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    TAnswer Ask(const QString&, bool, TAnswer defaultAnswer) override { return defaultAnswer; }
     QString OpenFileName(const TFileDialogOptions&) override { return {}; }
     QString SaveFileName(const TFileDialogOptions&) override { return {}; }
 };

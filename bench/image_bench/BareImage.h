@@ -2,24 +2,26 @@
 // The baseline the image benchmarks compare against: the same bytes parsed into plain structs
 // and serialised back, with the same bounds checks and name conversions, but no tables.
 
+#include "ImageFormat.h"
+
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
+// The numbers of a record by its fields' places in the record layout, and its name.
 struct BareSatellite {
-    int Number = 0, LnbType = 0, LnbPower = 0, Diseqc10Tone = 0, Diseqc10Pos = 0, Diseqc12Pos = 0, Diseqc12 = 0;
-    int SkewOnOff = 0, SkewH = 0, SkewV = 0, Diseqc11Pos = 0, Switch22k = 0, LnbLow = 0, LnbHigh = 0;
-    int ModulateType = 0, Longitude[4] = {0, 0, 0, 0};
+    int Values[std::size(ImageFormat::SatelliteFields)] = {};
     std::string Name;
 };
 
 struct BareTransponder {
-    int Satellite = 0, Freq = 0, Symbol = 0, Polarisation = 0, Fec = 0, FreqOffset = 0;
+    int Values[std::size(ImageFormat::TransponderFields)] = {};
     std::string NetworkName;
 };
 
 struct BareChannel {
-    int Transponder = 0, ServiceId = 0, Scrambled = 0, Audio = 0, VideoPid = 0, PcrPid = 0, ProgType = 0, AudioPid = 0;
+    int Values[std::size(ImageFormat::ChannelFields)] = {};
     std::string Name;
 };
 

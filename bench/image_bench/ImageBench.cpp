@@ -104,10 +104,10 @@ int main(int argc, char** argv) {
     TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nMaximal image, 65,535 records (%zu bytes):\n", MaximalBytes().size());
-    PrintFigure(reporter, "LoadImage (tables filled, used marks set)", "BM_LoadImage", "BM_BareParse", "bare parse", 10,
+    PrintFigure(reporter, "LoadImage (tables filled, used marks set)", "BM_LoadImage", "BM_BareParse", "bare parse", 4,
                 60);
-    PrintFigure(reporter, "WriteImage (renumbered, N posted)", "BM_WriteImage", "BM_BareSerialise", "bare serialise",
-                10, 0);
+    PrintFigure(reporter, "WriteImage (renumbered, N posted)", "BM_WriteImage", "BM_BareSerialise", "bare serialise", 3,
+                0);
     benchmark::Shutdown();
     return 0;
 }

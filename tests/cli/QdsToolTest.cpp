@@ -117,9 +117,13 @@ void QdsToolTest::failures_data() {
                                        << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
     QTest::newRow("dump a folder") << QStringList{"dump", QStringLiteral(QDS_FIXTURES_DIR)} << 1
                                    << QByteArray("qdstool: cannot read ");
-    QTest::newRow("dump rejected image") << QStringList{"dump", "@t-alone.qds"} << 1 << QByteArray("Data Error !\n");
+    // The reason comes on the second line: where the image stopped making sense and what was expected there.
+    QTest::newRow("dump rejected image")
+        << QStringList{"dump", "@t-alone.qds"} << 1
+        << QByteArray("Data Error !\nbyte 1: the rest of the 5-byte header expected, found the end of the image\n");
     QTest::newRow("dump table error") << QStringList{"dump", "@duplicate.qds"} << 1
-                                      << QByteArray("Duplicate index value. Operation aborted.\n");
+                                      << QByteArray("Duplicate index value. Operation aborted.\n"
+                                                    "byte 47: a new satellite number expected, found 4 again\n");
     QTest::newRow("resave missing file") << QStringList{"resave", missing, "@out.qds"} << 1
                                          << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
     QTest::newRow("resave to a missing folder") << QStringList{"resave", Fixture("small.qds"), missing} << 1
@@ -143,9 +147,12 @@ void QdsToolTest::failures() {
 void QdsToolTest::failedResaveLeavesTheTarget_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("rejected image") << QStringLiteral("t-alone.qds") << QByteArray("Data Error !\n");
+    QTest::newRow("rejected image")
+        << QStringLiteral("t-alone.qds")
+        << QByteArray("Data Error !\nbyte 1: the rest of the 5-byte header expected, found the end of the image\n");
     QTest::newRow("table error") << QStringLiteral("duplicate.qds")
-                                 << QByteArray("Duplicate index value. Operation aborted.\n");
+                                 << QByteArray("Duplicate index value. Operation aborted.\n"
+                                               "byte 47: a new satellite number expected, found 4 again\n");
 }
 
 void QdsToolTest::failedResaveLeavesTheTarget() {

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -78,6 +79,8 @@ private slots:
     void transponderName();
     void namesThroughCaches();
     void namesFollowEveryAssignment();
+    void editShowsFreshNames();
+    void largestCodeNumbersWithoutOverflow();
     void newSatelliteGivenAnotherCode();
     void deferredComputesLookLikeComputingEveryAssignment();
     void cachesReachCodesBeyondTheirFirstSize();
@@ -583,6 +586,39 @@ void DataModuleTest::cachesReachCodesBeyondTheirFirstSize() {
         QCOMPARE(dm.SatName(code), std::string("Odd"));
     }
     QVERIFY(dm.SatNameCacheCapacity() < std::size_t(4) << 20);
+}
+
+void DataModuleTest::editShowsFreshNames() {
+    TDM_QD_20 dm;
+    AddSatellite(dm, 0, "Astra");
+    AddTransponder(dm, 0);
+    AddChannel(dm, 0, 0, 1);
+    dm.SatelliteTable.First();
+    dm.SatelliteTable.Edit();
+    dm.SatelliteTable.FieldByName("sat_name")->SetAsString("Hot Bird");
+    dm.SatelliteTable.Post();
+    // The rows below were stored with the old name; put in edit they read what a fetch shows.
+    for (TMemTable* table : {&dm.TransponderTable, &dm.ChannelTable}) {
+        table->First();
+        table->Edit();
+        QCOMPARE(Str(*table, "SatName"), QString("Hot Bird"));
+        table->Cancel();
+    }
+}
+
+void DataModuleTest::largestCodeNumbersWithoutOverflow() {
+    // Codes grow by one with every row added and are never given back: the last one there is must
+    // still get a position number (this runs under UBSan too).
+    TDM_QD_20 dm;
+    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
+        table->Append();
+        table->FieldByName("Code")->SetAsInteger(std::numeric_limits<int>::max() - 1);
+        table->Post();
+        table->Append();
+        QCOMPARE(table->FieldByName("Code")->AsInteger(), std::numeric_limits<int>::max());
+        QCOMPARE(table->FieldByName("N")->AsInteger(), std::numeric_limits<int>::max());
+        table->Post();
+    }
 }
 
 void DataModuleTest::resetTables() {

@@ -2,6 +2,7 @@
 // Open again. Crashes, reads out of bounds and a round trip that changes the image all stop it.
 
 #include "Dmform.h"
+#include "ImageOpen.h"
 #include "MemoryStream.h"
 
 #include <cstdint>
@@ -46,7 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One data module for the run, as in the editor: caches left by earlier inputs stay.
     static TDM_QD_20* dm = new TDM_QD_20();
     const std::vector<std::uint8_t> bytes(data, data + size);
-    if (!Open(*dm, bytes))
+    // The check before an open and the loader must agree on every image, and on why they refuse it.
+    TImageRefusal checked;
+    const bool passes = CheckImage(TMemoryStream(bytes), checked);
+    const bool loads = Open(*dm, bytes);
+    if (passes != loads || (!loads && checked.Text() != dm->LoadRefusal().Text()))
+        std::abort();
+    if (!loads)
         return 0;
     if (dm->SatelliteTable.DisableCount() != 0)
         std::abort();

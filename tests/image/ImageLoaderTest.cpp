@@ -3,6 +3,7 @@
 
 #include "Dmform.h"
 #include "ImageBuilder.h"
+#include "ImageOpen.h"
 #include "TableRows.h"
 
 #include <QDir>
@@ -49,7 +50,10 @@ ImageBuilder FieldImage() {
                        "bad0ddd0db00000000000000000000" // "Канал"
                        "00");
     ImageBuilder image;
-    image.Raw(s).Set(2, 7).Raw(h).Set(2, 7).Raw(p).Set(2, 0);
+    using namespace ImageFormat;
+    image.Raw(s).Set(SatelliteFields, "Code", 7);
+    image.Raw(h).Set(TransponderFields, "SatIndex", 7);
+    image.Raw(p).Set(ChannelFields, "tpIdx", 0);
     return image;
 }
 
@@ -82,6 +86,8 @@ private slots:
     void usedMarksMatchASearchOfTheChannels();
     void readsFromTheStart();
     void replacesSortedFilteredTables();
+    void refusedOpenLeavesTheDatabase_data();
+    void refusedOpenLeavesTheDatabase();
 };
 
 void ImageLoaderTest::emptyImage() {
@@ -98,36 +104,67 @@ void ImageLoaderTest::rejected_data() {
     QTest::addColumn<int>("satellites");
     QTest::addColumn<int>("transponders");
     QTest::addColumn<int>("channels");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("empty") << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("T alone") << QByteArray("T") << 0 << 0 << 0;
-    QTest::newRow("wrong first byte") << Hex("5803000057") << 0 << 0 << 0;
-    QTest::newRow("lower-case t") << Hex("7403000057") << 0 << 0 << 0;
+    const QString endOfImage = QStringLiteral("expected, found the end of the image");
+    QTest::newRow("empty") << QByteArray() << 0 << 0 << 0
+                           << QStringLiteral("byte 0: the header tag 'T' expected, found an empty image");
+    QTest::newRow("T alone") << QByteArray("T") << 0 << 0 << 0
+                             << QStringLiteral("byte 1: the rest of the 5-byte header ") + endOfImage;
+    QTest::newRow("wrong first byte") << Hex("5803000057") << 0 << 0 << 0
+                                      << QStringLiteral("byte 0: the header tag 'T' expected, found 0x58");
+    QTest::newRow("lower-case t") << Hex("7403000057") << 0 << 0 << 0
+                                  << QStringLiteral("byte 0: the header tag 'T' expected, found 0x74");
 
     // Every cut of a valid image: only whole records become rows.
     ImageBuilder base;
     base.Satellite(1).Transponder(1).Channel(0).Channel(0);
     const QByteArray whole = base.Bytes();
     const int ends[] = {5, 47, 78, 110, 142};
+    const char* const kinds[] = {"satellite record of 42", "transponder record of 31", "channel record of 32",
+                                 "channel record of 32"};
     for (int length = 0; length < whole.size(); ++length) {
         int complete = 0;
         while (complete < 4 && ends[complete + 1] <= length)
             ++complete;
-        QTest::addRow("cut at %d", length)
-            << whole.left(length) << (complete >= 1 ? 1 : 0) << (complete >= 2 ? 1 : 0) << qMax(0, complete - 2);
+        QString reason;
+        if (length == 0)
+            reason = QStringLiteral("byte 0: the header tag 'T' expected, found an empty image");
+        else if (length < 5)
+            reason = QStringLiteral("byte %1: the rest of the 5-byte header ").arg(length) + endOfImage;
+        else if (length == ends[complete])
+            reason = QStringLiteral("byte %1: record %2 of the 4 the header counts ").arg(length).arg(complete + 1) +
+                     endOfImage;
+        else
+            reason = QStringLiteral("byte %1: a %2 bytes expected, found the end of the image after %3")
+                         .arg(ends[complete])
+                         .arg(QLatin1String(kinds[complete]))
+                         .arg(length - ends[complete]);
+        QTest::addRow("cut at %d", length) << whole.left(length) << (complete >= 1 ? 1 : 0) << (complete >= 2 ? 1 : 0)
+                                           << qMax(0, complete - 2) << reason;
     }
-    QTest::newRow("count larger than the records") << base.Bytes(5) << 1 << 1 << 2;
-    QTest::newRow("count 65535, four records") << base.Bytes(0xFFFF) << 1 << 1 << 2;
+    QTest::newRow("count larger than the records")
+        << base.Bytes(5) << 1 << 1 << 2
+        << QStringLiteral("byte 142: record 5 of the 5 the header counts ") + endOfImage;
+    QTest::newRow("count 65535, four records")
+        << base.Bytes(0xFFFF) << 1 << 1 << 2
+        << QStringLiteral("byte 142: record 5 of the 65535 the header counts ") + endOfImage;
 
     ImageBuilder lowerTag;
-    lowerTag.Satellite(1).Satellite(2).Set(0, 's').Transponder(1);
-    QTest::newRow("device tag in an image") << lowerTag.Bytes() << 1 << 0 << 0;
+    lowerTag.Satellite(1).Satellite(2).Tag('s').Transponder(1);
+    QTest::newRow("device tag in an image")
+        << lowerTag.Bytes() << 1 << 0 << 0
+        << QStringLiteral("byte 47: a record tag 'S', 'H' or 'P' expected, found 0x73");
     ImageBuilder endTag;
     endTag.Satellite(1).Transponder(1).Raw("E");
-    QTest::newRow("end tag counted as a record") << endTag.Bytes() << 1 << 1 << 0;
+    QTest::newRow("end tag counted as a record")
+        << endTag.Bytes() << 1 << 1 << 0
+        << QStringLiteral("byte 78: a record tag 'S', 'H' or 'P' expected, found 0x45");
     ImageBuilder zeroTag;
     zeroTag.Channel(0).Raw(QByteArray(40, '\0'));
-    QTest::newRow("zero bytes where a record begins") << zeroTag.Bytes() << 0 << 0 << 1;
+    QTest::newRow("zero bytes where a record begins")
+        << zeroTag.Bytes() << 0 << 0 << 1
+        << QStringLiteral("byte 37: a record tag 'S', 'H' or 'P' expected, found 0x00");
 }
 
 void ImageLoaderTest::rejected() {
@@ -135,8 +172,14 @@ void ImageLoaderTest::rejected() {
     QFETCH(int, satellites);
     QFETCH(int, transponders);
     QFETCH(int, channels);
+    QFETCH(QString, reason);
     TDM_QD_20 dm;
     QVERIFY(!Load(dm, bytes));
+    QCOMPARE(QString::fromStdString(dm.LoadRefusal().Text()), reason);
+    // The check before an open refuses the same bytes for the same reason.
+    TImageRefusal checked;
+    QVERIFY(!CheckImage(ImageBuilder::StreamOf(bytes), checked));
+    QCOMPARE(QString::fromStdString(checked.Text()), reason);
     if (satellites >= 0) {
         QCOMPARE(dm.SatelliteTable.RecordCount(), satellites);
         QCOMPARE(dm.TransponderTable.RecordCount(), transponders);
@@ -161,8 +204,11 @@ void ImageLoaderTest::duplicateSatelliteNumber() {
     } catch (const EDatabaseError& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Duplicate index value. Operation aborted."));
     }
-    QCOMPARE(dm.SatelliteTable.State(), dsInsert);
-    dm.SatelliteTable.Cancel();
+    // The refused satellite never became a row: nothing is left pending for a later Save to meet.
+    QCOMPARE(dm.SatelliteTable.State(), dsBrowse);
+    QVERIFY(dm.LoadRefusal().DuplicateSatellite);
+    QCOMPARE(QString::fromStdString(dm.LoadRefusal().Text()),
+             QStringLiteral("byte 78: a new satellite number expected, found 4 again"));
     QCOMPARE(dm.SatelliteTable.RecordCount(), 1);
     QCOMPARE(TextAt(dm.SatelliteTable, 0, "sat_name"), QByteArray("First"));
     QCOMPARE(dm.TransponderTable.RecordCount(), 1);
@@ -455,6 +501,53 @@ void ImageLoaderTest::replacesSortedFilteredTables() {
     QCOMPARE(IntAt(dm.ChannelTable, 1, "s_Id"), 1);
     QCOMPARE(IntAt(dm.ChannelTable, 2, "Code"), 2);
     QCOMPARE(IntAt(dm.SatelliteTable, 0, "Code"), 2);
+}
+
+void ImageLoaderTest::refusedOpenLeavesTheDatabase_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("duplicate");
+    ImageBuilder cut;
+    cut.Satellite(3).Transponder(3).Channel(0);
+    QTest::newRow("text file") << QByteArray("not an image\n") << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("cut in a record") << cut.Bytes().left(60) << false;
+    ImageBuilder duplicate;
+    duplicate.Satellite(5).Transponder(5).Satellite(5).Channel(0);
+    QTest::newRow("two satellites 5") << duplicate.Bytes() << true;
+}
+
+void ImageLoaderTest::refusedOpenLeavesTheDatabase() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, duplicate);
+    ImageBuilder first;
+    first.Satellite(1, "Kept").Transponder(1).Channel(0, 30).Channel(0, 10, 0).Channel(0, 20);
+    TDM_QD_20 dm;
+    TImageRefusal refusal;
+    TMemoryStream opened = first.Stream();
+    QVERIFY(OpenImage(dm, opened, refusal));
+    dm.ChannelTable.SortFields = "s_Id";
+    dm.ChannelTable.SortDefault();
+    dm.ChannelTable.SetFilter("ChTyp=1");
+    dm.ChannelTable.Last();
+    TMemoryStream before;
+    dm.WriteImage(before);
+    dm.ChannelTable.Last();
+
+    bool replaced = false;
+    TMemoryStream refused = ImageBuilder::StreamOf(bytes);
+    QVERIFY(!OpenImage(dm, refused, refusal, [&] { replaced = true; }));
+    QVERIFY(!replaced);
+    QCOMPARE(refusal.DuplicateSatellite, duplicate);
+    QVERIFY(!refusal.Text().empty());
+    // Rows, filter, sort, cursor and views as before the attempt.
+    QVERIFY(ViewsAttached(dm));
+    QCOMPARE(dm.ChannelTable.Filter(), std::string("ChTyp=1"));
+    QVERIFY(dm.ChannelTable.Sorted());
+    QCOMPARE(dm.ChannelTable.CurrentViewIndex(), 1);
+    QCOMPARE(TextAt(dm.SatelliteTable, 0, "sat_name"), QByteArray("Kept"));
+    TMemoryStream after;
+    dm.WriteImage(after);
+    QCOMPARE(ImageBuilder::BytesOf(after), ImageBuilder::BytesOf(before));
 }
 
 QTEST_GUILESS_MAIN(ImageLoaderTest)

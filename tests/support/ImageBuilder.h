@@ -11,52 +11,61 @@
 class ImageBuilder {
 public:
     ImageBuilder& Satellite(int number, const QByteArray& name = "Sat", int lnbPower = 1) {
-        QByteArray r(int(ImageFormat::SatelliteRecordSize), '\0');
-        r[0] = char(ImageFormat::SatelliteTag);
-        r[1] = char(ImageFormat::SatelliteLengthByte);
-        r[2] = char(number);
-        r[4] = char(lnbPower);
-        PutWord(r, 14, 9750);
-        PutWord(r, 16, 10600);
-        r.replace(18, qMin<int>(int(name.size()), 18), name.left(18));
-        r[36] = 1;
+        using namespace ImageFormat;
+        QByteArray r = NewRecord(SatelliteTag, SatelliteRecordSize, SatelliteLengthByte);
+        Put(r, SatelliteFields, "Code", number);
+        Put(r, SatelliteFields, "LnbPower", lnbPower);
+        Put(r, SatelliteFields, "lnb_low", 9750);
+        Put(r, SatelliteFields, "lnb_high", 10600);
+        PutName(r, RecordField(SatelliteFields, "sat_name"), name);
+        Put(r, SatelliteFields, "ModulateType", 1);
         return Add(r);
     }
     ImageBuilder& Transponder(int satNo, int freq = 11766, int symbol = 27500, int polarisation = 1,
                               const QByteArray& name = QByteArray()) {
-        QByteArray r(int(ImageFormat::TransponderRecordSize), '\0');
-        r[0] = char(ImageFormat::TransponderTag);
-        r[1] = char(ImageFormat::TransponderLengthByte);
-        r[2] = char(satNo);
-        PutWord(r, 3, freq);
-        PutWord(r, 5, symbol);
-        r[7] = char(polarisation);
-        r.replace(10, qMin<int>(int(name.size()), 20), name.left(20));
+        using namespace ImageFormat;
+        QByteArray r = NewRecord(TransponderTag, TransponderRecordSize, TransponderLengthByte);
+        Put(r, TransponderFields, "SatIndex", satNo);
+        Put(r, TransponderFields, "Freq", freq);
+        Put(r, TransponderFields, "Symbol", symbol);
+        Put(r, TransponderFields, "H_V", polarisation);
+        PutName(r, RecordField(TransponderFields, "network_name"), name);
         return Add(r);
     }
     ImageBuilder& Channel(int transponder, int serviceId = 1, int videoPid = 101, const QByteArray& name = "Chan",
                           int scrambled = 0) {
-        QByteArray r(int(ImageFormat::ChannelRecordSize), '\0');
-        r[0] = char(ImageFormat::ChannelTag);
-        r[1] = char(ImageFormat::ChannelLengthByte);
-        PutWord(r, 2, transponder);
-        PutWord(r, 4, serviceId);
-        r[6] = char(scrambled);
-        PutWord(r, 8, videoPid);
-        PutWord(r, 10, videoPid);
-        PutWord(r, 14, videoPid + 1);
-        r.replace(16, qMin<int>(int(name.size()), 15), name.left(15));
+        using namespace ImageFormat;
+        QByteArray r = NewRecord(ChannelTag, ChannelRecordSize, ChannelLengthByte);
+        Put(r, ChannelFields, "tpIdx", transponder);
+        Put(r, ChannelFields, "s_Id", serviceId);
+        Put(r, ChannelFields, "isCas", scrambled);
+        Put(r, ChannelFields, "V_Pid", videoPid);
+        Put(r, ChannelFields, "Pcr_Pid", videoPid);
+        Put(r, ChannelFields, "A_Pid", videoPid + 1);
+        PutName(r, RecordField(ChannelFields, "prog_name"), name);
         return Add(r);
+    }
+    // Changes a field of the last record, as a raw byte where a flag is concerned (a flag byte of
+    // 2 is worth testing), and recomputes its checksum.
+    template <class TFields, std::size_t Count>
+    ImageBuilder& Set(const ImageFormat::TRecordField<TFields> (&fields)[Count], const char* field, int value) {
+        const auto& entry = ImageFormat::RecordField(fields, field);
+        QByteArray& r = FRecords.last();
+        if (entry.Coding == ImageFormat::TCoding::Flag)
+            r[entry.Offset] = char(value);
+        else
+            Put(r, fields, field, value);
+        return Seal(r);
     }
     // A record exactly as given: no checksum is computed.
     ImageBuilder& Raw(const QByteArray& record) {
         FRecords.append(record);
         return *this;
     }
-    // Changes one byte of the last record and recomputes its checksum.
-    ImageBuilder& Set(int offset, int value) {
+    // Changes the tag of the last record and recomputes its checksum.
+    ImageBuilder& Tag(char tag) {
         QByteArray& r = FRecords.last();
-        r[offset] = char(value);
+        r[int(ImageFormat::TagOffset)] = tag;
         return Seal(r);
     }
     // Puts a value in the last record's checksum byte.
@@ -78,12 +87,13 @@ public:
     TMemoryStream Stream(int count = -1) const { return StreamOf(Bytes(count)); }
 
     static QByteArray Header(int count) {
-        QByteArray h;
-        h += char(ImageFormat::HeaderTag);
-        h += char(ImageFormat::HeaderVersion);
-        h += char((count >> 8) & 0xFF);
-        h += char(count & 0xFF);
-        h += char(ByteSum(reinterpret_cast<const std::uint8_t*>(h.constData()), 4));
+        using namespace ImageFormat;
+        QByteArray h(int(HeaderSize), '\0');
+        h[0] = char(HeaderTag);
+        h[int(HeaderVersionOffset)] = char(HeaderVersion);
+        h[int(HeaderCountOffset)] = char((count >> 8) & 0xFF);
+        h[int(HeaderCountOffset) + 1] = char(count & 0xFF);
+        h[int(HeaderSumOffset)] = char(ByteSum(reinterpret_cast<const std::uint8_t*>(h.constData()), HeaderSumOffset));
         return h;
     }
     static TMemoryStream StreamOf(const QByteArray& bytes) {
@@ -94,15 +104,27 @@ public:
     }
 
 private:
-    static void PutWord(QByteArray& r, int offset, int value) {
-        r[offset] = char(value & 0xFF);
-        r[offset + 1] = char((value >> 8) & 0xFF);
+    static QByteArray NewRecord(std::uint8_t tag, std::size_t size, std::uint8_t lengthByte) {
+        QByteArray r(int(size), '\0');
+        r[int(ImageFormat::TagOffset)] = char(tag);
+        r[int(ImageFormat::LengthOffset)] = char(lengthByte);
+        return r;
+    }
+    template <class TFields, std::size_t Count>
+    static void Put(QByteArray& r, const ImageFormat::TRecordField<TFields> (&fields)[Count], const char* field,
+                    int value) {
+        ImageFormat::WriteNumber(reinterpret_cast<std::uint8_t*>(r.data()), ImageFormat::RecordField(fields, field),
+                                 value);
+    }
+    // Names are given as they lie in the image: in the receiver's encoding, cut to the window.
+    template <class TEntry> static void PutName(QByteArray& r, const TEntry& entry, const QByteArray& name) {
+        r.replace(entry.Offset, qMin<int>(int(name.size()), entry.Width), name.left(entry.Width));
     }
     ImageBuilder& Seal(QByteArray& r) {
-        const int last = int(r.size()) - 1;
+        const int last = int(ImageFormat::ChecksumOffset(std::size_t(r.size())));
         std::uint8_t sum = ByteSum(reinterpret_cast<const std::uint8_t*>(r.constData()), std::size_t(last));
         // As the writer does: a satellite is skipped only where a test asks for it.
-        if (r[0] == char(ImageFormat::SatelliteTag) && sum == ImageFormat::SkipMark)
+        if (r[int(ImageFormat::TagOffset)] == char(ImageFormat::SatelliteTag) && sum == ImageFormat::SkipMark)
             ++sum;
         r[last] = char(sum);
         return *this;

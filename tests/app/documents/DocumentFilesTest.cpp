@@ -141,73 +141,70 @@ private slots:
         QVERIFY(DocumentCommandsDisabled(W()));
     }
 
-    void rejectedImageLeavesAnEmptyDatabase_data() {
+    // A refused open, whatever refused it, leaves the open document as it was; the next Save
+    // writes the document's own file, never the refused one.
+    void refusedOpenKeepsTheOpenDocument_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // after the file's name on its own line
+        QTest::addColumn<bool>("errorBox");
         ImageBuilder twoSatellites;
         twoSatellites.Satellite(1).Satellite(2);
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("no header tag") << twoSatellites.Bytes().mid(1);
-        QTest::newRow("header cut short") << QByteArray("T\x03\x00", 3);
-        QTest::newRow("fewer records than the header counts") << twoSatellites.Bytes(3);
-        QTest::newRow("unknown record tag") << twoSatellites.Bytes(3) + QByteArray(42, 'Q');
+        QTest::newRow("empty file") << QByteArray() << "byte 0: the header tag 'T' expected, found an empty image"
+                                    << false;
+        QTest::newRow("text file") << QByteArray("channels.txt\n") << "byte 0: the header tag 'T' expected, found 0x63"
+                                   << false;
+        QTest::newRow("no header tag") << twoSatellites.Bytes().mid(1)
+                                       << "byte 0: the header tag 'T' expected, found 0x03" << false;
+        QTest::newRow("header cut short")
+            << QByteArray("T\x03\x00", 3)
+            << "byte 3: the rest of the 5-byte header expected, found the end of the image" << false;
+        QTest::newRow("fewer records than the header counts")
+            << twoSatellites.Bytes(3)
+            << "byte 89: record 3 of the 3 the header counts expected, found the end of the image" << false;
+        QTest::newRow("unknown record tag") << twoSatellites.Bytes(3) + QByteArray(42, 'Q')
+                                            << "byte 89: a record tag 'S', 'H' or 'P' expected, found 0x51" << false;
+        ImageBuilder duplicate;
+        duplicate.Satellite(4, "First").Transponder(4).Satellite(4, "Second").Channel(0);
+        QTest::newRow("two satellites 4")
+            << duplicate.Bytes() << "byte 78: a new satellite number expected, found 4 again" << true;
     }
-    void rejectedImageLeavesAnEmptyDatabase() {
+    void refusedOpenKeepsTheOpenDocument() {
         QFETCH(QByteArray, bytes);
-        OpenSmallCopy();
-        const QString path = TempPath(QStringLiteral("rejected.qds"));
+        QFETCH(QString, message);
+        QFETCH(bool, errorBox);
+        const QString opened = OpenSmallCopy();
+        NarrowTheLists();
+        TWindowFixture::ClickCell(*W().TpDBGrid, 0);
+        const QStringList before = DocumentState(W(), Dm());
+        const QString path = TempPath(QStringLiteral("refused.qds"));
         QVERIFY(WriteBytes(path, bytes));
 
         Open(path);
 
-        QCOMPARE(f->Dialogs().Messages, QStringList{DataError});
-        QCOMPARE(f->Dialogs().Errors, QStringList());
-        QCOMPARE(RowCount(Dm().SatelliteTable), 0);
-        QCOMPARE(RowCount(Dm().TransponderTable), 0);
-        QCOMPARE(RowCount(Dm().ChannelTable), 0);
-        QCOMPARE(TvNames(), QStringList());
+        const QString shown = (errorBox ? QStringLiteral("Duplicate index value. Operation aborted.") : DataError) +
+                              "\n" + QDir::toNativeSeparators(path) + "\n" + message;
+        QCOMPARE(errorBox ? f->Dialogs().Errors : f->Dialogs().Messages, QStringList{shown});
+        QCOMPARE(errorBox ? f->Dialogs().Messages : f->Dialogs().Errors, QStringList());
+        QCOMPARE(DocumentState(W(), Dm()), before);
         QVERIFY(ViewsAttached(Dm()));
-        QCOMPARE(W().DocFileName, path);
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + path + "]");
-        QVERIFY(DocumentCommandsEnabled(W()));
-        QCOMPARE(QString::fromStdString(Dm().ChannelTable.Filter()), QStringLiteral("ChTyp=1"));
+
+        W().SaveItem->trigger();
+        QCOMPARE(FileBytes(path), bytes);
+        QCOMPARE(FileBytes(opened), WriterImageOf(Dm()));
     }
 
-    void rejectedFirstImageStillEnablesTheCommands() {
+    void refusedFirstOpenLeavesTheCommandsDisabled() {
         const QString path = TempPath(QStringLiteral("junk.qds"));
         QVERIFY(WriteBytes(path, "junk"));
         Open(path);
-        QCOMPARE(f->Dialogs().Messages, QStringList{DataError});
-        QVERIFY(DocumentCommandsEnabled(W()));
-    }
-
-    // A second satellite with the same number: the table refuses it in the middle of the load.
-    void tableErrorDuringLoadKeepsWhatWasLoaded() {
-        ImageBuilder image;
-        image.Satellite(4, "First").Transponder(4).Satellite(4, "Second").Channel(0);
-        const QString path = TempPath(QStringLiteral("duplicate.qds"));
-        QVERIFY(WriteBytes(path, image.Bytes()));
-
-        Open(path);
-
-        QCOMPARE(f->Dialogs().Errors, QStringList{"Duplicate index value. Operation aborted."});
-        QCOMPARE(f->Dialogs().Messages, QStringList());
-        QCOMPARE(W().DocFileName, path);
-        QCOMPARE(W().windowTitle(), QString::fromUtf8(TfrmMain::Caption));
+        QCOMPARE(f->Dialogs().Messages.size(), 1);
+        QVERIFY(f->Dialogs().Messages[0].startsWith(DataError + "\n"));
         QVERIFY(DocumentCommandsDisabled(W()));
-        QVERIFY(ViewsAttached(Dm()));
-        QCOMPARE(TWindowFixture::ColumnTexts(*W().TpDBGrid, 1), QStringList{"11766"});
-        QVERIFY(TWindowFixture::ColumnTexts(*W().SatDBGrid, 1).contains(QStringLiteral("First")));
-        QCOMPARE(Dm().ChannelTable.RecordCount(), 0);
-
-        // The refused satellite is not left pending: saving what was loaded works.
-        QCOMPARE(Dm().SatelliteTable.State(), dsBrowse);
-        QCOMPARE(Dm().SatelliteTable.RecordCount(), 1);
-        W().SaveDocument(TempPath(QStringLiteral("kept.qds")));
-        QCOMPARE(f->Dialogs().Errors.size(), 1);
-        QVERIFY(QFile::exists(TempPath(QStringLiteral("kept.qds"))));
+        QCOMPARE(W().DocFileName, QString());
+        QCOMPARE(W().windowTitle(), QString::fromUtf8(TfrmMain::Caption));
     }
 
-    void unreadableFileChangesNothingButTheName_data() {
+    void unreadableFileChangesNothing_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("errorStart");
         QTest::newRow("no read permission") << QStringLiteral("locked.qds") << "Cannot open file \"";
@@ -216,12 +213,12 @@ private slots:
         QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << "Cannot read file \"/proc/self/mem\". ";
 #endif
     }
-    void unreadableFileChangesNothingButTheName() {
+    void unreadableFileChangesNothing() {
         QFETCH(QString, path);
         QFETCH(QString, errorStart);
-        const QString opened = OpenSmallCopy();
+        OpenSmallCopy();
         NarrowTheLists();
-        const QString chFilter = QString::fromStdString(Dm().ChannelTable.Filter());
+        const QStringList before = DocumentState(W(), Dm());
         if (QDir::isRelativePath(path)) {
             path = TempPath(path);
             QVERIFY(WriteBytes(path, FileBytes(SmallImagePath)));
@@ -236,12 +233,7 @@ private slots:
         QCOMPARE(f->Dialogs().Errors.size(), 1);
         QVERIFY2(f->Dialogs().Errors[0].startsWith(errorStart), qPrintable(f->Dialogs().Errors[0]));
         QCOMPARE(f->Dialogs().Messages, QStringList());
-        QCOMPARE(W().DocFileName, path);
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]");
-        QVERIFY(W().FilterItem->isChecked());
-        QCOMPARE(W().PageControl1->currentIndex(), 1);
-        QCOMPARE(QString::fromStdString(Dm().ChannelTable.Filter()), chFilter);
-        QCOMPARE(RowCount(Dm().ChannelTable), 4);
+        QCOMPARE(DocumentState(W(), Dm()), before);
         QVERIFY(ViewsAttached(Dm()));
     }
 

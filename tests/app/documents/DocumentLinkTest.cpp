@@ -11,6 +11,8 @@
 
 #include <ImageFormat.h>
 
+Q_DECLARE_METATYPE(TAnswer)
+
 #include <QComboBox>
 #include <QEvent>
 #include <QProgressBar>
@@ -188,21 +190,23 @@ private slots:
         QVERIFY(W().ProgressBar1->maximum() > W().ProgressBar1->minimum());
     }
 
-    void failedReceiveLeavesAnEmptyDatabase_data() {
+    // A failed download leaves the open document as it was: only the conversation's own message
+    // is shown, and the next Send sends the open list, not an empty one.
+    void failedReceiveKeepsTheOpenDocument_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("messages");
         const QStringList instruction{ReceiveInstruction};
-        QTest::newRow("silent receiver") << "silent" << instruction + QStringList{TimeOut, DataError};
-        QTest::newRow("short greeting") << "short greeting" << instruction + QStringList{TimeOut, DataError};
-        QTest::newRow("ready reply refused") << "refused" << instruction + QStringList{DataError, DataError};
-        QTest::newRow("silent in the middle of the records")
-            << "silent records" << instruction + QStringList{TimeOut, DataError};
-        QTest::newRow("record cut short") << "short record" << instruction + QStringList{TimeOut, DataError};
+        QTest::newRow("silent receiver") << "silent" << instruction + QStringList{TimeOut};
+        QTest::newRow("short greeting") << "short greeting" << instruction + QStringList{TimeOut};
+        QTest::newRow("ready reply refused") << "refused" << instruction + QStringList{DataError};
+        QTest::newRow("silent in the middle of the records") << "silent records" << instruction + QStringList{TimeOut};
+        QTest::newRow("record cut short") << "short record" << instruction + QStringList{TimeOut};
     }
-    void failedReceiveLeavesAnEmptyDatabase() {
+    void failedReceiveKeepsTheOpenDocument() {
         QFETCH(QString, fault);
         QFETCH(QStringList, messages);
         OpenSmallImage();
+        const QByteArray opened = WriterImageOf(Dm());
         ServeSmallImage();
         if (fault == "silent")
             rx->greeting.clear();
@@ -215,40 +219,78 @@ private slots:
         else if (fault == "short record")
             rx->recordReplies[0].chop(1);
         NarrowTheLists();
+        const QStringList before = DocumentState(W(), Dm());
 
         W().Receivedtem->trigger();
 
         QCOMPARE(f->Dialogs().Messages, messages);
         QCOMPARE(f->Dialogs().Errors, QStringList());
-        QCOMPARE(RowCount(Dm().SatelliteTable), 0);
-        QCOMPARE(RowCount(Dm().TransponderTable), 0);
-        QCOMPARE(RowCount(Dm().ChannelTable), 0);
-        QCOMPARE(W().DocFileName, QString());
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + "]");
-        QVERIFY(DocumentCommandsEnabled(W()));
-        VerifyListsRestored();
+        QCOMPARE(DocumentState(W(), Dm()), before);
+        QVERIFY(ViewsAttached(Dm()));
 
-        // Sending the empty database transmits a header without records.
         f->Dialogs().Clear();
         rx->greeting = QByteArray(120, 'g');
         W().SendItem->trigger();
         QCOMPARE(f->Dialogs().Messages, (QStringList{SendInstruction, SendSuccess}));
-        QCOMPARE(rx->uploadedHeader, TestImages::Header(0));
-        QCOMPARE(rx->uploaded, QList<QByteArray>());
+        QCOMPARE(rx->uploadedHeader, opened.left(5));
+        QCOMPARE(rx->uploaded.size(), RecordsOf(opened).size());
+    }
+
+    // Sending a list without channels erases the receiver's: the editor asks first, Нет by default.
+    void sendingAListWithoutChannelsAsks_data() {
+        QTest::addColumn<QList<TAnswer>>("answers");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("Enter: the default Нет") << QList<TAnswer>() << false;
+        QTest::newRow("Нет") << QList<TAnswer>{TAnswer::No} << false;
+        QTest::newRow("Да") << QList<TAnswer>{TAnswer::Yes} << true;
+    }
+    void sendingAListWithoutChannelsAsks() {
+        QFETCH(QList<TAnswer>, answers);
+        QFETCH(bool, sent);
+        OpenSmallImage();
+        // The channels are all deleted, one by one, with the radio channel on the other tab.
+        for (int tab : {0, 1}) {
+            W().PageControl1->setCurrentIndex(tab);
+            while (!Dm().ChannelTable.IsEmpty())
+                W().TBXItem2->trigger();
+        }
+        QCOMPARE(Dm().ChannelTable.RowCount(), 0);
+        rx->greeting = QByteArray(120, 'g');
+        f->Dialogs().Clear();
+        f->Dialogs().Answers = answers;
+
+        W().SendItem->trigger();
+
+        QCOMPARE(f->Dialogs().Questions, QStringList{"В списке нет ни одного канала. Отправить пустой список в STB? "
+                                                     "Список каналов в приёмнике будет стёрт."});
+        QCOMPARE(f->Dialogs().Defaults, QList<TAnswer>{TAnswer::No});
+        if (sent) {
+            QCOMPARE(f->Dialogs().Messages, (QStringList{SendInstruction, SendSuccess}));
+            QCOMPARE(rx->uploaded.size(), RowCount(Dm().SatelliteTable) + RowCount(Dm().TransponderTable));
+        } else {
+            QCOMPARE(f->Dialogs().Messages, QStringList());
+            QCOMPARE(rx->AllWritten(), QByteArray());
+        }
+    }
+
+    void sendingAListWithChannelsDoesNotAsk() {
+        OpenSmallImage();
+        rx->greeting = QByteArray(120, 'g');
+        W().SendItem->trigger();
+        QCOMPARE(f->Dialogs().Questions, QStringList());
+        QCOMPARE(f->Dialogs().Messages, (QStringList{SendInstruction, SendSuccess}));
     }
 
     void portErrorOnReceiveKeepsTheDatabase() {
         OpenSmallImage();
-        const QString caption = W().windowTitle();
+        const QStringList before = DocumentState(W(), Dm());
         rx->openError = QStringLiteral("Попытка открыть несуществующий COM-порт");
 
         W().Receivedtem->trigger();
 
         QCOMPARE(f->Dialogs().Messages, QStringList{ReceiveInstruction});
         QCOMPARE(f->Dialogs().Errors, QStringList{rx->openError});
-        QCOMPARE(W().DocFileName, QString());
-        QCOMPARE(W().windowTitle(), caption);
-        QCOMPARE(RowCount(Dm().ChannelTable), 4);
+        QCOMPARE(DocumentState(W(), Dm()), before);
         QVERIFY(ViewsAttached(Dm()));
     }
 

@@ -90,6 +90,20 @@ inline bool DocumentCommandsDisabled(const TfrmMain& w) {
            !w.SendItem->isEnabled() && !w.PageControl1->isEnabled();
 }
 
+// Everything the user sees of the open document: its name, the caption, the commands, the tab and
+// the switch, each table's filter, current row and size, and every grid's rows.
+inline QStringList DocumentState(TfrmMain& w, TDM_QD_20& dm) {
+    QStringList state{w.DocFileName, w.windowTitle(), QString::number(DocumentCommandsEnabled(w)),
+                      QString::number(w.FilterItem->isChecked()), QString::number(w.PageControl1->currentIndex())};
+    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable})
+        state << QString::fromStdString(table->Filter()) << QString::number(table->RecNo())
+              << QString::number(table->RowCount());
+    for (TDBGridEh* grid : {w.SatDBGrid, w.TpDBGrid, w.SVC_TVGridEh, w.SVC_Rd_Grid})
+        for (int column = 0; column < grid->ColumnCount(); ++column)
+            state << TWindowFixture::ColumnTexts(*grid, column).join(QLatin1Char('|'));
+    return state;
+}
+
 inline int RowCount(TMemTable& table) {
     const std::string filter = table.Filter();
     table.SetFilter("");

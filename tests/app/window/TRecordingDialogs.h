@@ -14,9 +14,18 @@ public:
     QList<TFileDialogOptions> SaveRequests;
     QString OpenAnswer; // empty: the user cancels
     QString SaveAnswer;
+    QStringList Questions;
+    QList<TAnswer> Answers;  // given in turn; when none is left, the box's default button
+    QList<TAnswer> Defaults; // the default button of each question asked
 
     void ShowMessage(const QString& text) override { Messages << text; }
     void ShowError(const QString& text) override { Errors << text; }
+    TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) override {
+        Questions << text;
+        Defaults << defaultAnswer;
+        const TAnswer answer = Answers.isEmpty() ? defaultAnswer : Answers.takeFirst();
+        return !offerCancel && answer == TAnswer::Cancel ? TAnswer::No : answer;
+    }
     QString OpenFileName(const TFileDialogOptions& options) override {
         OpenRequests << options;
         return OpenAnswer;
