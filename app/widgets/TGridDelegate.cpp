@@ -1,6 +1,7 @@
 #include "TGridDelegate.h"
 
 #include "TDBGridEh.h"
+#include "TFieldLimits.h"
 #include "TLookupVocabulary.h"
 
 #include <QComboBox>
@@ -8,7 +9,24 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <climits>
+namespace {
+
+// Digits within the field's range only: a number past the largest the image holds cannot even be
+// typed, where a plain QIntValidator would let it stand as "intermediate" input.
+class TRangeValidator : public QIntValidator {
+public:
+    TRangeValidator(int bottom, int top, QObject* parent) : QIntValidator(bottom, top, parent) {}
+    State validate(QString& input, int& pos) const override {
+        const State state = QIntValidator::validate(input, pos);
+        if (state != Intermediate)
+            return state;
+        bool ok = false;
+        const qlonglong value = input.trimmed().toLongLong(&ok);
+        return ok && (value > top() || (value < bottom() && bottom() >= 0)) ? Invalid : state;
+    }
+};
+
+} // namespace
 
 TGridDelegate::TGridDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
 
@@ -29,14 +47,16 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         });
         editor = box;
     } else if (field->DataType() == ftInteger) {
+        const TFieldLimits limits = TFieldLimits::Of(*field);
         auto* line = new QLineEdit(parent);
-        line->setValidator(new QIntValidator(INT_MIN, INT_MAX, line));
+        line->setValidator(new TRangeValidator(limits.Min, limits.Max, line));
         line->setFrame(false);
         editor = line;
     } else if (field->DataType() == ftString) {
+        const TFieldLimits limits = TFieldLimits::Of(*field);
         auto* line = new QLineEdit(parent);
-        if (field->Size() > 0)
-            line->setMaxLength(field->Size());
+        if (limits.MaxLength > 0)
+            line->setMaxLength(limits.MaxLength);
         line->setFrame(false);
         editor = line;
     } else {
@@ -67,6 +87,9 @@ void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         return;
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // A number left unfinished ("-", or below the smallest) is not written: the cell keeps its value.
+        if (line->validator() && !line->hasAcceptableInput())
+            return;
         model->setData(index, line->text(), Qt::EditRole);
         return;
     }

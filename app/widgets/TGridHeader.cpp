@@ -42,6 +42,9 @@ void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logical
         arrow << QPoint(centre.x() - size, centre.y() - size / 2) << QPoint(centre.x() + size, centre.y() - size / 2)
               << QPoint(centre.x(), centre.y() + size / 2 + 1);
     painter->save();
+    // The title's own painting leaves the painter clipped to nothing: the arrow is drawn within
+    // the section again, or it never shows.
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(palette().color(QPalette::ButtonText));

@@ -1,5 +1,7 @@
 #include "TTableModel.h"
 
+#include "TFieldLimits.h"
+
 #include "Cp1251.h"
 #include "TLookupVocabulary.h"
 
@@ -288,8 +290,8 @@ void TTableModel::WriteCell(TMemTable& table, int column, const QVariant& value,
     if (field->DataType() == ftInteger) {
         bool ok = false;
         const int number = value.toString().trimmed().toInt(&ok);
-        if (!ok)
-            return; // the editor takes digits only; an emptied cell keeps its value
+        if (!ok || !TFieldLimits::Of(*field).Accepts(number))
+            return; // the editor takes only what the image holds; an emptied cell keeps its value
         if (stored.Integer(field->Index()) == number && !stored.IsNull(field->Index()))
             return;
         beginEdit();

@@ -241,9 +241,13 @@ void TfrmMain::CreateToolbar() {
     TBXItem1 = NewAction(this, "TBXItem1", OpenText);
     TBXItem1->setToolTip(Text(OpenHint));
     TBXItem1->setIcon(appStyle->standardIcon(QStyle::SP_DialogOpenButton));
+    TBXItem1->setShortcut(QKeySequence::Open);
+    TBXItem1->setShortcutContext(Qt::WindowShortcut);
     SaveItem = NewAction(this, "SaveItem", SaveText);
     SaveItem->setToolTip(Text(SaveHint));
     SaveItem->setIcon(appStyle->standardIcon(QStyle::SP_DialogSaveButton));
+    SaveItem->setShortcut(QKeySequence::Save);
+    SaveItem->setShortcutContext(Qt::WindowShortcut);
     SaveItem->setEnabled(false);
     SaveAsItem = NewAction(this, "SaveAsItem", SaveAsText);
     SaveAsItem->setIconText(Text(SaveAsText)); // a tool button would drop the trailing dots
