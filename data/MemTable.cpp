@@ -144,6 +144,25 @@ std::string TRecordValues::DisplayText(int fieldIndex) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TStoredRow
+
+std::string TStoredRow::Text(const TField& field) const {
+    if (!FRow || ReadNullBit(FRow, field.Index()) || field.DataType() != ftString)
+        return std::string();
+    return SlotText(*FLayout, FRow, field.Index());
+}
+
+TStoredRow TMemTable::CurrentStoredRow() const {
+    TStoredRow view;
+    const TRowId id = FPendingRow != NoRow ? FPendingRow : CurrentRow();
+    if (FActive && id != NoRow) {
+        view.FLayout = FLayout.get();
+        view.FRow = Row(id);
+    }
+    return view;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TField
 
 int TField::AsInteger() const {

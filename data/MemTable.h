@@ -112,6 +112,35 @@ private:
     std::vector<std::uint8_t> FBytes;
 };
 
+// The stored values of one row's data fields, read in place, for walks that read many fields of
+// every row (the image writer). Valid until the table changes or its cursor moves; a view of no
+// row reads every field as unassigned.
+class TStoredRow {
+public:
+    int Integer(const TField& field) const;
+    bool Boolean(const TField& field) const { return Integer(field) != 0; }
+    std::string Text(const TField& field) const;
+
+private:
+    friend class TMemTable;
+    const TRowLayout* FLayout = nullptr;
+    const std::uint8_t* FRow = nullptr;
+};
+
+inline int TStoredRow::Integer(const TField& field) const {
+    const int index = field.Index();
+    if (!FRow || (FRow[index >> 3] & (1u << (index & 7))) == 0)
+        return 0; // unassigned
+    const TRowLayout::TSlot& slot = FLayout->Slots[static_cast<std::size_t>(index)];
+    if (slot.Type == ftBoolean)
+        return FRow[slot.Offset] != 0 ? 1 : 0;
+    if (slot.Type == ftString)
+        return 0;
+    std::int32_t value;
+    std::memcpy(&value, FRow + slot.Offset, sizeof value);
+    return value;
+}
+
 class TMemTable {
 public:
     explicit TMemTable(std::string name);
@@ -190,6 +219,7 @@ public:
     int CurrentViewIndex() const;         // -1 when the view is empty
     void MoveToViewIndex(int viewRow);    // posts a pending insert/edit first
     TRecordValues FetchRow(int viewRow);  // computed copy; the pending values for the row being edited
+    TStoredRow CurrentStoredRow() const;  // the current row (or the one being edited) as stored
     std::uint64_t AllocatedBytes() const; // rows, orders and index, for the memory figure
 
 private:

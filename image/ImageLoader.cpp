@@ -11,6 +11,9 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +105,25 @@ bool WalkImage(const std::uint8_t* bytes, std::size_t size, TVisitor& visitor, T
     }
     return true;
 }
+
+// The loader assigns every field that the tables' insert defaults would set, so the defaults are
+// not worked out for rows whose every value comes from the image; they are back after the load.
+class TInsertDefaultsSkipped {
+public:
+    explicit TInsertDefaultsSkipped(std::initializer_list<TMemTable*> tables) {
+        for (TMemTable* table : tables)
+            FSaved.push_back({table, std::exchange(table->AfterInsert, nullptr)});
+    }
+    ~TInsertDefaultsSkipped() {
+        for (auto& [table, handler] : FSaved)
+            table->AfterInsert = std::move(handler);
+    }
+    TInsertDefaultsSkipped(const TInsertDefaultsSkipped&) = delete;
+    TInsertDefaultsSkipped& operator=(const TInsertDefaultsSkipped&) = delete;
+
+private:
+    std::vector<std::pair<TMemTable*, std::function<void(TMemTable&)>>> FSaved;
+};
 
 struct TNoVisit {
     void operator()(const std::uint8_t*) {}
@@ -245,6 +267,7 @@ bool TDM_QD_20::LoadImage(TMemoryStream& stream) {
     DetachViews();
 
     // A refused image returns at once and leaves the detach above for the caller to undo.
+    const TInsertDefaultsSkipped defaults({&SatelliteTable, &TransponderTable, &ChannelTable});
     TImageLoad load(*this);
     std::size_t end = 0;
     const bool walked = WalkImage(stream.Data(), stream.Size(), load, FLoadRefusal, end);

@@ -30,21 +30,21 @@ std::string Format(const char* pattern, int value) {
 // Writes the fields of one row into its record; numbers and references take the positions
 // given, names go through the receiver's encoding.
 template <class TFields, std::size_t Count>
-void WriteFields(const TFields& fields, const TRecordField<TFields> (&layout)[Count], std::uint8_t* record,
-                 int number) {
+void WriteFields(const TFields& fields, const TRecordField<TFields> (&layout)[Count], const TStoredRow& row,
+                 std::uint8_t* record, int number) {
     for (const TRecordField<TFields>& entry : layout) {
-        const TField* field = fields.*entry.Field;
+        const TField& field = *(fields.*entry.Field);
         switch (entry.Role == TRole::Plain ? entry.Coding : TCoding::Byte) {
         case TCoding::Name: {
-            const std::vector<std::uint8_t> bytes = EncodeReceiverText(field->AsString(), entry.Width);
+            const std::vector<std::uint8_t> bytes = EncodeReceiverText(row.Text(field), entry.Width);
             std::memcpy(record + entry.Offset, bytes.data(), entry.Width);
             break;
         }
         case TCoding::Flag:
-            WriteNumber(record, entry, field->AsBoolean() ? 1 : 0);
+            WriteNumber(record, entry, row.Boolean(field) ? 1 : 0);
             break;
         default:
-            WriteNumber(record, entry, entry.Role == TRole::Plain ? field->AsInteger() : number);
+            WriteNumber(record, entry, entry.Role == TRole::Plain ? row.Integer(field) : number);
             break;
         }
     }
@@ -143,11 +143,12 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
     // changes in the tables until all three are written.
     for (sat.First(); !sat.Eof() && satOrder.size() < std::size_t(satellites); sat.Next()) {
         const int k = static_cast<int>(satOrder.size());
-        satOrder.push_back(FSat.Code->AsInteger());
+        const TStoredRow row = sat.CurrentStoredRow();
+        satOrder.push_back(row.Integer(*FSat.Code));
         satelliteNumbers.Set(satOrder.back(), k);
         p[TagOffset] = SatelliteTag;
         p[LengthOffset] = SatelliteLengthByte;
-        WriteFields(FSat, SatelliteFields, p, k);
+        WriteFields(FSat, SatelliteFields, row, p, k);
         std::uint8_t& checksum = p[ChecksumOffset(SatelliteRecordSize)];
         checksum = ByteSum(p, ChecksumOffset(SatelliteRecordSize));
         // The true sum, except where it equals the skip mark: the loader would drop the
@@ -158,19 +159,21 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
     }
     for (tp.First(); !tp.Eof() && tpOrder.size() < std::size_t(transponders); tp.Next()) {
         const int m = static_cast<int>(tpOrder.size());
-        tpOrder.push_back(FTp.Code->AsInteger());
+        const TStoredRow row = tp.CurrentStoredRow();
+        tpOrder.push_back(row.Integer(*FTp.Code));
         transponderNumbers.Set(tpOrder.back(), m);
         p[TagOffset] = TransponderTag;
         p[LengthOffset] = TransponderLengthByte;
-        WriteFields(FTp, TransponderFields, p, satelliteNumbers.Get(FTp.SatIndex->AsInteger()));
+        WriteFields(FTp, TransponderFields, row, p, satelliteNumbers.Get(row.Integer(*FTp.SatIndex)));
         p[ChecksumOffset(TransponderRecordSize)] = ByteSum(p, ChecksumOffset(TransponderRecordSize));
         p += TransponderRecordSize;
     }
     for (ch.First(); !ch.Eof() && chOrder.size() < std::size_t(channels); ch.Next()) {
-        chOrder.push_back(FCh.Code->AsInteger());
+        const TStoredRow row = ch.CurrentStoredRow();
+        chOrder.push_back(row.Integer(*FCh.Code));
         p[TagOffset] = ChannelTag;
         p[LengthOffset] = ChannelLengthByte;
-        WriteFields(FCh, ChannelFields, p, transponderNumbers.Get(FCh.tpIdx->AsInteger()));
+        WriteFields(FCh, ChannelFields, row, p, transponderNumbers.Get(row.Integer(*FCh.tpIdx)));
         p[ChecksumOffset(ChannelRecordSize)] = ByteSum(p, ChecksumOffset(ChannelRecordSize));
         p += ChannelRecordSize;
     }
