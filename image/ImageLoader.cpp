@@ -106,8 +106,10 @@ bool WalkImage(const std::uint8_t* bytes, std::size_t size, TVisitor& visitor, T
     return true;
 }
 
-// The loader assigns every field that the tables' insert defaults would set, so the defaults are
-// not worked out for rows whose every value comes from the image; they are back after the load.
+// The loader assigns every field that the insert defaults of transponders and channels set, at
+// the same Code, so working them out leaves no trace: they are skipped for the load. A satellite's
+// defaults stay: its new row is named New_Sat_ under the next free code before the loader gives it
+// the image's number, and that name stays in the name cache for references to that code.
 class TInsertDefaultsSkipped {
 public:
     explicit TInsertDefaultsSkipped(std::initializer_list<TMemTable*> tables) {
@@ -267,7 +269,7 @@ bool TDM_QD_20::LoadImage(TMemoryStream& stream) {
     DetachViews();
 
     // A refused image returns at once and leaves the detach above for the caller to undo.
-    const TInsertDefaultsSkipped defaults({&SatelliteTable, &TransponderTable, &ChannelTable});
+    const TInsertDefaultsSkipped defaults({&TransponderTable, &ChannelTable});
     TImageLoad load(*this);
     std::size_t end = 0;
     const bool walked = WalkImage(stream.Data(), stream.Size(), load, FLoadRefusal, end);
