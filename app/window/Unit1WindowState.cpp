@@ -76,6 +76,7 @@ TWindowShowState ShowState(const QWidget& window) {
 
 } // namespace
 
+// The window created: the settings file found, placement, panels and port restored, .qds registered.
 void TfrmMain::FormCreate(QObject* /*sender*/) {
     if (AppDir.isEmpty()) {
         AppDir = ProgramFolder();
@@ -237,6 +238,7 @@ void TfrmMain::ApplyDockSizes() {
     }
 }
 
+// The window first shown: grid columns and floating panels restored, a file named on the command line opened.
 void TfrmMain::FormShow(QObject* /*sender*/) {
     if (FormStorage1) {
         // Only the columns' order and widths come back; sort markers do not.
@@ -280,6 +282,7 @@ QList<TColumnLayout> TfrmMain::LayoutToStore(const TDBGridEh* grid, const QStrin
     return TFormStorage::MergeColumnLayout(shown, FormStorage1->ReadGridLayout(section));
 }
 
+// The window closing: grid columns and panel state written to the settings file.
 void TfrmMain::FormClose(QObject* /*sender*/) {
     if (!FormStorage1) {
         return;
@@ -314,6 +317,7 @@ void TfrmMain::FormClose(QObject* /*sender*/) {
     }
 }
 
+// "По умолчанию" in "Вид": the default view.
 // Satellites at the left edge, transponders beside them next to the tabs, both shown.
 // Each panel is shown before it docks, so that docking shares the width among shown panels.
 void TfrmMain::TBXItem3Click(QObject* /*sender*/) {
@@ -323,6 +327,7 @@ void TfrmMain::TBXItem3Click(QObject* /*sender*/) {
     DockPanel(TBXDockablePanel2, TBXMultiDock4->objectName(), TBXDockablePanel2->DockPos);
 }
 
+// "?": the about box.
 void TfrmMain::TBXItem9Click(QObject* /*sender*/) {
     FDialogs.ShowMessage(AboutText());
 }
@@ -355,6 +360,7 @@ void TfrmMain::changeEvent(QEvent* event) {
         Qt::QueuedConnection);
 }
 
+// "Открыть" in the tray menu (or a double click on the icon): the window back from the tray.
 void TfrmMain::TBXItem8Click(QObject* /*sender*/) {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -368,6 +374,7 @@ void TfrmMain::TBXItem8Click(QObject* /*sender*/) {
     activateWindow();
 }
 
+// "Закрыть" in the tray menu: closes the window as its title bar does, ending the program.
 void TfrmMain::TBXItem10Click(QObject* /*sender*/) {
     // Closing a window hidden in the tray does not end the event loop by itself.
     const bool wasHidden = isHidden();
