@@ -5,6 +5,13 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <termios.h>
+#endif
+
 const char* const ComPort::NoSuchPortText = "Попытка открыть несуществующий COM-порт";
 const char* const ComPort::PortBusyText = "Порт занят другой программой";
 
@@ -31,16 +38,39 @@ void ComPort::Fail(const QString& what) {
 void ComPort::Close() {
     if (!FSerial.isOpen())
         return;
+    // Bytes a timed-out write left behind are dropped; bytes already handed to the driver go out
+    // first, at the conversation's speed: closing puts the device's earlier settings back at once.
+    if (FSerial.bytesToWrite() > 0)
+        FSerial.clear(QSerialPort::Output);
+    // The device is released whatever the wait reports: nobody could use it open.
+    DrainDevice();
     // Pseudo-terminals and some adapters have no modem lines; lowering them may fail harmlessly.
     FSerial.setDataTerminalReady(false);
     FSerial.setRequestToSend(false);
     FSerial.clear(QSerialPort::Input);
-    // Bytes a timed-out write left behind are dropped; bytes already handed to the driver still
-    // go out (the last "E" of an upload is written just before the port is closed).
-    if (FSerial.bytesToWrite() > 0)
-        FSerial.clear(QSerialPort::Output);
     FSerial.close();
     FSerial.clearError();
+}
+
+void ComPort::Drain() {
+    if (!FSerial.isOpen())
+        return;
+    if (!DrainDevice())
+        throw EComPortError(
+            QStringLiteral("Ошибка записи в COM-порт: %1: %2").arg(QLatin1String(DrainFunction), qt_error_string()));
+}
+
+bool ComPort::DrainDevice() {
+    // Write() returns only once QSerialPort's own buffer is empty; this waits for the driver's.
+#ifdef Q_OS_WIN
+    return FlushFileBuffers(FSerial.handle()) != 0;
+#else
+    int result = 0;
+    do {
+        result = tcdrain(FSerial.handle());
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+#endif
 }
 
 void ComPort::SetPort(const QString& name) {

@@ -31,8 +31,17 @@ public:
     void Write(const void* buffer, int count) override;
     int Read(void* buffer, int count) override;
     int InBufCount() override;
+    void Drain() override;
 
 private:
+#ifdef Q_OS_WIN
+    static constexpr const char* DrainFunction = "FlushFileBuffers";
+#else
+    static constexpr const char* DrainFunction = "tcdrain";
+#endif
+
+    // Waits until the driver has sent everything; false (the system's error set) when it cannot.
+    bool DrainDevice();
     // QSerialPort fills its buffer only when asked; this takes in whatever the device holds now.
     void TakeArrivedBytes();
     [[noreturn]] void Fail(const QString& what);

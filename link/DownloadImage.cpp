@@ -32,7 +32,7 @@ int KindOfDeviceTag(int tag) {
 
 } // namespace
 
-void DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream) {
+bool DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream) {
     const QString timeOut = QString::fromUtf8(DownloadText::TimeOut);
 
     OpenPortForConversation(port, user);
@@ -41,14 +41,14 @@ void DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStr
     clock.Pause(DownloadTiming::AfterGreetingRequestMs);
     if (!WaitInput(port, clock, DownloadTiming::GreetingBytes)) {
         user.ShowMessage(timeOut);
-        return;
+        return false;
     }
     DiscardInput(port);
 
     port.WriteStr("R");
     if (!WaitInput(port, clock, DownloadTiming::ReadyReplyBytes)) {
         user.ShowMessage(timeOut);
-        return;
+        return false;
     }
     std::uint8_t ready[DownloadTiming::ReadyReplyBytes] = {};
     port.Read(ready, DownloadTiming::ReadyReplyBytes);
@@ -56,7 +56,7 @@ void DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStr
     if (ready[0] != 'C') {
         user.ShowMessage(QString::fromUtf8(DownloadText::DataError));
         ClosePortAfterConversation(port, user);
-        return;
+        return false;
     }
 
     std::vector<std::uint8_t> buffers[KindCount];
@@ -67,7 +67,7 @@ void DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStr
         clock.Pause(DownloadTiming::AfterRecordRequestMs);
         if (!WaitInput(port, clock, 1)) {
             user.ShowMessage(timeOut);
-            return;
+            return false;
         }
         std::uint8_t tag = 0;
         port.Read(&tag, 1);
@@ -78,11 +78,17 @@ void DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStr
             const int length = Kinds[kind].bytesAfterTag;
             if (!WaitInput(port, clock, length)) {
                 user.ShowMessage(timeOut);
-                return;
+                return false;
             }
             std::uint8_t record[ImageFormat::LargestRecordSize] = {};
             record[0] = Kinds[kind].imageTag;
             port.Read(record + 1, length);
+            if (received == ImageFormat::MaxRecordCount) {
+                // One more would wrap the header's count and the image would load short.
+                user.ShowMessage(QString::fromUtf8(DownloadText::TooManyRecords));
+                ClosePortAfterConversation(port, user);
+                return false;
+            }
             buffers[kind].insert(buffers[kind].end(), record, record + 1 + length);
             ++received;
         } else {
@@ -101,4 +107,5 @@ void DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStr
         stream.Write(buffer.data(), buffer.size());
 
     ClosePortAfterConversation(port, user);
+    return true;
 }

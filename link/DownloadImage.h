@@ -12,6 +12,8 @@
 namespace DownloadText {
 constexpr const char* TimeOut = "Time OUT !";
 constexpr const char* DataError = "Data Error !";
+// The image's header counts its records in 16 bits: a bigger database cannot be kept whole.
+constexpr const char* TooManyRecords = "Data Error: more than 65535 records !";
 } // namespace DownloadText
 
 namespace DownloadTiming {
@@ -21,6 +23,6 @@ constexpr int AfterGreetingRequestMs = 100;
 constexpr int AfterRecordRequestMs = 50;
 } // namespace DownloadTiming
 
-// On success writes the image into the stream; on failure writes nothing and has shown its
-// message. Port errors (EComPortError) pass through.
-void DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream);
+// On success writes the image into the stream and returns true; on failure writes nothing, has
+// shown its message and returns false. Port errors (EComPortError) pass through.
+bool DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream);

@@ -25,4 +25,7 @@ public:
     virtual int Read(void* buffer, int count) = 0;
     // Received bytes not yet read.
     virtual int InBufCount() = 0;
+    // Waits until every byte written has left the device. Closing restores the device's earlier
+    // line settings at once, so the last bytes of a conversation could otherwise go out wrong.
+    virtual void Drain() = 0;
 };

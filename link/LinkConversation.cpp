@@ -8,6 +8,8 @@ void OpenPortForConversation(ISerialPort& port, ILinkUser& user) {
 }
 
 void ClosePortAfterConversation(ISerialPort& port, ILinkUser& user) {
+    // The upload's "E" is written just before this: it must be out before the line is reset.
+    port.Drain();
     port.Close();
     user.SetProgressPosition(0);
 }

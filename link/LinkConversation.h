@@ -8,6 +8,6 @@
 // empties both directions.
 void OpenPortForConversation(ISerialPort& port, ILinkUser& user);
 
-// Closes the port and puts the progress bar back to 0. Failures that end a conversation at
-// once skip this: the port stays open and the bar keeps its place until the next one.
+// Lets every written byte leave, closes the port and puts the progress bar back to 0. Failures that end a conversation
+// at once skip this: the port stays open and the bar keeps its place until the next one.
 void ClosePortAfterConversation(ISerialPort& port, ILinkUser& user);

@@ -41,6 +41,7 @@ struct Setup {
     PtyPair pty;
     SimulatorProcess sim;
     QByteArray image;
+    QByteArray received; // the image as a download gets it: each record summed over its device tag
     int records = 0;
     int satellites = 0, transponders = 0, channels = 0;
 };
@@ -69,6 +70,20 @@ QByteArray MakeImage(int satellites, int transponders, int channels) {
     for (int i = 0; i < channels; ++i)
         add('P', i);
     return image;
+}
+
+// Each record's last byte as the receiver sends it: its sum over the lower-case tag.
+QByteArray AsReceived(const QByteArray& image) {
+    QByteArray out = image;
+    qsizetype at = qsizetype(ImageFormat::HeaderSize);
+    while (at < out.size()) {
+        const qsizetype size = qsizetype(ImageFormat::RecordSizeForTag(std::uint8_t(out[at])));
+        if (size == 0 || at + size > out.size())
+            break;
+        out[at + size - 1] = char(std::uint8_t(out[at + size - 1]) + 0x20);
+        at += size;
+    }
+    return out;
 }
 
 // Download: 100 ms before the greeting is looked at, one 500 ms step for the ready reply (it
@@ -116,11 +131,11 @@ void BM_Download(benchmark::State& state) {
         TMemoryStream stream;
         const double overshootMs = MeasureSleepOvershootMs();
         const auto start = std::chrono::steady_clock::now();
-        DownloadImage(port, clock, user, stream);
+        const bool downloaded = DownloadImage(port, clock, user, stream);
         const double wallMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const QByteArray got(reinterpret_cast<const char*>(stream.Data()), qsizetype(stream.Size()));
-        if (!user.Messages.isEmpty() || got != TheSetup->image) {
+        if (!downloaded || !user.Messages.isEmpty() || got != TheSetup->received) {
             state.SkipWithError(user.Messages.isEmpty() ? "download differs from the served image"
                                                         : qPrintable(user.Messages.join(QStringLiteral("; "))));
             return;
@@ -170,6 +185,7 @@ int main(int argc, char** argv) {
     setup->transponders = qMax(1, setup->records / 5);
     setup->channels = setup->records - setup->satellites - setup->transponders;
     setup->image = MakeImage(setup->satellites, setup->transponders, setup->channels);
+    setup->received = AsReceived(setup->image);
 
     QString error;
     if (!setup->pty.Start(&error)) {

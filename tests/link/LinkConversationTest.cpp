@@ -45,12 +45,16 @@ private slots:
     void DownloadDropsUnknownReplyWithPendingInput();
     void DownloadHeaderCountsWhatArrived_data();
     void DownloadHeaderCountsWhatArrived();
+    void DownloadStopsBeyondWhatAHeaderCounts_data();
+    void DownloadStopsBeyondWhatAHeaderCounts();
 
     void UploadFailures_data();
     void UploadFailures();
     void UploadSendsFreshChecksumsBytewise();
     void UploadOfNoRecords();
 
+    void ConversationsDrainBeforeClosing_data();
+    void ConversationsDrainBeforeClosing();
     void PortLeftOpenIsClosedByNextConversation();
     void PortErrorsPassThrough();
 };
@@ -149,7 +153,7 @@ void LinkConversationTest::DownloadFailures() {
         port.recordReplies[n - 1].truncate(20);
 
     TMemoryStream stream;
-    DownloadImage(port, clock, user, stream);
+    QVERIFY(!DownloadImage(port, clock, user, stream));
 
     QCOMPARE(user.messages, QStringList{message});
     QCOMPARE(stream.Size(), std::size_t(0));
@@ -173,10 +177,10 @@ void LinkConversationTest::DownloadSendsAndPaces() {
     port.Announce(int(records.size()));
 
     TMemoryStream stream;
-    DownloadImage(port, clock, user, stream);
+    QVERIFY(DownloadImage(port, clock, user, stream));
 
     QVERIFY(user.messages.isEmpty());
-    QCOMPARE(port.calls, (QStringList{"SetPort:COM12", "Open", "ClearBuffer:1,1", "Close"}));
+    QCOMPARE(port.calls, (QStringList{"SetPort:COM12", "Open", "ClearBuffer:1,1", "Drain", "Close"}));
     QCOMPARE(port.AllWritten(), QByteArray("RR") + QByteArray(records.size() + 1, 'N'));
     // "R", 100 ms, "R", then "N" every 50 ms while each reply is there at the first look.
     QList<qint64> times;
@@ -216,7 +220,7 @@ void LinkConversationTest::DownloadOfEmptyDatabaseIsHeaderAlone() {
     RecordingUser user;
 
     TMemoryStream stream;
-    DownloadImage(port, clock, user, stream);
+    QVERIFY(DownloadImage(port, clock, user, stream));
 
     QVERIFY(user.messages.isEmpty());
     QCOMPARE(BytesOf(stream), QByteArray("T\x03\x00\x00\x57", 5));
@@ -271,6 +275,46 @@ void LinkConversationTest::DownloadHeaderCountsWhatArrived() {
 
     QCOMPARE(user.progressMax, announced);
     QCOMPARE(BytesOf(stream), Image(records));
+}
+
+void LinkConversationTest::DownloadStopsBeyondWhatAHeaderCounts_data() {
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("65535 records: the most a header counts") << 65535 << true;
+    QTest::newRow("65536 records") << 65536 << false;
+    QTest::newRow("65536 records and more behind") << 70000 << false;
+}
+
+void LinkConversationTest::DownloadStopsBeyondWhatAHeaderCounts() {
+    QFETCH(int, sent);
+    QFETCH(bool, result);
+
+    VirtualClock clock;
+    ScriptedReceiver port(clock);
+    port.replyDelayMs = 0;
+    RecordingUser user;
+    const QByteArray record = Record('P', 3);
+    for (int i = 0; i < sent; ++i)
+        port.recordReplies.append(OnTheWire(record));
+    port.Announce(sent & 0xFFFF);
+
+    TMemoryStream stream;
+    QCOMPARE(DownloadImage(port, clock, user, stream), result);
+
+    if (result) {
+        QVERIFY(user.messages.isEmpty());
+        QCOMPARE(stream.Size(), ImageFormat::HeaderSize + std::size_t(sent) * ImageFormat::ChannelRecordSize);
+        QCOMPARE(BytesOf(stream).left(5), Header(0xFFFF));
+    } else {
+        // Refused like a wrong ready reply: the message, nothing written, the port closed.
+        QCOMPARE(user.messages, QStringList{QString::fromUtf8(DownloadText::TooManyRecords)});
+        QCOMPARE(stream.Size(), std::size_t(0));
+        QCOMPARE(port.AllWritten(), QByteArray("RR") + QByteArray(65536, 'N'));
+    }
+    QVERIFY(!port.Connected());
+    QCOMPARE(port.calls.mid(port.calls.size() - 2), (QStringList{"Drain", "Close"}));
+    QCOMPARE(user.progressPosition, 0);
 }
 
 void LinkConversationTest::UploadFailures_data() {
@@ -431,6 +475,54 @@ void LinkConversationTest::UploadOfNoRecords() {
     QCOMPARE(user.positions, QList<int>{0});
 }
 
+void LinkConversationTest::ConversationsDrainBeforeClosing_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("download") << false << QString() << QString();
+    QTest::newRow("download, ready refused") << false << "ready"
+                                             << "Data Error !";
+    QTest::newRow("upload") << true << QString() << Success;
+    QTest::newRow("upload, ready refused") << true << "ready"
+                                           << "Data Error 2!";
+    QTest::newRow("upload, header refused") << true << "header"
+                                            << "Send Data Error2 !";
+}
+
+// Closing puts the device's earlier line settings back at once: whatever the conversation wrote
+// last (the upload's "E") must have left the device first.
+void LinkConversationTest::ConversationsDrainBeforeClosing() {
+    QFETCH(bool, upload);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+
+    VirtualClock clock;
+    ScriptedReceiver port(clock);
+    RecordingUser user;
+    port.recordReplies = {OnTheWire(Record('S', 1)), OnTheWire(Record('P', 2))};
+    if (fault == "ready") {
+        port.readyReply[0] = 'X';
+        port.uploadReady = "X";
+    } else if (fault == "header") {
+        port.headerReply = "X";
+    }
+    TMemoryStream stream = upload ? StreamOf(Image(SmallRecords())) : TMemoryStream();
+
+    if (upload)
+        UploadImage(port, clock, user, stream);
+    else
+        DownloadImage(port, clock, user, stream);
+
+    QCOMPARE(user.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(port.calls.mid(port.calls.size() - 2), (QStringList{"Drain", "Close"}));
+    QCOMPARE(port.calls.count(QStringLiteral("Drain")), 1);
+    // The drain came after the last write.
+    QCOMPARE(port.drains, QList<int>{int(port.writes.size())});
+    if (upload && fault.isEmpty())
+        QCOMPARE(port.writes.last().bytes, QByteArray("E"));
+}
+
 void LinkConversationTest::PortLeftOpenIsClosedByNextConversation() {
     VirtualClock clock;
     ScriptedReceiver port(clock);
@@ -447,7 +539,7 @@ void LinkConversationTest::PortLeftOpenIsClosedByNextConversation() {
     TMemoryStream image = StreamOf(Image({Record('S', 1)}));
     UploadImage(port, clock, user, image);
 
-    QCOMPARE(port.calls, (QStringList{"Close", "SetPort:/dev/ttyUSB0", "Open", "ClearBuffer:1,1", "Close"}));
+    QCOMPARE(port.calls, (QStringList{"Close", "SetPort:/dev/ttyUSB0", "Open", "ClearBuffer:1,1", "Drain", "Close"}));
     QCOMPARE(user.messages.last(), Success);
     QCOMPARE(user.progressPosition, 0);
 }

@@ -6,6 +6,7 @@
 #include "TestImages.h"
 
 #include <ComPort.h>
+#include <Dmform.h>
 #include <DownloadImage.h>
 #include <EComPortError.h>
 #include <SystemClock.h>
@@ -62,6 +63,7 @@ private slots:
 
     void SendToSimulator();
     void QdsToolSendsWrittenImageAndReceivesIt();
+    void SatelliteSummedToTheSkipMarkSurvivesSendAndReceive();
     void FaultModes_data();
     void FaultModes();
     void OpenMissingDevice_data();
@@ -159,7 +161,8 @@ void LinkEndToEndTest::QdsToolSendsWrittenImageAndReceivesIt() {
     const QString received = FPty->Folder() + QStringLiteral("/got.qds");
     const ToolRun receive = RunQdsTool({"receive", "--port", FPty->EditorEnd(), received});
     QCOMPARE(receive.code, 0);
-    QCOMPARE(FileBytes(received), FileBytes(written));
+    // The same records back, each with the sum the receiver makes over its lower-case tag.
+    QCOMPARE(FileBytes(received), AsDownloadedImage(FileBytes(written)));
 
     // A port of no device: the port layer's text, no file.
     const QString none = FPty->Folder() + QStringLiteral("/none.qds");
@@ -167,6 +170,39 @@ void LinkEndToEndTest::QdsToolSendsWrittenImageAndReceivesIt() {
     QCOMPARE(missing.code, 1);
     QCOMPARE(missing.err, QStringLiteral("Попытка открыть несуществующий COM-порт\n"));
     QVERIFY(!QFile::exists(none));
+}
+
+// A satellite whose sum over 'S' is the skip mark goes out with it (the upload sums over the
+// stored tag); the receiver sums over 's' when it sends the record back, so it loads again.
+void LinkEndToEndTest::SatelliteSummedToTheSkipMarkSurvivesSendAndReceive() {
+    QByteArray marked(int(ImageFormat::SatelliteRecordSize), '\0');
+    marked[0] = 'S';
+    marked[1] = char(ImageFormat::SatelliteLengthByte);
+    marked[2] = 0x20; // 'S' + 40 + 32 = 155
+    QCOMPARE(WithChecksum(marked).back(), char(ImageFormat::SkipMark));
+    const QByteArray image = Image({WithChecksum(Record('S', 1)), marked});
+    FSim = std::make_unique<SimulatorProcess>();
+    QString error;
+    QVERIFY2(FSim->Start(SimulatorPath, {"--out", FOutPath, FPty->ReceiverEnd(), FImagePath}, &error),
+             qPrintable(error));
+    ComPort port;
+    SystemClock clock;
+    RecordingUser user;
+    user.portName = FPty->EditorEnd();
+    TMemoryStream sent(std::vector<std::uint8_t>(image.begin(), image.end()));
+    UploadImage(port, clock, user, sent);
+    QCOMPARE(user.messages.size(), 1);
+    QVERIFY(user.messages[0].startsWith("1. Send data file is successfully !"));
+
+    TMemoryStream received;
+    QVERIFY(DownloadImage(port, clock, user, received));
+    QCOMPARE(user.messages.size(), 1);
+    QCOMPARE(BytesOf(received), AsDownloadedImage(image));
+    QVERIFY(BytesOf(received).back() != char(ImageFormat::SkipMark));
+    TDM_QD_20 dm;
+    dm.DetachViews();
+    QVERIFY(dm.LoadImage(received));
+    QCOMPARE(dm.SatelliteTable.RecordCount(), 2);
 }
 
 void LinkEndToEndTest::FaultModes_data() {
@@ -202,7 +238,7 @@ void LinkEndToEndTest::FaultModes() {
     QCOMPARE(user.messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(port.Connected(), leftOpen);
     if (!upload)
-        QCOMPARE(BytesOf(stream), message.isEmpty() ? FImage : QByteArray());
+        QCOMPARE(BytesOf(stream), message.isEmpty() ? AsDownloadedImage(FImage) : QByteArray());
     QCOMPARE(FSim->Finish(3000), message.isEmpty() ? 0 : 3);
     QVERIFY(!QFile::exists(FOutPath));
 }

@@ -70,6 +70,13 @@ int ScriptedReceiver::Read(void* buffer, int count) {
     return n;
 }
 
+void ScriptedReceiver::Drain() {
+    if (!FOpen)
+        return;
+    calls.append(QStringLiteral("Drain"));
+    drains.append(int(writes.size()));
+}
+
 void ScriptedReceiver::Arrive() {
     for (qsizetype i = 0; i < FDue.size();) {
         if (FDue[i].at <= FClock.Now()) {

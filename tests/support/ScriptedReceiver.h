@@ -39,7 +39,8 @@ public:
 
     // What the editor did.
     QList<Sent> writes;
-    QStringList calls;          // Close (when open), SetPort:NAME, Open, ClearBuffer
+    QStringList calls;          // Close and Drain (when open), SetPort:NAME, Open, ClearBuffer
+    QList<int> drains;          // how many writes had been made at each Drain
     QList<QByteArray> uploaded; // upload records as received
     QByteArray uploadedHeader;
     qint64 endAt = -1;    // when "E" arrived after an upload
@@ -57,6 +58,7 @@ public:
     void Write(const void* buffer, int count) override;
     int Read(void* buffer, int count) override;
     int InBufCount() override;
+    void Drain() override;
 
     // Bytes that arrive at the given virtual time whatever was asked.
     void DeliverAt(qint64 at, const QByteArray& bytes) { FDue.append({at, bytes}); }

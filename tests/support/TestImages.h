@@ -34,6 +34,28 @@ inline QByteArray OnTheWire(QByteArray record) {
     return record;
 }
 
+// A record as a download stores it: the receiver sums each record over its lower-case tag as it
+// sends it; the stored tag is upper case again.
+inline QByteArray AsDownloaded(const QByteArray& record) {
+    QByteArray wire = WithChecksum(OnTheWire(record));
+    wire[0] = record[0];
+    return wire;
+}
+
+// Every record of an image as a download stores it.
+inline QByteArray AsDownloadedImage(const QByteArray& image) {
+    QByteArray out = image.left(int(ImageFormat::HeaderSize));
+    qsizetype at = qsizetype(ImageFormat::HeaderSize);
+    while (at < image.size()) {
+        const qsizetype size = qsizetype(ImageFormat::RecordSizeForTag(std::uint8_t(image[at])));
+        if (size == 0 || at + size > image.size())
+            return out + image.mid(at);
+        out += AsDownloaded(image.mid(at, size));
+        at += size;
+    }
+    return out;
+}
+
 inline QByteArray Header(int count) {
     QByteArray header("T\x03", 2);
     header += char(count >> 8);

@@ -50,8 +50,10 @@ bool ReceiverLoader::SetImage(const QByteArray& image, QString* error) {
 
 QByteArray ReceiverLoader::DownloadRecord(int index) const {
     QByteArray record = FRecords.at(index);
-    // The receiver tags its records in lower case.
+    // The receiver tags its records in lower case and sums each record as it sends it, whatever
+    // the byte held when it came in: an upload's sum over 'S' may be the skip mark, never its own.
     record[0] = char(record[0] | 0x20);
+    record[record.size() - 1] = char(Sum(record, record.size() - 1));
     return record;
 }
 
