@@ -2,11 +2,10 @@
 
 #include "DatabaseJson.h"
 #include "Dmform.h"
+#include "ImageFile.h"
 #include "ImageOpen.h"
 #include "MemoryStream.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <exception>
@@ -26,26 +25,15 @@ bool HasOption(const QStringList& args) {
     return false;
 }
 
-bool ReadImageFile(const QString& path, TMemoryStream& stream, QTextStream& err) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "qdstool: cannot read " << path << ": " << file.errorString() << Qt::endl;
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        err << "qdstool: cannot read " << path << ": " << file.errorString() << Qt::endl;
-        return false;
-    }
-    stream = TMemoryStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    return true;
-}
-
 // Loads the file into dm; false (with the message printed) when it could not.
 bool LoadImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
     TMemoryStream stream;
-    if (!ReadImageFile(path, stream, err))
+    try {
+        ReadImageFile(path, stream);
+    } catch (const EFileError& error) {
+        err << "qdstool: cannot read " << path << ": " << error.Reason() << Qt::endl;
         return false;
+    }
     return OpenImage(dm, stream, err);
 }
 
@@ -134,14 +122,10 @@ int QdsToolResave(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << QString::fromStdString(e.what()) << Qt::endl;
         return 1;
     }
-    QSaveFile file(args[1]);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err << "qdstool: cannot write " << args[1] << ": " << file.errorString() << Qt::endl;
-        return 1;
-    }
-    const auto size = static_cast<qint64>(stream.Size());
-    if (file.write(reinterpret_cast<const char*>(stream.Data()), size) != size || !file.commit()) {
-        err << "qdstool: cannot write " << args[1] << ": " << file.errorString() << Qt::endl;
+    try {
+        SaveImageFile(args[1], stream);
+    } catch (const EFileError& error) {
+        err << "qdstool: cannot write " << args[1] << ": " << error.Reason() << Qt::endl;
         return 1;
     }
     return 0;

@@ -7,32 +7,39 @@
 #include <Dmform.h>
 #include <DownloadImage.h>
 #include <EComPortError.h>
+#include <ImageFile.h>
 #include <MemoryStream.h>
 #include <SystemClock.h>
 #include <UploadImage.h>
 
-#include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <exception>
 
 namespace {
 
+// Sending an empty list wipes the receiver's: qdstool asks no questions, so it refuses instead.
+const char* const EmptyListWarning =
+    "В списке нет ни одного канала. Отправить пустой список в STB? Список каналов в приёмнике будет стёрт.";
+
 struct LinkArguments {
     QString port;
     QString file;
     bool help = false;
+    bool allowEmpty = false;
 };
 
-// Accepts "--port NAME" or "--port=NAME" and exactly one file, in any order.
-bool ParseArguments(const QStringList& args, LinkArguments& parsed) {
+// Accepts "--port NAME" or "--port=NAME" and exactly one file, in any order; --allow-empty only
+// where the command takes it.
+bool ParseArguments(const QStringList& args, LinkArguments& parsed, bool takesAllowEmpty) {
     QStringList files;
     bool portSeen = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             parsed.help = true;
+        } else if (takesAllowEmpty && arg == QLatin1String("--allow-empty")) {
+            parsed.allowEmpty = true;
         } else if (arg == QLatin1String("--port")) {
             if (portSeen || i + 1 >= args.size())
                 return false;
@@ -78,21 +85,37 @@ QString QdsToolReceiveUsage() {
 }
 
 QString QdsToolSendUsage() {
-    return QStringLiteral("Usage: qdstool send --port NAME FILE\n"
+    return QStringLiteral("Usage: qdstool send --port NAME [--allow-empty] FILE\n"
                           "\n"
                           "Loads the receiver image FILE as the editor's Open does, writes it as Save does\n"
                           "(renumbered in table order) and sends it to the receiver on the serial port NAME as\n"
                           "the editor's Send does, each record with a fresh checksum. Switch the receiver off and\n"
                           "hold its power key for five seconds first.\n"
                           "\n"
+                          "A list with no channels would wipe the receiver's channel list: it is refused with a\n"
+                          "warning unless --allow-empty is given.\n"
+                          "\n"
                           "Exit status: 0 sent (the receiver's loader took every record); 1 FILE could not be\n"
-                          "read or was rejected, the database does not fit an image, the port failed or the\n"
-                          "receiver refused or did not answer (the message on standard error); 2 wrong arguments.\n");
+                          "read or was rejected, it holds no channels (without --allow-empty), the database does\n"
+                          "not fit an image, the port failed or the receiver refused or did not answer (the\n"
+                          "message on standard error); 2 wrong arguments.\n");
 }
 
 int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err) {
+    ComPort port;
+    SystemClock clock;
+    return QdsToolReceive(args, out, err, port, clock);
+}
+
+int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
+    ComPort port;
+    SystemClock clock;
+    return QdsToolSend(args, out, err, port, clock);
+}
+
+int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, ISerialPort& port, IClock& clock) {
     LinkArguments parsed;
-    if (!ParseArguments(args, parsed)) {
+    if (!ParseArguments(args, parsed, false)) {
         err << QdsToolReceiveUsage();
         return 2;
     }
@@ -103,35 +126,32 @@ int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err) 
 
     TCollectingLinkUser user(parsed.port);
     TMemoryStream stream;
+    bool downloaded = false;
     try {
-        ComPort port;
-        SystemClock clock;
-        DownloadImage(port, clock, user, stream);
+        downloaded = DownloadImage(port, clock, user, stream);
     } catch (const EComPortError& error) {
         PrintMessages(user.Messages, err);
         err << error.Text() << Qt::endl;
         return 1;
     }
-    // A failed download has shown its message and left the stream empty.
-    if (stream.Size() == 0) {
+    if (!downloaded) {
         PrintMessages(user.Messages, err);
         return 1;
     }
     PrintMessages(user.Messages, out);
 
-    QSaveFile file(parsed.file);
-    const auto size = static_cast<qint64>(stream.Size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(stream.Data()), size) != size ||
-        !file.commit()) {
-        err << "qdstool: cannot write " << parsed.file << ": " << file.errorString() << Qt::endl;
+    try {
+        SaveImageFile(parsed.file, stream);
+    } catch (const EFileError& error) {
+        err << "qdstool: cannot write " << parsed.file << ": " << error.Reason() << Qt::endl;
         return 1;
     }
     return 0;
 }
 
-int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
+int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISerialPort& port, IClock& clock) {
     LinkArguments parsed;
-    if (!ParseArguments(args, parsed)) {
+    if (!ParseArguments(args, parsed, true)) {
         err << QdsToolSendUsage();
         return 2;
     }
@@ -140,24 +160,21 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 0;
     }
 
-    QFile file(parsed.file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "qdstool: cannot read " << parsed.file << ": " << file.errorString() << Qt::endl;
-        return 1;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        err << "qdstool: cannot read " << parsed.file << ": " << file.errorString() << Qt::endl;
-        return 1;
-    }
-
     TDM_QD_20 dm;
     TMemoryStream image;
     try {
-        TMemoryStream loaded(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        TMemoryStream loaded;
+        ReadImageFile(parsed.file, loaded);
         if (!OpenImage(dm, loaded, err))
             return 1;
+        if (!parsed.allowEmpty && dm.ChannelTable.RowCount() == 0) {
+            err << QString::fromUtf8(EmptyListWarning) << Qt::endl;
+            return 1;
+        }
         SaveImage(dm, image);
+    } catch (const EFileError& error) {
+        err << "qdstool: cannot read " << parsed.file << ": " << error.Reason() << Qt::endl;
+        return 1;
     } catch (const std::exception& error) {
         err << QString::fromStdString(error.what()) << Qt::endl;
         return 1;
@@ -165,8 +182,6 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     TCollectingLinkUser user(parsed.port);
     try {
-        ComPort port;
-        SystemClock clock;
         UploadImage(port, clock, user, image);
     } catch (const EComPortError& error) {
         PrintMessages(user.Messages, err);

@@ -1,7 +1,7 @@
 // Document commands: open, save, save as, receive from and send to the receiver.
 
 #include "Dmform.h"
-#include "EFileError.h"
+#include "ImageFile.h"
 #include "TDBGridEh.h"
 #include "TFileDialog.h"
 #include "Unit1.h"
@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -39,50 +38,11 @@ const char* const SendEmptyListQuestion = "В списке нет ни одно�
 const char* const OpenCaptionStart = "Channel Editor for Tavrix DI-20 [";
 const char* const SaveAsCaptionStart = "Channel Editor for DI-20 [";
 const char* const CaptionEnd = "]";
-const char* const CannotOpenText = "Cannot open file \"%1\". %2";
-const char* const CannotReadText = "Cannot read file \"%1\". %2";
-const char* const CannotCreateText = "Cannot create file \"%1\". %2";
-const char* const CannotWriteText = "Cannot write file \"%1\". %2";
 
 constexpr int TvPage = 0;
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QString FileErrorText(const char* format, const QString& name, const QString& reason) {
-    return Text(format).arg(QDir::toNativeSeparators(name), reason);
-}
-
-// The whole file into the stream; the file layer's error when it cannot be read.
-void ReadImageFile(const QString& name, TMemoryStream& stream) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EFileError(FileErrorText(CannotOpenText, name, file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw EFileError(FileErrorText(CannotReadText, name, file.errorString()));
-    }
-    stream = TMemoryStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-}
-
-// Replaces the file in one step: until the commit the old file stays as it was, so a full disk
-// or a refused write never leaves half an image behind.
-void SaveImageFile(const QString& name, const TMemoryStream& stream) {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EFileError(FileErrorText(CannotCreateText, name, file.errorString()));
-    }
-    const auto size = static_cast<qint64>(stream.Size());
-    // commit() alone may rename a short file into place after a partial write (a full disk):
-    // the bytes must be out and all there before the old file is given up.
-    if (file.write(reinterpret_cast<const char*>(stream.Data()), size) != size || !file.flush() ||
-        file.size() != size || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EFileError(FileErrorText(CannotWriteText, name, reason));
-    }
 }
 
 // The window as the user side of a conversation: the port chooser's text, the modal messages
@@ -112,17 +72,17 @@ private:
     TfrmMain& FWindow;
 };
 
-// Runs one conversation with the window as the user; without a clock given, a real one lives
-// only while the conversation does (it keeps the system timer precise meanwhile).
+// Runs one conversation with the window as the user and gives back what it returns; without a
+// clock given, a real one lives only while the conversation does (it keeps the system timer
+// precise meanwhile).
 template <typename Conversation>
-void Converse(TfrmMain& window, ISerialPort& port, IClock* clock, TMemoryStream& stream, Conversation conversation) {
+auto Converse(TfrmMain& window, ISerialPort& port, IClock* clock, TMemoryStream& stream, Conversation conversation) {
     TWindowLinkUser user(window);
     if (clock) {
-        conversation(port, *clock, user, stream);
-        return;
+        return conversation(port, *clock, user, stream);
     }
     SystemClock realClock;
-    conversation(port, realClock, user, stream);
+    return conversation(port, realClock, user, stream);
 }
 
 } // namespace
@@ -149,8 +109,7 @@ void TfrmMain::OpenDocument(const QString& name) {
     if (!name.isEmpty() && file.exists() && !file.isDir()) {
         ReadImageFile(name, stream);
     } else {
-        Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage);
-        if (stream.Size() == 0) {
+        if (!Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage)) {
             return; // the conversation has shown its own message
         }
     }

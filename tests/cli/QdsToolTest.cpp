@@ -1,8 +1,13 @@
 // qdstool as scripts see it: what dump prints, what resave writes, messages and exit codes.
 
+#include "FileSizeLimit.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -12,8 +17,15 @@ struct TRun {
     QByteArray Err;
 };
 
-TRun RunTool(const QStringList& args) {
+// fileSizeLimit >= 0: files the tool writes cannot grow past that many bytes, as on a full disk.
+TRun RunTool(const QStringList& args, long long fileSizeLimit = -1) {
     QProcess process;
+#ifdef Q_OS_UNIX
+    if (fileSizeLimit >= 0)
+        process.setChildProcessModifier([fileSizeLimit] { ApplyFileSizeLimit(rlim_t(fileSizeLimit)); });
+#else
+    Q_UNUSED(fileSizeLimit);
+#endif
     process.start(QStringLiteral(QDS_BIN_DIR "/qdstool"), args);
     TRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
@@ -61,6 +73,7 @@ private slots:
     void failures();
     void failedResaveLeavesTheTarget_data();
     void failedResaveLeavesTheTarget();
+    void resaveOnAFullDiskAtEveryLimit();
     void help_data();
     void help();
     void sampleIsWhatMakeSampleWrites();
@@ -74,6 +87,7 @@ void QdsToolTest::initTestCase() {
     QVERIFY2(QFile::exists(QStringLiteral(QDS_BIN_DIR "/qdstool")), "qdstool is not built");
     WriteFile(FDir.filePath("t-alone.qds"), "T");
     WriteFile(FDir.filePath("duplicate.qds"), DuplicateSatellites());
+    WriteFile(FDir.filePath("no-channels.qds"), QByteArray::fromHex("5403000158") + DuplicateSatellites().mid(5, 42));
 }
 
 void QdsToolTest::dumpPrintsEveryField() {
@@ -128,6 +142,17 @@ void QdsToolTest::failures_data() {
                                          << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
     QTest::newRow("resave to a missing folder") << QStringList{"resave", Fixture("small.qds"), missing} << 1
                                                 << QByteArray("qdstool: cannot write /nonexistent/none.qds: ");
+    // Sending a list without channels would wipe the receiver's: refused before the port is opened.
+    const QByteArray emptyList = QStringLiteral("В списке нет ни одного канала. Отправить пустой список в STB? "
+                                                "Список каналов в приёмнике будет стёрт.\n")
+                                     .toUtf8();
+    QTest::newRow("send a list without channels")
+        << QStringList{"send", "--port", missing, "@no-channels.qds"} << 1 << emptyList;
+    QTest::newRow("send a list without channels, --allow-empty")
+        << QStringList{"send", "--allow-empty", "--port", missing, "@no-channels.qds"} << 1
+        << QByteArray("Попытка открыть несуществующий COM-порт\n");
+    QTest::newRow("receive takes no --allow-empty")
+        << QStringList{"receive", "--allow-empty", "--port", "COM1", "@x"} << 2 << QByteArray("Usage: qdstool receive");
 }
 
 void QdsToolTest::failures() {
@@ -142,6 +167,34 @@ void QdsToolTest::failures() {
     QCOMPARE(run.ExitCode, exitCode);
     QVERIFY2(run.Err.startsWith(message) || run.Err.contains(message), run.Err.constData());
     QCOMPARE(run.Out, QByteArray());
+}
+
+// The disk fills at every point of OUT's new content: the system's reason in the message, OUT
+// as it was and nothing beside it.
+void QdsToolTest::resaveOnAFullDiskAtEveryLimit() {
+#ifndef Q_OS_UNIX
+    QSKIP("the file size limit needs a Unix system");
+#else
+    const QByteArray resaved = ReadFile(Fixture("small-resaved.qds"));
+    QVERIFY(resaved.size() > 1);
+    QDir folder(FDir.filePath("full"));
+    QVERIFY(folder.mkpath("."));
+    const QString target = folder.filePath("target.qds");
+    WriteFile(target, "previous content");
+    const QByteArray tooLarge = QByteArray(std::strerror(EFBIG));
+    const QByteArray expected = "qdstool: cannot write " + target.toUtf8() + ": " + tooLarge + "\n";
+    for (int limit = 1; limit < resaved.size(); ++limit) {
+        const TRun run = RunTool({QStringLiteral("resave"), Fixture("small.qds"), target}, limit);
+        QVERIFY2(run.ExitCode == 1,
+                 qPrintable(QStringLiteral("exit %1 at a limit of %2 bytes").arg(run.ExitCode).arg(limit)));
+        QCOMPARE(run.Err, expected);
+        QCOMPARE(ReadFile(target), QByteArray("previous content"));
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"target.qds"});
+    }
+    // With room for the whole image it goes through.
+    QCOMPARE(RunTool({QStringLiteral("resave"), Fixture("small.qds"), target}, resaved.size()).ExitCode, 0);
+    QCOMPARE(ReadFile(target), resaved);
+#endif
 }
 
 void QdsToolTest::failedResaveLeavesTheTarget_data() {
@@ -175,6 +228,10 @@ void QdsToolTest::help_data() {
     QTest::newRow("resave") << QStringList{"resave", "--help"} << QByteArray("Usage: qdstool resave IN OUT");
     QTest::newRow("receive") << QStringList{"receive", "--help"} << QByteArray("receive");
     QTest::newRow("send") << QStringList{"send", "--help"} << QByteArray("send");
+    QTest::newRow("send takes --allow-empty")
+        << QStringList{"send", "--help"}
+        << QByteArray("A list with no channels would wipe the receiver's channel list: it is refused with a\n"
+                      "warning unless --allow-empty is given.");
 }
 
 void QdsToolTest::help() {

@@ -15,7 +15,9 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -472,6 +474,13 @@ private slots:
 
         QCOMPARE(f->Dialogs().Errors.size(), 1);
         QVERIFY2(f->Dialogs().Errors[0].startsWith(errorStart), qPrintable(f->Dialogs().Errors[0]));
+#ifdef Q_OS_UNIX
+        // The system's reason, not "Unknown error".
+        if (failure == TWriteFailure::DiskFull)
+            QCOMPARE(f->Dialogs().Errors[0],
+                     QStringLiteral("Cannot write file \"%1\". %2")
+                         .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EFBIG))));
+#endif
         if (failure == TWriteFailure::TargetIsFolder)
             QVERIFY(QFileInfo(target).isDir());
         else

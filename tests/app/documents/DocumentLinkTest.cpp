@@ -329,6 +329,27 @@ private slots:
         VerifyListsRestored();
     }
 
+    // Closing the port puts its earlier line settings back at once: the last bytes written (the
+    // upload's "E") must have left it before.
+    void conversationsDrainBeforeClosing_data() {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("receive") << false;
+        QTest::newRow("send") << true;
+    }
+    void conversationsDrainBeforeClosing() {
+        QFETCH(bool, send);
+        ServeSmallImage();
+        if (send)
+            OpenSmallImage();
+
+        (send ? W().SendItem : W().Receivedtem)->trigger();
+
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(rx->calls.mid(rx->calls.size() - 2), (QStringList{"Drain", "Close"}));
+        QCOMPARE(rx->drains, QList<int>{int(rx->writes.size())});
+        QCOMPARE(rx->writes.last().bytes, QByteArray(send ? "E" : "N"));
+    }
+
     void failedSendRestoresTheLists_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("messages");
