@@ -65,7 +65,8 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays the DI-20 receiver's loader on a serial device (a real port or one end of a pseudo-terminal\n"
-        "pair). A download (\"R\", \"R\", \"N\"...) gets the records of IMAGE with lower-case tags, then 'E'.\n"
+        "pair). A download (\"R\", \"R\", \"N\"...) gets the records of IMAGE with lower-case tags, each\n"
+        "summed over its tag as the receiver does, then 'E'.\n"
         "An upload (\"W\", \"W\", header, records, \"E\") is checked record by record and saved to --out;\n"
         "the simulator then serves the uploaded image. Records are counted from 1 in the fault options."));
     parser.addHelpOption();
