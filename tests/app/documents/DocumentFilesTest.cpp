@@ -3,6 +3,7 @@
 // what is left when a file cannot be read or written.
 
 #include "DocumentTesting.h"
+#include "FileSizeLimit.h"
 #include "ImageBuilder.h"
 #include "TApplication.h"
 
@@ -27,30 +28,6 @@ using namespace DocumentTesting;
 namespace {
 
 enum class TWriteFailure { ReadOnlyFolder, TargetIsFolder, DiskFull, TooManySatellites };
-
-#ifdef Q_OS_UNIX
-// Keeps files from growing past a few bytes while it lives, as a full disk would: the write
-// fails with EFBIG. Root ignores permissions but not this limit.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limit = FOld;
-        limit.rlim_cur = bytes;
-        FActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~TFileSizeLimit() {
-        if (FActive)
-            setrlimit(RLIMIT_FSIZE, &FOld);
-    }
-    bool Active() const { return FActive; }
-
-private:
-    rlimit FOld{};
-    bool FActive = false;
-};
-#endif
 
 } // namespace
 
