@@ -42,20 +42,6 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The records of an image, each as it lies in the image.
-QList<QByteArray> RecordsOf(const QByteArray& image) {
-    QList<QByteArray> records;
-    qsizetype at = qsizetype(ImageFormat::HeaderSize);
-    while (at < image.size()) {
-        const qsizetype size = qsizetype(ImageFormat::RecordSizeForTag(std::uint8_t(image[at])));
-        if (size == 0)
-            break;
-        records.append(image.mid(at, size));
-        at += size;
-    }
-    return records;
-}
-
 } // namespace
 
 class QdsToolLinkTest : public QObject {
@@ -76,7 +62,7 @@ class QdsToolLinkTest : public QObject {
         return run;
     }
     void Serve(const QByteArray& image) {
-        const QList<QByteArray> records = RecordsOf(image);
+        const QList<QByteArray> records = TestImages::RecordsOf(image);
         for (const QByteArray& record : records)
             FRx->recordReplies.append(OnTheWire(record));
         FRx->Announce(int(records.size()));
@@ -162,7 +148,7 @@ private slots:
             QCOMPARE(run.ExitCode, 0);
             QCOMPARE(run.Out, QString::fromUtf8(UploadText::Success) + "\n");
             QCOMPARE(FRx->uploadedHeader, image.left(int(ImageFormat::HeaderSize)));
-            QCOMPARE(FRx->uploaded.size(), RecordsOf(image).size());
+            QCOMPARE(FRx->uploaded.size(), TestImages::RecordsOf(image).size());
         } else {
             QCOMPARE(run.ExitCode, 1);
             QCOMPARE(run.Err, EmptyListWarning);

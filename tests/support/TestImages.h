@@ -56,6 +56,20 @@ inline QByteArray AsDownloadedImage(const QByteArray& image) {
     return out;
 }
 
+// The records of an image, each as it lies there; an unknown tag ends the list.
+inline QList<QByteArray> RecordsOf(const QByteArray& image) {
+    QList<QByteArray> records;
+    qsizetype at = qsizetype(ImageFormat::HeaderSize);
+    while (at < image.size()) {
+        const qsizetype size = qsizetype(ImageFormat::RecordSizeForTag(std::uint8_t(image[at])));
+        if (size == 0)
+            break;
+        records.append(image.mid(at, size));
+        at += size;
+    }
+    return records;
+}
+
 inline QByteArray Header(int count) {
     QByteArray header("T\x03", 2);
     header += char(count >> 8);

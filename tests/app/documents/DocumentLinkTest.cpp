@@ -28,20 +28,6 @@ const QString TimeOut = QStringLiteral("Time OUT !");
 const QString SendSuccess =
     QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) ");
 
-// The records of an image, each with the tag it has in the image.
-QList<QByteArray> RecordsOf(const QByteArray& image) {
-    QList<QByteArray> records;
-    qsizetype at = qsizetype(ImageFormat::HeaderSize);
-    while (at < image.size()) {
-        const qsizetype size = qsizetype(ImageFormat::RecordSizeForTag(std::uint8_t(image[at])));
-        if (size == 0)
-            break;
-        records.append(image.mid(at, size));
-        at += size;
-    }
-    return records;
-}
-
 // The progress bar as the user would have seen it: every value it took, the maximum it had
 // then, and how often it was painted.
 class TProgressWatch : public QObject {
@@ -89,7 +75,7 @@ class DocumentLinkTest : public QObject {
 
     // The receiver serves the small fixture, its records in image order with device tags.
     void ServeSmallImage() {
-        const QList<QByteArray> records = RecordsOf(FileBytes(SmallImagePath));
+        const QList<QByteArray> records = TestImages::RecordsOf(FileBytes(SmallImagePath));
         for (const QByteArray& record : records)
             rx->recordReplies.append(TestImages::OnTheWire(record));
         rx->Announce(int(records.size()));
@@ -233,7 +219,7 @@ private slots:
         W().SendItem->trigger();
         QCOMPARE(f->Dialogs().Messages, (QStringList{SendInstruction, SendSuccess}));
         QCOMPARE(rx->uploadedHeader, opened.left(5));
-        QCOMPARE(rx->uploaded.size(), RecordsOf(opened).size());
+        QCOMPARE(rx->uploaded.size(), TestImages::RecordsOf(opened).size());
     }
 
     // Sending a list without channels erases the receiver's: the editor asks first, Нет by default.
@@ -316,7 +302,7 @@ private slots:
         const QByteArray written = WriterImageOf(Dm());
         QCOMPARE(rx->uploadedHeader, written.left(int(ImageFormat::HeaderSize)));
         QList<QByteArray> expected;
-        for (const QByteArray& record : RecordsOf(written))
+        for (const QByteArray& record : TestImages::RecordsOf(written))
             expected.append(TestImages::WithChecksum(record));
         QCOMPARE(rx->uploaded, expected);
         QVERIFY(rx->endAt >= 0);
