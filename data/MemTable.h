@@ -1,5 +1,8 @@
 // The in-memory table behind every table of the channel database: fields, rows in a natural order,
 // a cursor, edit states, a unique index on Code, sorting, filtering and notifications to views.
+// Defined by concern: MemTable.cpp (fields, values, computing), MemTableStorage.cpp (rows and edit
+// states), MemTableOrder.cpp (sorting, record numbers, moves), MemTableView.cpp (filter, cursor,
+// notifications); the index and the filter parser have files of their own.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,9 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "CodeIndex.h"
+#include "FilterExpression.h"
 
 class TMemTable;
 class TDataSource;
@@ -231,26 +237,6 @@ private:
     static constexpr int BlockShift = 12; // rows per storage block: 4096
     static constexpr TRowId BlockRows = TRowId(1) << BlockShift;
 
-    struct TFilterTerm {
-        int Field;
-        std::int32_t Value;
-        int Column; // FColumns index
-    };
-    // Unique index on an integer field: dense by value where values are small, else hashed.
-    class TCodeIndex {
-    public:
-        bool Find(std::int32_t code, TRowId& row) const;
-        void Insert(std::int32_t code, TRowId row);
-        void Erase(std::int32_t code);
-        void Clear();
-        std::uint64_t AllocatedBytes() const;
-
-    private:
-        std::vector<TRowId> FDense;
-        std::unordered_map<std::int32_t, TRowId> FSparse;
-        std::size_t FCount = 0;
-    };
-
     // rows
     std::uint8_t* Row(TRowId id) const {
         return FBlocks[id >> BlockShift].get() + std::size_t(id & (BlockRows - 1)) * FLayout->RowSize;
@@ -290,7 +276,6 @@ private:
     void ComputeOwnPending();
     void Compute(std::uint8_t* row);
     void BuildLayout();
-    std::vector<TFilterTerm> ParseFilter(const std::string& text) const;
 
     // order, view and cursor
     const std::vector<TRowId>& Order() const { return FSortKeys.empty() ? FNatural : FSorted; }

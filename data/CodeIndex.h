@@ -1,0 +1,25 @@
+// The unique index of a table on Code: the row id holding each code. Codes are mostly small and
+// dense, so a plain vector by code serves them; far-off codes go to a hash.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TCodeIndex {
+public:
+    using TRowId = std::uint32_t;
+    static constexpr TRowId NoRow = 0xFFFFFFFFu;
+
+    bool Find(std::int32_t code, TRowId& row) const;
+    void Insert(std::int32_t code, TRowId row);
+    void Erase(std::int32_t code);
+    void Clear();
+    std::uint64_t AllocatedBytes() const;
+
+private:
+    std::vector<TRowId> FDense;
+    std::unordered_map<std::int32_t, TRowId> FSparse;
+    std::size_t FCount = 0;
+};

@@ -1,0 +1,222 @@
+// Order of a table: sort keys and sorting, record numbers in the current order, and moving rows
+// within the natural order.
+#include "MemTable.h"
+
+#include "DataSource.h"
+#include "MemTableRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace MemTableDetail;
+
+int TMemTable::CompareKeys(TRowId a, TRowId b) const {
+    const std::uint8_t* ra = Row(a);
+    const std::uint8_t* rb = Row(b);
+    for (int field : FSortKeys) {
+        const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
+        int c;
+        if (slot.Type == ftString) {
+            std::uint16_t la, lb;
+            std::memcpy(&la, ra + slot.Offset, 2);
+            std::memcpy(&lb, rb + slot.Offset, 2);
+            const int common = std::min(la, lb);
+            c = common ? std::memcmp(ra + slot.Offset + 2, rb + slot.Offset + 2, static_cast<std::size_t>(common)) : 0;
+            if (c == 0)
+                c = la < lb ? -1 : la > lb ? 1 : 0;
+        } else {
+            const std::int32_t va = SlotInt(*FLayout, ra, field);
+            const std::int32_t vb = SlotInt(*FLayout, rb, field);
+            c = va < vb ? -1 : va > vb ? 1 : 0;
+        }
+        if (c != 0)
+            return FSortDesc ? -c : c;
+    }
+    return 0;
+}
+
+bool TMemTable::SortLess(TRowId a, TRowId b) const {
+    const int c = CompareKeys(a, b);
+    // equal keys keep the natural order, in either direction
+    return c != 0 ? c < 0 : FSeq[a] < FSeq[b];
+}
+
+// Sort keys as bytes that compare like the fields: integers big-endian with the sign flipped,
+// texts padded and followed by their length, everything inverted when descending.
+std::size_t TMemTable::SortKeyWidth() const {
+    std::size_t width = 0;
+    for (int field : FSortKeys) {
+        const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
+        width += slot.Type == ftString ? slot.Size + 2u : slot.Type == ftBoolean ? 1u : 4u;
+    }
+    return width;
+}
+
+void TMemTable::WriteSortKey(TRowId id, std::uint8_t* key) const {
+    const std::uint8_t* row = Row(id);
+    std::uint8_t* out = key;
+    for (int field : FSortKeys) {
+        const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
+        if (slot.Type == ftString) {
+            std::uint16_t length;
+            std::memcpy(&length, row + slot.Offset, 2);
+            length = std::min(length, slot.Size);
+            std::memcpy(out, row + slot.Offset + 2, length);
+            std::memset(out + length, 0, slot.Size - length);
+            out += slot.Size;
+            *out++ = static_cast<std::uint8_t>(length >> 8);
+            *out++ = static_cast<std::uint8_t>(length);
+        } else if (slot.Type == ftBoolean) {
+            *out++ = row[slot.Offset] != 0;
+        } else {
+            std::int32_t value;
+            std::memcpy(&value, row + slot.Offset, 4);
+            const std::uint32_t u = static_cast<std::uint32_t>(value) ^ 0x80000000u;
+            *out++ = static_cast<std::uint8_t>(u >> 24);
+            *out++ = static_cast<std::uint8_t>(u >> 16);
+            *out++ = static_cast<std::uint8_t>(u >> 8);
+            *out++ = static_cast<std::uint8_t>(u);
+        }
+    }
+    if (FSortDesc) {
+        for (std::uint8_t* p = key; p != out; ++p)
+            *p = static_cast<std::uint8_t>(~*p);
+    }
+}
+
+void TMemTable::RebuildSorted() {
+    // Keys are laid out once; the sort then mostly compares their first eight bytes as a number.
+    const std::size_t width = SortKeyWidth();
+    const std::size_t stride = std::max<std::size_t>(width, 8);
+    std::vector<TRowId> rows;
+    rows.reserve(FLiveRows);
+    for (TRowId id : FNatural) {
+        if (Alive(id))
+            rows.push_back(id);
+    }
+    std::vector<std::uint8_t> keys(rows.size() * stride, 0);
+    struct TItem {
+        std::uint64_t Prefix;
+        std::uint32_t Index;
+    };
+    std::vector<TItem> items(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::uint8_t* key = keys.data() + i * stride;
+        WriteSortKey(rows[i], key);
+        std::uint64_t prefix = 0;
+        for (int b = 0; b < 8; ++b)
+            prefix = (prefix << 8) | key[b];
+        items[i] = {prefix, static_cast<std::uint32_t>(i)};
+    }
+    std::stable_sort(items.begin(), items.end(), [&keys, stride, width](const TItem& a, const TItem& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
+        return width > 8 &&
+               std::memcmp(keys.data() + a.Index * stride + 8, keys.data() + b.Index * stride + 8, width - 8) < 0;
+    });
+    FSorted.resize(rows.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        FSorted[i] = rows[items[i].Index];
+}
+
+int TMemTable::RecNo() const {
+    const TRowId id = CurrentRow();
+    if (id == NoRow)
+        return -1;
+    int position = 0;
+    for (TRowId row : Order()) {
+        if (!Alive(row))
+            continue;
+        ++position;
+        if (row == id)
+            return position;
+    }
+    return -1;
+}
+
+bool TMemTable::MoveRecord(int from, int to) {
+    CheckBrowseMode();
+    if (!FSortKeys.empty())
+        return false;
+    if (!FKilled.empty())
+        PurgeOrders();
+    EnsureViewClean();
+    const int n = static_cast<int>(FNatural.size());
+    if (from < 1 || from > n || to < 1 || to > n || from == to)
+        return false;
+    const TRowId moved = FNatural[static_cast<std::size_t>(from - 1)];
+    const TRowId current = CurrentRow();
+    const int recNo = RecNo();
+    const int oldView = FindViewRaw(moved);
+
+    // Out at from, back in directly before the row that stood at to.
+    const int lo = std::min(from, to) - 1;
+    const int hi = from < to ? to - 2 : from - 1;
+    std::vector<std::uint32_t> seqs;
+    seqs.reserve(static_cast<std::size_t>(hi - lo + 1));
+    for (int i = lo; i <= hi; ++i)
+        seqs.push_back(FSeq[FNatural[static_cast<std::size_t>(i)]]);
+    auto first = FNatural.begin() + lo;
+    auto last = FNatural.begin() + hi + 1;
+    if (from < to)
+        std::rotate(first, first + 1, last);
+    else
+        std::rotate(first, last - 1, last);
+    for (int i = lo; i <= hi; ++i)
+        FSeq[FNatural[static_cast<std::size_t>(i)]] = seqs[static_cast<std::size_t>(i - lo)];
+
+    int newView = -1;
+    if (oldView >= 0) {
+        FView.erase(FView.begin() + oldView);
+        auto place = std::lower_bound(FView.begin(), FView.end(), moved,
+                                      [this](TRowId a, TRowId b) { return FSeq[a] < FSeq[b]; });
+        newView = static_cast<int>(place - FView.begin());
+        FView.insert(place, moved);
+    }
+    // The cursor keeps its position: the row now standing there is current when it is shown.
+    int cursor = -1;
+    if (recNo > 0)
+        cursor = FindViewRaw(FNatural[static_cast<std::size_t>(recNo - 1)]);
+    if (cursor < 0 && current != NoRow)
+        cursor = FindViewRaw(current);
+    FCursor = cursor;
+    Changed();
+    if (Notifying()) {
+        Notify([oldView, newView, cursor](TDataLink& link) {
+            if (oldView >= 0 && oldView != newView)
+                link.RowMoved(oldView, newView);
+            link.CurrentChanged(cursor);
+        });
+    }
+    return true;
+}
+
+void TMemTable::SortDefault() {
+    CheckBrowseMode();
+    std::vector<int> keys;
+    std::size_t start = 0;
+    while (start <= SortFields.size()) {
+        std::size_t end = SortFields.find(';', start);
+        if (end == std::string::npos)
+            end = SortFields.size();
+        const std::string name = Trimmed(SortFields.substr(start, end - start));
+        if (!name.empty())
+            keys.push_back(FieldByName(name)->Index());
+        start = end + 1;
+    }
+    const TRowId current = CurrentRow();
+    if (!FKilled.empty())
+        PurgeOrders();
+    FSortKeys = keys;
+    FSortDesc = SortDescending;
+    if (FSortKeys.empty())
+        FSorted.clear();
+    else
+        RebuildSorted();
+    RebuildView();
+    CursorToRowOrFirst(current);
+    if (FCursor >= 0 && current != NoRow)
+        FEof = FBof = false;
+    Changed();
+    NotifyDataSetChanged();
+}
