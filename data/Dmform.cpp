@@ -1,5 +1,7 @@
 #include "Dmform.h"
 
+#include "Cp1251.h"
+
 #include <limits>
 #include <string>
 
@@ -36,6 +38,24 @@ void FillVocabulary(TMemTable& table, const std::vector<TVocabularyRow>& rows) {
     }
 }
 
+const char* const DeleteChannelsText = "удаление каналов";
+const char* const DeleteTranspondersText = "удаление транспондеров";
+
+// "удаление" + " спутника" + " Astra 19.2E"
+const char* ChangeText(TUndoJournal::TChange change) {
+    switch (change) {
+    case TUndoJournal::TChange::Insert:
+        return "добавление";
+    case TUndoJournal::TChange::Edit:
+        return "изменение";
+    case TUndoJournal::TChange::Delete:
+        return "удаление";
+    case TUndoJournal::TChange::Move:
+        return "перемещение";
+    }
+    return "";
+}
+
 // N of a new row: one more than its Code, which may already be the largest integer.
 int PositionAfter(int code) {
     return code < std::numeric_limits<int>::max() ? code + 1 : code;
@@ -49,6 +69,17 @@ TDM_QD_20::TDM_QD_20() {
     TransponderTableSource.SetDataSet(&TransponderTable);
     ChannelTableSource.SetDataSet(&ChannelTable);
     DataModuleCreate();
+    FHistory.Attach(
+        {&SatelliteTable, &TransponderTable, &ChannelTable},
+        [this](TMemTable& table, TUndoJournal::TChange change, const TRecordValues& row) {
+            return StepText(change, table, row);
+        },
+        [this](int cache, int code, const std::string& name) {
+            if (cache == SatNameCacheId)
+                FSatNameCache.Entry(code) = name;
+            else
+                FTpNameCache.Entry(code).Name = name;
+        });
 }
 
 void TDM_QD_20::DefineTables() {
@@ -241,6 +272,7 @@ void TDM_QD_20::ResetTables() {
     SatelliteTable.Open();
     TransponderTable.Open();
     ChannelTable.Open();
+    FHistory.ClearHistory(); // a new document starts a fresh history
 }
 
 void TDM_QD_20::DetachViews() {
@@ -270,6 +302,8 @@ void TDM_QD_20::ClearFilters() {
 }
 
 void TDM_QD_20::DeleteByFilter(TMemTable& table, const std::string& expr) {
+    // one step, or part of the caller's: a satellite goes with its transponders and channels
+    const TUndoJournal::TStep step(FHistory, &table == &ChannelTable ? DeleteChannelsText : DeleteTranspondersText);
     TDetachedViews views(*this);
     table.SetFilter(expr);
     table.First();
@@ -283,4 +317,30 @@ void TDM_QD_20::DeleteChannelsByFilter(const std::string& expr) {
 
 void TDM_QD_20::DeleteTranspondersByFilter(const std::string& expr) {
     DeleteByFilter(TransponderTable, expr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts of the history's steps
+
+std::string TDM_QD_20::StepText(TUndoJournal::TChange change, TMemTable& table) {
+    const int row = table.CurrentViewIndex();
+    return StepText(change, table, row >= 0 ? table.FetchRow(row) : TRecordValues());
+}
+
+std::string TDM_QD_20::StepText(TUndoJournal::TChange change, TMemTable& table, const TRecordValues& row) {
+    std::string text = ChangeText(change);
+    std::string name;
+    if (&table == &SatelliteTable) {
+        text += " спутника";
+        name = row.Text(FSat.sat_name->Index());
+    } else if (&table == &TransponderTable) {
+        text += " транспондера";
+        name = row.Text(FTp.Name->Index());
+    } else {
+        text += " канала";
+        name = row.Text(FCh.prog_name->Index());
+    }
+    if (!name.empty())
+        text += " " + Cp1251ToUtf8(name);
+    return text;
 }

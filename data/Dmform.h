@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "MemTable.h"
 #include "TableFields.h"
+#include "UndoJournal.h"
 
 #include <cstdint>
 #include <string>
@@ -106,7 +107,11 @@ public:
     }
     void SetSatName(int code, const std::string& name) {
         TMemTable::ComputePending();
-        FSatNameCache.Entry(code) = name;
+        std::string& entry = FSatNameCache.Entry(code);
+        if (entry != name) {
+            FHistory.NameChanged(SatNameCacheId, code, entry, name);
+            entry = name;
+        }
     }
     TTpCacheEntry TpEntry(int code) const { return TpEntryRef(code); }
     const TTpCacheEntry& TpEntryRef(int code) const {
@@ -115,7 +120,11 @@ public:
     }
     void SetTpName(int code, const std::string& name) {
         TMemTable::ComputePending();
-        FTpNameCache.Entry(code).Name = name;
+        std::string& entry = FTpNameCache.Entry(code).Name;
+        if (entry != name) {
+            FHistory.NameChanged(TpNameCacheId, code, entry, name);
+            entry = name;
+        }
     }
     // no handler reads or writes SatNo: nothing to wait for
     void SetTpSatNo(int code, std::uint16_t satNo) { FTpNameCache.Entry(code).SatNo = satNo; }
@@ -142,6 +151,14 @@ public:
     void DeleteChannelsByFilter(const std::string& expr);
     void DeleteTranspondersByFilter(const std::string& expr);
 
+    // Undo and redo of the user's changes to the three tables, one step per command (UndoJournal.h).
+    // Loading and ResetTables clear it; the loader and the writer are not recorded.
+    TUndoJournal& History() { return FHistory; }
+    const TUndoJournal& History() const { return FHistory; }
+    // The text of a step on the current row of a main table: "удаление спутника Astra 19.2E".
+    std::string StepText(TUndoJournal::TChange change, TMemTable& table);
+    std::string StepText(TUndoJournal::TChange change, TMemTable& table, const TRecordValues& row);
+
     // The receiver image operations, defined with the image (image/). A refused image leaves its
     // reason in LoadRefusal().
     bool LoadImage(TMemoryStream& stream);
@@ -149,6 +166,8 @@ public:
     const TImageRefusal& LoadRefusal() const { return FLoadRefusal; }
 
 private:
+    static constexpr int SatNameCacheId = 0, TpNameCacheId = 1; // caches as the history names them
+
     void DefineTables();
     void DeleteByFilter(TMemTable& table, const std::string& expr);
 
@@ -156,7 +175,10 @@ private:
     TCodeCache<TTpCacheEntry> FTpNameCache{TpNameCacheSize};
 
     TImageRefusal FLoadRefusal;
-    TSatelliteFields FSat{};
+    TSatelliteFields FSat{
+    // last: it detaches from the tables before they go
+    TUndoJournal FHistory;
+};
     TTransponderFields FTp{};
     TChannelFields FCh{};
 };

@@ -20,6 +20,23 @@
 class TMemTable;
 class TDataSource;
 class TDataLink;
+class TUndoJournal;
+
+// Told of every change a table stores while it is set: the undo journal. Row images are the
+// table's own row bytes (RowBytes long); positions are 1-based in the natural order.
+class TTableRecorder {
+public:
+    // before: the row as it was stored, nullptr for a new row; markBefore: the high-water mark
+    // before the post (the table's mark now is the one after).
+    virtual void RowPosted(TMemTable& table, const std::uint8_t* before, const std::uint8_t* after, int markBefore) = 0;
+    // rank: the row's place in the natural order (RankOf), to put it back there.
+    virtual void RowDeleted(TMemTable& table, const std::uint8_t* row, std::uint32_t rank) = 0;
+    // from: where the row stood; to: where it stands now.
+    virtual void RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) = 0;
+
+protected:
+    ~TTableRecorder() = default;
+};
 
 class EDatabaseError : public std::runtime_error {
 public:
@@ -228,9 +245,19 @@ public:
     TStoredRow CurrentStoredRow() const;  // the current row (or the one being edited) as stored
     std::uint64_t AllocatedBytes() const; // rows, orders and index, for the memory figure
 
+    // Recording of stored changes (nullptr: none, the default; costs one test per change).
+    void SetRecorder(TTableRecorder* recorder) { FRecorder = recorder; }
+    TTableRecorder* Recorder() const { return FRecorder; }
+    // Row images as a recorder gets them.
+    std::uint32_t RowBytes() const { return FLayout ? FLayout->RowSize : 0; }
+    std::int32_t CodeOf(const std::uint8_t* image) const; // the primary index field; 0 without one
+    TRecordValues ValuesOf(const std::uint8_t* image) const;
+    bool SameData(const std::uint8_t* a, const std::uint8_t* b) const; // data fields equal, nulls too
+
 private:
     friend class TField;
     friend class TDataSource;
+    friend class TUndoJournal;
 
     using TRowId = std::uint32_t;
     static constexpr TRowId NoRow = 0xFFFFFFFFu;
@@ -245,6 +272,19 @@ private:
     bool Alive(TRowId id) const { return FAlive[id] != 0; }
     void EnsureViewClean() const;
     void PurgeOrders();
+    void RotateNatural(int from, int to); // 1-based, live rows only; ranks stay with the positions
+
+    // Replaying the journal (MemTableReplay.cpp): rows taken out and put back as they were stored,
+    // without handlers; ReplayFinish rebuilds the orders and the view once and tells the views.
+    void ReplayBegin();
+    bool ReplayRemove(std::int32_t code, std::uint8_t* image, std::uint32_t* rank);
+    void ReplayRevive(const std::uint8_t* image, std::uint32_t rank);
+    void ReplayAppend(const std::uint8_t* image);
+    bool ReplayOverwrite(std::int32_t code, const std::uint8_t* from, const std::uint8_t* to);
+    void ReplayMove(int from, int to);
+    void ReplaySetMark(int mark) { FHighWaterMark = mark; }
+    void ReplayFinish(bool placeCursor, std::int32_t code);
+    void MergeRevived();
 
     // values in row bytes
     std::int32_t GetInt(const std::uint8_t* row, int field) const;
@@ -376,4 +416,8 @@ private:
 
     int FDisableCount = 0;
     std::vector<TDataSource*> FSources;
+
+    TTableRecorder* FRecorder = nullptr;
+    std::vector<TRowId> FRevived; // rows put back by a replay, not yet in the orders
+    bool FReplayed = false;
 };

@@ -134,6 +134,25 @@ int TMemTable::RecNo() const {
     return -1;
 }
 
+// The row at from takes position to; the rows between shift one place toward from. Each position
+// keeps its rank, so the ranks still rise along the natural order. Orders hold live rows only.
+void TMemTable::RotateNatural(int from, int to) {
+    const int lo = std::min(from, to) - 1;
+    const int hi = std::max(from, to) - 1;
+    std::vector<std::uint32_t> seqs;
+    seqs.reserve(static_cast<std::size_t>(hi - lo + 1));
+    for (int i = lo; i <= hi; ++i)
+        seqs.push_back(FSeq[FNatural[static_cast<std::size_t>(i)]]);
+    auto first = FNatural.begin() + lo;
+    auto last = FNatural.begin() + hi + 1;
+    if (from < to)
+        std::rotate(first, first + 1, last);
+    else
+        std::rotate(first, last - 1, last);
+    for (int i = lo; i <= hi; ++i)
+        FSeq[FNatural[static_cast<std::size_t>(i)]] = seqs[static_cast<std::size_t>(i - lo)];
+}
+
 bool TMemTable::MoveRecord(int from, int to) {
     CheckBrowseMode();
     if (!FSortKeys.empty())
@@ -150,20 +169,8 @@ bool TMemTable::MoveRecord(int from, int to) {
     const int oldView = FindViewRaw(moved);
 
     // Out at from, back in directly before the row that stood at to.
-    const int lo = std::min(from, to) - 1;
-    const int hi = from < to ? to - 2 : from - 1;
-    std::vector<std::uint32_t> seqs;
-    seqs.reserve(static_cast<std::size_t>(hi - lo + 1));
-    for (int i = lo; i <= hi; ++i)
-        seqs.push_back(FSeq[FNatural[static_cast<std::size_t>(i)]]);
-    auto first = FNatural.begin() + lo;
-    auto last = FNatural.begin() + hi + 1;
-    if (from < to)
-        std::rotate(first, first + 1, last);
-    else
-        std::rotate(first, last - 1, last);
-    for (int i = lo; i <= hi; ++i)
-        FSeq[FNatural[static_cast<std::size_t>(i)]] = seqs[static_cast<std::size_t>(i - lo)];
+    const int placed = from < to ? to - 1 : to;
+    RotateNatural(from, placed);
 
     int newView = -1;
     if (oldView >= 0) {
@@ -181,6 +188,8 @@ bool TMemTable::MoveRecord(int from, int to) {
         cursor = FindViewRaw(current);
     FCursor = cursor;
     Changed();
+    if (FRecorder)
+        FRecorder->RowMoved(*this, Row(moved), from, placed);
     if (Notifying()) {
         Notify([oldView, newView, cursor](TDataLink& link) {
             if (oldView >= 0 && oldView != newView)

@@ -201,13 +201,17 @@ void TMemTable::Post() {
             FIndex.Insert(code, id);
         }
     }
+    const int markBefore = FHighWaterMark;
     if (FAutoIncField >= 0) {
         const std::int32_t code = GetInt(row, FAutoIncField);
         if (code > FHighWaterMark)
             FHighWaterMark = code;
     }
+    const bool wasEdit = FState == dsEdit;
     FState = dsBrowse;
     FPendingRow = NoRow;
+    if (FRecorder)
+        FRecorder->RowPosted(*this, wasEdit ? FEditBackup.data() : nullptr, row, markBefore);
     FEditBackup.clear();
     FModified = false;
     Changed();
@@ -290,6 +294,8 @@ void TMemTable::Delete() {
     const TRowId id = CurrentRow();
     if (id == NoRow)
         throw EDatabaseError(FName + ": " + EmptyDataSetText);
+    if (FRecorder)
+        FRecorder->RowDeleted(*this, Row(id), FSeq[id]);
     const bool notify = Notifying();
     if (notify)
         EnsureViewClean(); // view positions are told before the row leaves

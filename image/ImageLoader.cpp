@@ -265,6 +265,8 @@ bool CheckImage(const TMemoryStream& stream, TImageRefusal& refusal) {
 }
 
 bool TDM_QD_20::LoadImage(TMemoryStream& stream) {
+    // a new document: no step, and the history starts afresh (ResetTables clears it)
+    const TUndoJournal::TSuspended unrecorded(FHistory);
     ResetTables();
     DetachViews();
 

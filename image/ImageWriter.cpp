@@ -119,6 +119,10 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
     TMemTable& tp = TransponderTable;
     TMemTable& ch = ChannelTable;
 
+    // Renumbering N is no user step and is not recorded. So after a save the rows keep the N it
+    // gave them through later undos: an undo puts back only the fields its step changed, and a
+    // row it brings back comes with the N it had when it went. N is not part of the image.
+    const TUndoJournal::TSuspended unrecorded(FHistory);
     stream.Clear();
     std::vector<std::uint8_t> bytes(HeaderSize + SatelliteRecordSize * std::size_t(satellites) +
                                     TransponderRecordSize * std::size_t(transponders) +

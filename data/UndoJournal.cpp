@@ -1,0 +1,368 @@
+#include "UndoJournal.h"
+
+#include <algorithm>
+#include <cstring>
+
+// One stored change. Images are the table's row bytes as stored: the new row (insert), the row
+// before and after (edit, one after the other), the deleted row (delete).
+struct TUndoJournal::TEntry {
+    TChange Kind;
+    std::uint8_t Table;
+    std::int32_t A;     // insert, edit: high-water mark before; move: the position it came from
+    std::int32_t B;     // insert, edit: high-water mark after; move: the position it went to
+    std::uint32_t Rank; // delete: the row's rank in the natural order
+    std::uint64_t Image;
+};
+
+struct TUndoJournal::TNameChange {
+    int Cache;
+    int Code;
+    std::string Before, After;
+};
+
+// Row images in chunks that grow with the step: a one-cell step holds a few hundred bytes, a
+// delete of 50,000 rows a few megabytes, neither more than a fraction beyond its rows.
+class TUndoJournal::TImageStore {
+public:
+    std::uint64_t Add(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
+        const std::size_t need = b ? 2 * size : size;
+        if (FChunks.empty() || FFill + need > FCapacity) {
+            FCapacity = std::max(need, std::min<std::size_t>(MaxChunk, FUsed));
+            FChunks.emplace_back(new std::uint8_t[FCapacity]);
+            FAllocated += FCapacity;
+            FFill = 0;
+        }
+        std::uint8_t* at = FChunks.back().get() + FFill;
+        std::memcpy(at, a, size);
+        if (b)
+            std::memcpy(at + size, b, size);
+        const std::uint64_t handle = (std::uint64_t(FChunks.size() - 1) << 32) | FFill;
+        FFill += need;
+        FUsed += need;
+        return handle;
+    }
+    std::uint8_t* At(std::uint64_t handle) const { return FChunks[handle >> 32].get() + (handle & 0xFFFFFFFFu); }
+    std::uint64_t AllocatedBytes() const { return FAllocated + FChunks.capacity() * sizeof(void*); }
+
+private:
+    static constexpr std::size_t MaxChunk = 256 * 1024;
+    std::vector<std::unique_ptr<std::uint8_t[]>> FChunks;
+    std::size_t FCapacity = 0, FFill = 0, FUsed = 0, FAllocated = 0;
+};
+
+struct TUndoJournal::THistoryStep {
+    std::string Text;
+    std::vector<TEntry> Entries;
+    TImageStore Images;
+    std::vector<TNameChange> Names; // in the order made, replayed after the rows
+    std::uint8_t TouchedTable = 0xFF;
+    std::int32_t TouchedCode = 0;
+};
+
+TUndoJournal::TUndoJournal() = default;
+
+TUndoJournal::~TUndoJournal() {
+    for (TMemTable* table : FTables) {
+        if (table->Recorder() == this)
+            table->SetRecorder(nullptr);
+    }
+}
+
+void TUndoJournal::Attach(const std::vector<TMemTable*>& tables, TDescriber describer, TNameSetter names) {
+    for (TMemTable* table : FTables)
+        table->SetRecorder(nullptr);
+    FTables = tables;
+    FDescriber = std::move(describer);
+    FNameSetter = std::move(names);
+    for (TMemTable* table : FTables)
+        table->SetRecorder(FSuspendCount == 0 ? this : nullptr);
+    ClearHistory();
+}
+
+std::uint8_t TUndoJournal::TableIndex(const TMemTable& table) const {
+    for (std::size_t i = 0; i < FTables.size(); ++i) {
+        if (FTables[i] == &table)
+            return static_cast<std::uint8_t>(i);
+    }
+    return 0xFF; // not attached: never reaches here, the table's recorder is someone else
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps
+
+void TUndoJournal::BeginStep(const std::string& text) {
+    if (FDepth++ > 0)
+        return;
+    if (FOpen) // a change made with no step open is committed at once: nothing is open here
+        Commit();
+    FOpen = std::make_unique<THistoryStep>();
+    FOpen->Text = text;
+    FOpen->Names = std::move(FPendingNames);
+    FPendingNames.clear();
+    FImplicit = false;
+}
+
+void TUndoJournal::EndStep() {
+    if (FDepth == 0)
+        return;
+    if (--FDepth == 0)
+        Commit();
+}
+
+TUndoJournal::THistoryStep& TUndoJournal::StepForChange(TMemTable& table, TChange change, const std::uint8_t* row) {
+    if (!FOpen) {
+        FOpen = std::make_unique<THistoryStep>();
+        FOpen->Text = FDescriber ? FDescriber(table, change, table.ValuesOf(row)) : std::string();
+        FOpen->Names = std::move(FPendingNames);
+        FPendingNames.clear();
+        FImplicit = true;
+    }
+    return *FOpen;
+}
+
+void TUndoJournal::ChangeRecorded(TMemTable& table, const std::uint8_t* row) {
+    FOpen->TouchedTable = TableIndex(table);
+    FOpen->TouchedCode = table.CodeOf(row);
+    if (FImplicit && FDepth == 0)
+        Commit();
+}
+
+void TUndoJournal::Commit() {
+    std::unique_ptr<THistoryStep> step = std::move(FOpen);
+    FImplicit = false;
+    if (!step)
+        return;
+    if (step->Entries.empty()) {
+        // nothing stored changed: what happened to the names waits for the next step
+        FPendingNames = std::move(step->Names);
+        return;
+    }
+    step->Entries.shrink_to_fit();
+    // a new step after undoing drops the steps undone
+    FSteps.resize(FDone);
+    if (FClean > static_cast<long long>(FDone))
+        FClean = -1;
+    FSteps.push_back(std::move(step));
+    ++FDone;
+}
+
+std::string TUndoJournal::UndoText() const {
+    return CanUndo() ? FSteps[FDone - 1]->Text : std::string();
+}
+
+std::string TUndoJournal::RedoText() const {
+    return CanRedo() ? FSteps[FDone]->Text : std::string();
+}
+
+void TUndoJournal::ClearHistory() {
+    FSteps.clear();
+    FDone = 0;
+    FClean = 0;
+    FPendingNames.clear();
+    if (FOpen) {
+        auto fresh = std::make_unique<THistoryStep>();
+        fresh->Text = FOpen->Text;
+        FOpen = std::move(fresh);
+    }
+    FTouched = TTouched();
+}
+
+void TUndoJournal::MarkClean() {
+    FClean = static_cast<long long>(FDone);
+}
+
+bool TUndoJournal::IsModified() const {
+    return FClean != static_cast<long long>(FDone);
+}
+
+void TUndoJournal::Suspend() {
+    if (FSuspendCount++ == 0) {
+        for (TMemTable* table : FTables)
+            table->SetRecorder(nullptr);
+    }
+}
+
+void TUndoJournal::Resume() {
+    if (FSuspendCount > 0 && --FSuspendCount == 0) {
+        for (TMemTable* table : FTables)
+            table->SetRecorder(this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recording
+
+void TUndoJournal::RowPosted(TMemTable& table, const std::uint8_t* before, const std::uint8_t* after, int markBefore) {
+    if (FReplaying)
+        return;
+    const int markAfter = table.HighWaterMark();
+    // an edit posted without a change (a grid leaving a row it only visited) is no step
+    if (before && markBefore == markAfter && table.SameData(before, after))
+        return;
+    const TChange kind = before ? TChange::Edit : TChange::Insert;
+    THistoryStep& step = StepForChange(table, kind, after);
+    TEntry entry{kind, TableIndex(table), markBefore, markAfter, 0, 0};
+    entry.Image =
+        before ? step.Images.Add(before, after, table.RowBytes()) : step.Images.Add(after, nullptr, table.RowBytes());
+    step.Entries.push_back(entry);
+    ChangeRecorded(table, after);
+}
+
+void TUndoJournal::RowDeleted(TMemTable& table, const std::uint8_t* row, std::uint32_t rank) {
+    if (FReplaying)
+        return;
+    THistoryStep& step = StepForChange(table, TChange::Delete, row);
+    TEntry entry{TChange::Delete, TableIndex(table), 0, 0, rank, 0};
+    entry.Image = step.Images.Add(row, nullptr, table.RowBytes());
+    step.Entries.push_back(entry);
+    ChangeRecorded(table, row);
+}
+
+void TUndoJournal::RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) {
+    if (FReplaying)
+        return;
+    THistoryStep& step = StepForChange(table, TChange::Move, row);
+    step.Entries.push_back(TEntry{TChange::Move, TableIndex(table), from, to, 0, 0});
+    ChangeRecorded(table, row);
+}
+
+void TUndoJournal::NameChanged(int cache, int code, const std::string& before, const std::string& after) {
+    if (!Recording())
+        return;
+    std::vector<TNameChange>& names = FOpen ? FOpen->Names : FPendingNames;
+    names.push_back(TNameChange{cache, code, before, after});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replaying
+
+void TUndoJournal::RevertPendingNames() {
+    for (auto it = FPendingNames.rbegin(); it != FPendingNames.rend(); ++it) {
+        if (FNameSetter)
+            FNameSetter(it->Cache, it->Code, it->Before);
+    }
+    FPendingNames.clear();
+}
+
+bool TUndoJournal::Undo() {
+    if (FDepth > 0 || !CanUndo())
+        return false;
+    for (TMemTable* table : FTables)
+        table->ReplayBegin();
+    Replay(*FSteps[FDone - 1], true);
+    --FDone;
+    return true;
+}
+
+bool TUndoJournal::Redo() {
+    if (FDepth > 0 || !CanRedo())
+        return false;
+    for (TMemTable* table : FTables)
+        table->ReplayBegin();
+    Replay(*FSteps[FDone], false);
+    ++FDone;
+    return true;
+}
+
+void TUndoJournal::Replay(THistoryStep& step, bool undo) {
+    FReplaying = true;
+    // the names changed since the last step go back first: they belong to no step
+    RevertPendingNames();
+    // whatever happens, the tables end with their orders and views rebuilt
+    struct TFinish {
+        TUndoJournal& Journal;
+        THistoryStep& Step;
+        ~TFinish() {
+            for (std::size_t i = 0; i < Journal.FTables.size(); ++i)
+                Journal.FTables[i]->ReplayFinish(Step.TouchedTable == i, Step.TouchedCode);
+            Journal.FReplaying = false;
+        }
+    } finish{*this, step};
+
+    auto apply = [&](TEntry& e) {
+        TMemTable& table = *FTables[e.Table];
+        std::uint8_t* image = e.Kind == TChange::Move ? nullptr : step.Images.At(e.Image);
+        const std::size_t size = table.RowBytes();
+        switch (e.Kind) {
+        case TChange::Insert:
+            if (undo) {
+                // kept as it stands now, for the redo (the writer may have renumbered it)
+                table.ReplayRemove(table.CodeOf(image), image, nullptr);
+                table.ReplaySetMark(e.A);
+            } else {
+                table.ReplayAppend(image);
+                table.ReplaySetMark(e.B);
+            }
+            break;
+        case TChange::Edit:
+            if (undo) {
+                table.ReplayOverwrite(table.CodeOf(image + size), image + size, image);
+                table.ReplaySetMark(e.A);
+            } else {
+                table.ReplayOverwrite(table.CodeOf(image), image, image + size);
+                table.ReplaySetMark(e.B);
+            }
+            break;
+        case TChange::Delete:
+            if (undo)
+                table.ReplayRevive(image, e.Rank);
+            else
+                table.ReplayRemove(table.CodeOf(image), image, &e.Rank);
+            break;
+        case TChange::Move:
+            if (undo)
+                table.ReplayMove(e.B, e.A);
+            else
+                table.ReplayMove(e.A, e.B);
+            break;
+        }
+    };
+    if (undo) {
+        for (auto it = step.Entries.rbegin(); it != step.Entries.rend(); ++it)
+            apply(*it);
+        for (auto it = step.Names.rbegin(); it != step.Names.rend(); ++it)
+            if (FNameSetter)
+                FNameSetter(it->Cache, it->Code, it->Before);
+    } else {
+        for (TEntry& e : step.Entries)
+            apply(e);
+        for (const TNameChange& name : step.Names)
+            if (FNameSetter)
+                FNameSetter(name.Cache, name.Code, name.After);
+    }
+    FTouched = TTouched();
+    if (step.TouchedTable < FTables.size()) {
+        FTouched.Table = FTables[step.TouchedTable];
+        FTouched.Code = step.TouchedCode;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures
+
+std::uint64_t TUndoJournal::AllocatedBytes() const {
+    std::uint64_t bytes = FSteps.capacity() * sizeof(void*);
+    auto stepBytes = [](const THistoryStep& step) {
+        std::uint64_t b = sizeof(THistoryStep) + step.Text.capacity() + step.Entries.capacity() * sizeof(TEntry) +
+                          step.Images.AllocatedBytes() + step.Names.capacity() * sizeof(TNameChange);
+        for (const TNameChange& name : step.Names)
+            b += name.Before.capacity() + name.After.capacity();
+        return b;
+    };
+    for (const auto& step : FSteps)
+        bytes += stepBytes(*step);
+    if (FOpen)
+        bytes += stepBytes(*FOpen);
+    return bytes;
+}
+
+std::uint64_t TUndoJournal::RowImageBytes() const {
+    std::uint64_t bytes = 0;
+    for (const auto& step : FSteps) {
+        for (const TEntry& e : step->Entries) {
+            const std::uint64_t size = FTables[e.Table]->RowBytes();
+            bytes += e.Kind == TChange::Edit ? 2 * size : e.Kind == TChange::Move ? 0 : size;
+        }
+    }
+    return bytes;
+}
