@@ -2,14 +2,7 @@
 
 #include <algorithm>
 
-bool TCodeIndex::Find(std::int32_t code, TRowId& row) const {
-    if (code >= 0 && static_cast<std::size_t>(code) < FDense.size() &&
-        FDense[static_cast<std::size_t>(code)] != NoRow) {
-        row = FDense[static_cast<std::size_t>(code)];
-        return true;
-    }
-    if (FSparse.empty())
-        return false;
+bool TCodeIndex::FindSparse(std::int32_t code, TRowId& row) const {
     auto it = FSparse.find(code);
     if (it == FSparse.end())
         return false;

@@ -12,13 +12,22 @@ public:
     using TRowId = std::uint32_t;
     static constexpr TRowId NoRow = 0xFFFFFFFFu;
 
-    bool Find(std::int32_t code, TRowId& row) const;
+    bool Find(std::int32_t code, TRowId& row) const {
+        if (code >= 0 && static_cast<std::size_t>(code) < FDense.size() &&
+            FDense[static_cast<std::size_t>(code)] != NoRow) {
+            row = FDense[static_cast<std::size_t>(code)];
+            return true;
+        }
+        return !FSparse.empty() && FindSparse(code, row);
+    }
     void Insert(std::int32_t code, TRowId row);
     void Erase(std::int32_t code);
     void Clear();
     std::uint64_t AllocatedBytes() const;
 
 private:
+    bool FindSparse(std::int32_t code, TRowId& row) const;
+
     std::vector<TRowId> FDense;
     std::unordered_map<std::int32_t, TRowId> FSparse;
     std::size_t FCount = 0;

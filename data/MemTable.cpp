@@ -352,10 +352,6 @@ void TMemTable::BuildLayout() {
 // ---------------------------------------------------------------------------------------------
 // Values in row bytes
 
-std::int32_t TMemTable::GetInt(const std::uint8_t* row, int field) const {
-    return SlotInt(*FLayout, row, field);
-}
-
 void TMemTable::SetText(std::uint8_t* row, int field, const char* text, std::size_t length) const {
     const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
     // a longer text is cut to the field's size

@@ -287,7 +287,16 @@ private:
     void MergeRevived();
 
     // values in row bytes
-    std::int32_t GetInt(const std::uint8_t* row, int field) const;
+    std::int32_t GetInt(const std::uint8_t* row, int field) const {
+        const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
+        if (slot.Type == ftBoolean)
+            return row[slot.Offset] != 0 ? 1 : 0;
+        if (slot.Type == ftString)
+            return 0;
+        std::int32_t v;
+        std::memcpy(&v, row + slot.Offset, sizeof v);
+        return v;
+    }
     void SetInt(std::uint8_t* row, int field, std::int32_t value) const {
         const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
         if (slot.Type == ftBoolean)
@@ -321,7 +330,11 @@ private:
     const std::vector<TRowId>& Order() const { return FSortKeys.empty() ? FNatural : FSorted; }
     bool Matches(TRowId id) const;
     void PrepareColumns();
-    void SyncColumns(TRowId id);
+    void SyncColumns(TRowId id) {
+        if (!FColumns.empty())
+            SyncKeptColumns(id);
+    }
+    void SyncKeptColumns(TRowId id);
     int CompareKeys(TRowId a, TRowId b) const;
     bool SortLess(TRowId a, TRowId b) const;
     void RebuildView();

@@ -38,9 +38,7 @@ void TMemTable::PrepareColumns() {
     }
 }
 
-void TMemTable::SyncColumns(TRowId id) {
-    if (FColumns.empty())
-        return;
+void TMemTable::SyncKeptColumns(TRowId id) {
     const std::uint8_t* row = Row(id);
     for (std::size_t c = 0; c < FColumns.size(); ++c) {
         std::vector<std::int32_t>& column = FColumns[c];

@@ -4,7 +4,8 @@
 #include <cstring>
 
 // One stored change. Images are the table's row bytes as stored: the new row (insert), the row
-// before and after (edit, one after the other), the deleted row (delete).
+// before and after (edit, one after the other), the deleted row (delete), the moved row (move,
+// for the step's text).
 struct TUndoJournal::TEntry {
     TChange Kind;
     std::uint8_t Table;
@@ -51,7 +52,7 @@ private:
 };
 
 struct TUndoJournal::THistoryStep {
-    std::string Text;
+    std::string Text; // empty: made from its first change when asked
     std::vector<TEntry> Entries;
     TImageStore Images;
     std::vector<TNameChange> Names; // in the order made, replayed after the rows
@@ -109,10 +110,9 @@ void TUndoJournal::EndStep() {
         Commit();
 }
 
-TUndoJournal::THistoryStep& TUndoJournal::StepForChange(TMemTable& table, TChange change, const std::uint8_t* row) {
+TUndoJournal::THistoryStep& TUndoJournal::StepForChange() {
     if (!FOpen) {
         FOpen = std::make_unique<THistoryStep>();
-        FOpen->Text = FDescriber ? FDescriber(table, change, table.ValuesOf(row)) : std::string();
         FOpen->Names = std::move(FPendingNames);
         FPendingNames.clear();
         FImplicit = true;
@@ -121,8 +121,13 @@ TUndoJournal::THistoryStep& TUndoJournal::StepForChange(TMemTable& table, TChang
 }
 
 void TUndoJournal::ChangeRecorded(TMemTable& table, const std::uint8_t* row) {
-    FOpen->TouchedTable = TableIndex(table);
-    FOpen->TouchedCode = table.CodeOf(row);
+    // The row to show: the last one added, changed or deleted (a delete takes the dependent rows
+    // first, the row itself last); of moves the first, the dragged row.
+    const bool move = FOpen->Entries.back().Kind == TChange::Move;
+    if (!move || FOpen->TouchedTable == 0xFF) {
+        FOpen->TouchedTable = TableIndex(table);
+        FOpen->TouchedCode = table.CodeOf(row);
+    }
     if (FImplicit && FDepth == 0)
         Commit();
 }
@@ -147,11 +152,23 @@ void TUndoJournal::Commit() {
 }
 
 std::string TUndoJournal::UndoText() const {
-    return CanUndo() ? FSteps[FDone - 1]->Text : std::string();
+    return CanUndo() ? TextOf(*FSteps[FDone - 1]) : std::string();
 }
 
 std::string TUndoJournal::RedoText() const {
-    return CanRedo() ? FSteps[FDone]->Text : std::string();
+    return CanRedo() ? TextOf(*FSteps[FDone]) : std::string();
+}
+
+// Described when asked, not when recorded: a grid posting row after row pays nothing for texts.
+std::string TUndoJournal::TextOf(const THistoryStep& step) const {
+    if (!step.Text.empty() || step.Entries.empty() || !FDescriber)
+        return step.Text;
+    const TEntry& e = step.Entries.front();
+    TMemTable& table = *FTables[e.Table];
+    const std::uint8_t* image = step.Images.At(e.Image);
+    if (e.Kind == TChange::Edit)
+        image += table.RowBytes(); // the row as the edit left it
+    return FDescriber(table, e.Kind, table.ValuesOf(image));
 }
 
 void TUndoJournal::ClearHistory() {
@@ -200,7 +217,7 @@ void TUndoJournal::RowPosted(TMemTable& table, const std::uint8_t* before, const
     if (before && markBefore == markAfter && table.SameData(before, after))
         return;
     const TChange kind = before ? TChange::Edit : TChange::Insert;
-    THistoryStep& step = StepForChange(table, kind, after);
+    THistoryStep& step = StepForChange();
     TEntry entry{kind, TableIndex(table), markBefore, markAfter, 0, 0};
     entry.Image =
         before ? step.Images.Add(before, after, table.RowBytes()) : step.Images.Add(after, nullptr, table.RowBytes());
@@ -211,7 +228,7 @@ void TUndoJournal::RowPosted(TMemTable& table, const std::uint8_t* before, const
 void TUndoJournal::RowDeleted(TMemTable& table, const std::uint8_t* row, std::uint32_t rank) {
     if (FReplaying)
         return;
-    THistoryStep& step = StepForChange(table, TChange::Delete, row);
+    THistoryStep& step = StepForChange();
     TEntry entry{TChange::Delete, TableIndex(table), 0, 0, rank, 0};
     entry.Image = step.Images.Add(row, nullptr, table.RowBytes());
     step.Entries.push_back(entry);
@@ -221,8 +238,10 @@ void TUndoJournal::RowDeleted(TMemTable& table, const std::uint8_t* row, std::ui
 void TUndoJournal::RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) {
     if (FReplaying)
         return;
-    THistoryStep& step = StepForChange(table, TChange::Move, row);
-    step.Entries.push_back(TEntry{TChange::Move, TableIndex(table), from, to, 0, 0});
+    THistoryStep& step = StepForChange();
+    TEntry entry{TChange::Move, TableIndex(table), from, to, 0, 0};
+    entry.Image = step.Images.Add(row, nullptr, table.RowBytes()); // for the step's text only
+    step.Entries.push_back(entry);
     ChangeRecorded(table, row);
 }
 
@@ -281,7 +300,7 @@ void TUndoJournal::Replay(THistoryStep& step, bool undo) {
 
     auto apply = [&](TEntry& e) {
         TMemTable& table = *FTables[e.Table];
-        std::uint8_t* image = e.Kind == TChange::Move ? nullptr : step.Images.At(e.Image);
+        std::uint8_t* image = step.Images.At(e.Image);
         const std::size_t size = table.RowBytes();
         switch (e.Kind) {
         case TChange::Insert:
@@ -361,7 +380,7 @@ std::uint64_t TUndoJournal::RowImageBytes() const {
     for (const auto& step : FSteps) {
         for (const TEntry& e : step->Entries) {
             const std::uint64_t size = FTables[e.Table]->RowBytes();
-            bytes += e.Kind == TChange::Edit ? 2 * size : e.Kind == TChange::Move ? 0 : size;
+            bytes += e.Kind == TChange::Edit ? 2 * size : size;
         }
     }
     return bytes;

@@ -33,8 +33,9 @@ public:
     void Attach(const std::vector<TMemTable*>& tables, TDescriber describer, TNameSetter names);
 
     // A user command: every change until the matching EndStep is one step. Nested pairs join the
-    // outer step, whose text counts. A step that changed nothing is dropped. A change made with no
-    // step open is a step of its own.
+    // outer step, whose text counts; an empty text is made from the step's first change, as is the
+    // text of a change made with no step open, which is a step of its own. A step that changed
+    // nothing is dropped.
     void BeginStep(const std::string& text);
     void EndStep();
     bool InStep() const { return FDepth > 0; }
@@ -100,7 +101,8 @@ private:
     void RowDeleted(TMemTable& table, const std::uint8_t* row, std::uint32_t rank) override;
     void RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) override;
 
-    THistoryStep& StepForChange(TMemTable& table, TChange change, const std::uint8_t* row);
+    THistoryStep& StepForChange();
+    std::string TextOf(const THistoryStep& step) const;
     void ChangeRecorded(TMemTable& table, const std::uint8_t* row);
     void Commit();
     void RevertPendingNames();

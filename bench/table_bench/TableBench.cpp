@@ -87,6 +87,7 @@ void FillChannels(TDM_QD_20& dm) {
     TField* kind = t.FieldByName("ChTyp");
     TField* sat = t.FieldByName("SatIndex");
     TField* tp = t.FieldByName("tpIdx");
+    const TUndoJournal::TSuspended unrecorded(dm.History()); // filled as a load fills: no user steps
     dm.DetachViews();
     for (int i = 0; i < Rows; ++i) {
         t.Append();
@@ -246,6 +247,26 @@ void AppendPostAll(benchmark::State& state) {
 }
 BENCHMARK(AppendPostAll)->Unit(benchmark::kMillisecond);
 
+// The same with the history suspended, as the loader appends: each post above is a step.
+void AppendPostAllUnrecorded(benchmark::State& state) {
+    TDM_QD_20 dm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dm.ResetTables();
+        dm.DetachViews();
+        state.ResumeTiming();
+        const TUndoJournal::TSuspended unrecorded(dm.History());
+        for (int i = 0; i < Rows; ++i) {
+            dm.ChannelTable.Append();
+            dm.ChannelTable.Post();
+        }
+        state.PauseTiming();
+        dm.AttachViews();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(AppendPostAllUnrecorded)->Unit(benchmark::kMillisecond);
+
 struct TBareChannel {
     int Code, N, SatIndex, TpIdx, SId, Audio, VPid, PcrPid, ProgType, APid, ChTyp;
     bool IsCas;
@@ -270,6 +291,7 @@ void DeleteSatelliteChannels(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         dm.ResetTables();
+        dm.History().Suspend(); // filled as a load fills; the delete below is recorded
         dm.DetachViews();
         for (int i = 0; i < Rows; ++i) {
             dm.ChannelTable.Append();
@@ -277,6 +299,7 @@ void DeleteSatelliteChannels(benchmark::State& state) {
             dm.ChannelTable.Post();
         }
         dm.AttachViews();
+        dm.History().Resume();
         state.ResumeTiming();
         dm.DeleteChannelsByFilter("SatIndex=1");
     }
@@ -296,6 +319,120 @@ void BaselineEraseRemove(benchmark::State& state) {
     }
 }
 BENCHMARK(BaselineEraseRemove)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// ---- undo and redo: a satellite with 50,000 channels deleted as one step
+
+constexpr int SatelliteChannels = 50000;
+
+// Three satellites, 300 transponders, 65,535 channels of which 50,000 on satellite 1; filled
+// unrecorded, as a load is. The satellite table's cursor stands on satellite 1.
+void FillSatellites(TDM_QD_20& dm) {
+    const TUndoJournal::TSuspended unrecorded(dm.History());
+    dm.ResetTables();
+    dm.DetachViews();
+    TMemTable& s = dm.SatelliteTable;
+    TMemTable& t = dm.TransponderTable;
+    TMemTable& c = dm.ChannelTable;
+    for (int i = 0; i < 3; ++i) {
+        s.Append();
+        s.FieldByName("sat_name")->SetAsString("Sat " + std::to_string(i));
+        s.Post();
+    }
+    for (int i = 0; i < 300; ++i) {
+        t.Append();
+        t.FieldByName("SatIndex")->SetAsInteger(i % 3);
+        t.FieldByName("Freq")->SetAsInteger(10700 + i);
+        t.Post();
+    }
+    const TListData& list = List();
+    for (int i = 0; i < Rows; ++i) {
+        c.Append();
+        const int tp = i < SatelliteChannels ? 1 + 3 * (i % 100) : 3 * (i % 100) + (i % 2 ? 0 : 2);
+        c.FieldByName("tpIdx")->SetAsInteger(tp);
+        c.FieldByName("SatIndex")->SetAsInteger(tp % 3);
+        c.FieldByName("prog_name")->SetAsString(list.Names[std::size_t(i)]);
+        c.FieldByName("ChTyp")->SetAsInteger(list.Kinds[std::size_t(i)]);
+        c.Post();
+    }
+    dm.AttachViews();
+    s.Locate("Code", 1);
+}
+
+// What the window's "Удалить спутник" does: one step for the satellite and its dependants.
+void DeleteSatellite(TDM_QD_20& dm) {
+    TMemTable& s = dm.SatelliteTable;
+    const TUndoJournal::TStep step(dm.History(), dm.StepText(TUndoJournal::TChange::Delete, s));
+    dm.DetachViews();
+    const std::string code = std::to_string(s.FieldByName("Code")->AsInteger());
+    dm.DeleteTranspondersByFilter("SatIndex=" + code);
+    dm.DeleteChannelsByFilter("SatIndex=" + code);
+    s.Delete();
+    dm.TransponderTable.SetFilter("");
+    dm.ChannelTable.SetFilter("ChTyp=1");
+    dm.AttachViews();
+}
+
+void DeleteSatelliteStep(benchmark::State& state) {
+    TDM_QD_20 dm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSatellites(dm);
+        state.ResumeTiming();
+        DeleteSatellite(dm);
+    }
+}
+BENCHMARK(DeleteSatelliteStep)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void DeleteSatelliteUnrecorded(benchmark::State& state) {
+    TDM_QD_20 dm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSatellites(dm);
+        state.ResumeTiming();
+        const TUndoJournal::TSuspended unrecorded(dm.History());
+        DeleteSatellite(dm);
+    }
+}
+BENCHMARK(DeleteSatelliteUnrecorded)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void UndoDeleteSatellite(benchmark::State& state) {
+    TDM_QD_20 dm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSatellites(dm);
+        DeleteSatellite(dm);
+        state.ResumeTiming();
+        dm.History().Undo();
+    }
+}
+BENCHMARK(UndoDeleteSatellite)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void RedoDeleteSatellite(benchmark::State& state) {
+    TDM_QD_20 dm;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSatellites(dm);
+        DeleteSatellite(dm);
+        dm.History().Undo();
+        state.ResumeTiming();
+        dm.History().Redo();
+    }
+}
+BENCHMARK(RedoDeleteSatellite)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// What the history holds after the delete beside the bytes of the row images in it.
+void HistoryMemory(benchmark::State& state) {
+    TDM_QD_20 dm;
+    for (auto _ : state) {
+        FillSatellites(dm);
+        const long long before = LiveBytes.load();
+        DeleteSatellite(dm);
+        state.counters["MB"] = double(dm.History().AllocatedBytes()) / (1024.0 * 1024.0);
+        state.counters["RowsMB"] = double(dm.History().RowImageBytes()) / (1024.0 * 1024.0);
+        state.counters["HeapMB"] = double(LiveBytes.load() - before) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(HistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- memory
 
@@ -325,7 +462,7 @@ BENCHMARK(BaselineImageBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 class TSummaryReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Nanos, CpuNanos;
-    std::map<std::string, double> Megabytes;
+    std::map<std::string, double> Megabytes, RowMegabytes, HeapMegabytes;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -348,6 +485,10 @@ public:
             auto it = run.counters.find("MB");
             if (it != run.counters.end())
                 Megabytes[run.benchmark_name()] = it->second.value;
+            if ((it = run.counters.find("RowsMB")) != run.counters.end())
+                RowMegabytes[run.benchmark_name()] = it->second.value;
+            if ((it = run.counters.find("HeapMB")) != run.counters.end())
+                HeapMegabytes[run.benchmark_name()] = it->second.value;
         }
     }
 };
@@ -384,9 +525,24 @@ int main(int argc, char** argv) {
          "<= 3x a linear scan of the values");
     line("RecNo in the middle", "RecNoMiddle", "BaselineIdPass", "<= 1 ms (baseline: one pass over the ids)");
     line("MoveRecord in the middle", "MoveRecordMiddle", "BaselineIdPass", "<= 1 ms (baseline: one pass over the ids)");
-    line("Append+Post of every row", "AppendPostAll", "BaselinePushBack", "<= 100 ms (baseline: vector push_back)");
+    line("Append+Post of every row", "AppendPostAll", "BaselinePushBack",
+         "<= 100 ms (baseline: vector push_back); each post a step");
+    line("Append+Post, history suspended", "AppendPostAllUnrecorded", "BaselinePushBack",
+         "<= 100 ms (baseline: vector push_back)");
     line("delete 50,535 channels by filter", "DeleteSatelliteChannels", "BaselineEraseRemove",
          "well under 1 s (baseline: erase-remove)");
+    line("delete a satellite with 50,000 channels", "DeleteSatelliteStep", "DeleteSatelliteUnrecorded",
+         "the recorded step beside the same delete unrecorded");
+    line("undo: the satellite comes back", "UndoDeleteSatellite", "DeleteSatelliteStep",
+         "<= 100 ms and <= 3x the delete itself");
+    line("redo: the satellite goes again", "RedoDeleteSatellite", "DeleteSatelliteStep",
+         "<= 100 ms and <= 3x the delete itself");
+    const double history = Get(reporter.Megabytes, "HistoryMemory");
+    const double historyRows = Get(reporter.RowMegabytes, "HistoryMemory");
+    if (history >= 0 && historyRows > 0)
+        std::printf("%-36s %8.3f MB %11s %8.3f MB %11s %6.2fx  %s (heap grew %.3f MB)\n",
+                    "memory of that step's history", history, "", historyRows, "", history / historyRows,
+                    "<= 2x the row images it holds", Get(reporter.HeapMegabytes, "HistoryMemory"));
     const double memory = Get(reporter.Megabytes, "ChannelMemory");
     const double image = Get(reporter.Megabytes, "BaselineImageBytes");
     if (memory >= 0 && image > 0)
