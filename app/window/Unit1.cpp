@@ -55,6 +55,7 @@ const char* const ViewHint = "View";
 const char* const SatellitesToggleText = "Спутники:";
 const char* const TranspondersToggleText = "Транспондеры:";
 const char* const DefaultViewText = "По умолчанию";
+const char* const BackupFolderText = "Папка резервных копий";
 const char* const AboutItemText = "?";
 const char* const SatellitePanelCaption = "Satellite:";
 const char* const TransponderPanelCaption = "Transponders:";
@@ -258,6 +259,8 @@ void TfrmMain::CreateToolbar() {
     TBXToolbar3->addAction(SaveItem);
     TBXToolbar3->addSeparator();
     TBXToolbar3->addAction(SaveAsItem);
+    TBXToolbar3->addAction(UndoItem);
+    TBXToolbar3->addAction(RedoItem);
     TBXToolbar3->addSeparator();
     TBXToolbar3->addAction(FilterItem);
     TBXToolbar3->addSeparator();
@@ -276,6 +279,8 @@ void TfrmMain::CreateToolbar() {
     viewMenu->addAction(TBXVisibilityToggleItem2);
     viewMenu->addSeparator();
     viewMenu->addAction(TBXItem3);
+    BackupFolderItem = NewAction(this, "BackupFolderItem", BackupFolderText);
+    viewMenu->addAction(BackupFolderItem);
     TBXSubmenuItem1 = viewMenu->menuAction();
     TBXSubmenuItem1->setObjectName(QStringLiteral("TBXSubmenuItem1"));
     TBXSubmenuItem1->setText(Text(ViewText));
@@ -296,6 +301,7 @@ void TfrmMain::CreateToolbar() {
     connect(SaveAsItem, &QAction::triggered, this, Guarded([this] { SaveAsItemClick(SaveAsItem); }));
     connect(FilterItem, &QAction::triggered, this, Guarded([this] { FilterItemClick(FilterItem); }));
     connect(TBXItem3, &QAction::triggered, this, Guarded([this] { TBXItem3Click(TBXItem3); }));
+    connect(BackupFolderItem, &QAction::triggered, this, Guarded([this] { BackupFolderItemClick(BackupFolderItem); }));
     connect(TBXItem9, &QAction::triggered, this, Guarded([this] { TBXItem9Click(TBXItem9); }));
     connect(TBXComboBoxItem1->lineEdit(), &QLineEdit::returnPressed, this,
             Guarded([this] { TBXComboBoxItem1AcceptText(TBXComboBoxItem1, TBXComboBoxItem1->currentText()); }));
@@ -443,9 +449,13 @@ void TfrmMain::CreatePages() {
 }
 
 void TfrmMain::CreatePopupMenus() {
+    CreateHistoryItems();
+    // The grids' menus begin with the toolbar's own "Отменить" and "Повторить".
     auto newMenu = [this](const char* name) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QString::fromLatin1(name));
+        menu->addActions({UndoItem, RedoItem});
+        menu->addSeparator();
         return menu;
     };
     SatPopupMenu = newMenu("SatPopupMenu");
@@ -471,7 +481,8 @@ void TfrmMain::CreatePopupMenus() {
     TBXItem2 = NewAction(this, "TBXItem2", DeleteChannelText);
     SVCPopupMenu->addActions({TBXItem15, TBXItem2});
 
-    TBXPopupMenu1 = newMenu("TBXPopupMenu1");
+    TBXPopupMenu1 = new QMenu(this); // the tray's menu
+    TBXPopupMenu1->setObjectName(QStringLiteral("TBXPopupMenu1"));
     TBXItem8 = NewAction(this, "TBXItem8", TrayOpenText);
     TBXItem10 = NewAction(this, "TBXItem10", TrayCloseText);
     TBXPopupMenu1->addAction(TBXItem8);
@@ -551,7 +562,12 @@ void TfrmMain::ConnectGrids() {
     const std::pair<TDBGridEh*, QMenu*> menus[] = {
         {SatDBGrid, SatPopupMenu}, {TpDBGrid, TpPopupMenu}, {SVC_TVGridEh, SVCPopupMenu}, {SVC_Rd_Grid, SVCPopupMenu}};
     for (const auto& [grid, menu] : menus) {
-        grid->addActions(menu->actions());
+        for (QAction* action : menu->actions()) {
+            // Ctrl+Z and Ctrl+Y are the window's: on a grid too they would be ambiguous
+            if (action != UndoItem && action != RedoItem) {
+                grid->addAction(action);
+            }
+        }
         connect(grid, &QWidget::customContextMenuRequested, this,
                 [grid = grid, menu = menu](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
     }
@@ -608,6 +624,7 @@ void TfrmMain::BindDataModule(TDM_QD_20& dataModule) {
         box->SetDataSource(&dataModule.ChannelTableSource);
         box->SetDataField("isCas");
     }
+    WatchHistory();
 }
 
 void TfrmMain::SetActivePage(int index) {
@@ -626,6 +643,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    bool goOn = true;
+    Guarded([this, &goOn] { goOn = AskToSaveChanges(); })();
+    if (!goOn) {
+        event->ignore();
+        return;
+    }
     FormClose(this);
     QMainWindow::closeEvent(event);
 }

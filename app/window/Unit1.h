@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ComPort;
 class IClock;
@@ -30,6 +31,7 @@ class QToolBar;
 class TDBCheckBoxEh;
 class TDBGridEh;
 class TDBLookupComboBoxEh;
+class TDataLink;
 class TDM_QD_20;
 class TDockablePanel;
 class TFileDialog;
@@ -72,6 +74,9 @@ public:
     QAction* TBXVisibilityToggleItem2 = nullptr;
     QAction* TBXItem3 = nullptr;
     QAction* TBXItem9 = nullptr;
+    QAction* UndoItem = nullptr;         // "Отменить", also at the top of the grids' menus
+    QAction* RedoItem = nullptr;         // "Повторить"
+    QAction* BackupFolderItem = nullptr; // "Папка резервных копий" in "Вид"
 
     TMultiDock* TBXMultiDock1 = nullptr; // top
     TMultiDock* TBXMultiDock3 = nullptr; // left edge
@@ -185,6 +190,20 @@ public:
     // Text still open in a cell editor goes to its table and pending rows are posted, as Save does.
     void CommitPendingEdits();
 
+    // --- history, unsaved changes and backups (Unit1History.cpp) ---
+    void UndoItemClick(QObject* sender);
+    void RedoItemClick(QObject* sender);
+    void BackupFolderItemClick(QObject* sender);
+    // The two items' state and hints, and " *" at the end of the caption while the list differs
+    // from what was last opened, received or saved.
+    void UpdateHistoryItems();
+    // Before the list is replaced or the window closes: "Сохранить изменения в списке?". True
+    // when the command may go on (saved, or not to be saved); false for Отмена or a failed save.
+    bool AskToSaveChanges();
+    // Opens a folder in the desktop's file manager; tests put a recorder here.
+    using TFolderOpener = std::function<void(const QString& folder)>;
+    static TFolderOpener FolderOpener;
+
     // --- window state and shell integration ---
     // The settings file, opened by FormCreate and written again when the window closes.
     std::unique_ptr<TFormStorage> FormStorage1;
@@ -226,16 +245,22 @@ private:
     QList<TColumnLayout> LayoutToStore(const TDBGridEh* grid, const QString& section) const;
     void RegisterFileType();
     bool HidesIntoTray() const;
+    void CreateHistoryItems();
+    void WatchHistory();
+    void ShowTouchedRow();
+    bool SaveChanges();
+    void ShowBackupFailure(const QString& text);
 
     IUserDialogs& FDialogs;
     TDM_QD_20* FDataModule = nullptr;
     QMainWindow* FTabsWindow = nullptr; // holds PageControl1 and the dock place TBXMultiDock4
     bool FShown = false;
-    ISerialPort* FLinkPort = nullptr;                  // nullptr: ComPort
-    IClock* FLinkClock = nullptr;                      // nullptr: a real clock for each conversation
-    TStoredValues FStoredValues;                       // read at creation, applied at the first show
-    QList<QPointer<TDockablePanel>> FTrayHiddenPanels; // floating panels hidden with the window
-    QList<const QObject*> FShownGrids;                 // grids laid out on screen at least once
+    ISerialPort* FLinkPort = nullptr;                        // nullptr: ComPort
+    IClock* FLinkClock = nullptr;                            // nullptr: a real clock for each conversation
+    TStoredValues FStoredValues;                             // read at creation, applied at the first show
+    QList<QPointer<TDockablePanel>> FTrayHiddenPanels;       // floating panels hidden with the window
+    QList<const QObject*> FShownGrids;                       // grids laid out on screen at least once
+    std::vector<std::unique_ptr<TDataLink>> FHistoryWatches; // on the three data sources
 };
 
 // The one main window of the run (start-up sets it).

@@ -141,6 +141,7 @@ void TfrmMain::OpenDocument(const QString& name) {
     }
     PageControl1->setEnabled(true);
     PageControl1Change(PageControl1);
+    UpdateHistoryItems(); // a fresh history: the load cleared it
 }
 
 // Writes the list to the named file, or sends it to the receiver when the name is empty.
@@ -165,6 +166,7 @@ void TfrmMain::SaveDocument(const QString& name) {
             Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
         } else {
             SaveImageFile(name, stream);
+            dm.History().MarkClean(); // what is on disk now: unchanged until the next step
         }
     } catch (...) {
         // The tab's filter comes back before the error is shown; the user must see the first error.
@@ -211,6 +213,7 @@ void TfrmMain::SaveItemClick(QObject* /*sender*/) {
         SaveAsItemClick(SaveAsItem);
     } else {
         SaveDocument(DocFileName);
+        UpdateHistoryItems();
     }
 }
 
@@ -223,6 +226,7 @@ void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
     // Called directly, not through the item: a failed save must skip the new caption.
     SaveItemClick(SaveItem);
     setWindowTitle(Text(SaveAsCaptionStart) + SaveDialog1->FileName + Text(CaptionEnd));
+    UpdateHistoryItems();
 }
 
 // The port name is taken as typed or picked, unchecked: the next conversation opens it.

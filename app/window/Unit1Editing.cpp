@@ -1,5 +1,6 @@
 // Editing commands: add and delete rows, drag rows into a new order, sort by column titles.
 
+#include "Cp1251.h"
 #include "Dmform.h"
 #include "TDBGridEh.h"
 #include "Unit1.h"
@@ -15,6 +16,32 @@ namespace {
 // ListDragRecNo and ChannelDragRecNo hold this while no press waits for its release. RecNo
 // itself gives -1 for "no row", which counts as no origin as well.
 constexpr qint32 NoDragOrigin = 0;
+
+// One command, one step of the history; the undo items follow once it is closed.
+class TCommandStep {
+public:
+    TCommandStep(TfrmMain& window, const std::string& text) : FWindow(window) {
+        FWindow.DataModule()->History().BeginStep(text);
+    }
+    ~TCommandStep() {
+        FWindow.DataModule()->History().EndStep();
+        FWindow.UpdateHistoryItems();
+    }
+    TCommandStep(const TCommandStep&) = delete;
+    TCommandStep& operator=(const TCommandStep&) = delete;
+
+private:
+    TfrmMain& FWindow;
+};
+
+// Texts of the steps that no single row names ("удаление каналов спутника Astra 19.2E").
+const char* const DeleteSatelliteChannelsStep = "удаление каналов спутника";
+const char* const DeleteTransponderChannelsStep = "удаление каналов транспондера";
+
+// The step's text and the current row's name as the grid shows it.
+std::string ChannelsStepText(const char* start, const TField* name) {
+    return std::string(start) + " " + Cp1251ToUtf8(name->AsString());
+}
 
 std::string CodeText(const TField* code) {
     return std::to_string(code->AsInteger());
@@ -83,6 +110,8 @@ void TfrmMain::TBXItem5Click(QObject* /*sender*/) {
     }
     CommitPendingEdits();
     TMemTable& transponders = FDataModule->TransponderTable;
+    // One step: the transponder with its channels; it ends after the views are back.
+    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, transponders));
     // The multi-row deletes run with the views cut off; they come back however the command ends.
     const TDetachedViews detached(*FDataModule);
     FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(FDataModule->TpFields().Code));
@@ -101,6 +130,7 @@ void TfrmMain::TBXItem17Click(QObject* /*sender*/) {
     }
     CommitPendingEdits();
     TMemTable& satellites = FDataModule->SatelliteTable;
+    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, satellites));
     const TDetachedViews detached(*FDataModule);
     const std::string code = CodeText(FDataModule->SatFields().Code);
     FDataModule->DeleteTranspondersByFilter("SatIndex=" + code);
@@ -121,6 +151,7 @@ void TfrmMain::TBXItem4Click(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
+    const TCommandStep step(*this, ChannelsStepText(DeleteSatelliteChannelsStep, FDataModule->SatFields().sat_name));
     const TDetachedViews detached(*FDataModule);
     FDataModule->DeleteChannelsByFilter("SatIndex=" + CodeText(FDataModule->SatFields().Code));
     // With the switch on the channel grids stay empty until the next master click or key.
@@ -135,6 +166,7 @@ void TfrmMain::TBXItem19Click(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
+    const TCommandStep step(*this, ChannelsStepText(DeleteTransponderChannelsStep, FDataModule->TpFields().Name));
     const TDetachedViews detached(*FDataModule);
     FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(FDataModule->TpFields().Code));
     if (!FilterItem->isChecked()) {
@@ -179,6 +211,8 @@ void TfrmMain::MoveDraggedRecord(TMemTable& table, int origin) {
     }
     // A sorted table keeps its natural order: nothing moves, the views are refreshed all the same.
     if (!table.Sorted()) {
+        // one step even when the last row takes two moves; named after the dragged row
+        const TCommandStep step(*this, std::string());
         if (cur < origin) {
             table.MoveRecord(origin, cur); // lands directly before the dropped-on row
         } else if (!table.MoveRecord(origin, cur + 1)) {

@@ -465,9 +465,11 @@ private slots:
         // No half-written image and no temporary file beside it.
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"old.qds"});
-        // Save As already took the new name; the caption keeps the old one.
+        // Save As already took the new name; the caption keeps the old one, with the mark of
+        // unsaved changes where satellites were added.
         QCOMPARE(W().DocFileName, target);
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]");
+        const QString changed = failure == TWriteFailure::TooManySatellites ? " *" : "";
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]" + changed);
         VerifyListsRestoredAfterSave();
     }
 

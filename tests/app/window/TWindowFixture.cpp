@@ -46,6 +46,9 @@ void TWindowFixture::SimulateDocumentOpened() {
     w.SetActivePage(0);
     w.FilterItem->setChecked(false);
     w.PageControl1Change(w.PageControl1);
+    // the rows appended to fill the lists are the opened list, not the user's steps
+    DM_QD_20->History().ClearHistory();
+    w.UpdateHistoryItems();
 }
 
 int TWindowFixture::AddSatellite(const std::string& name, bool used) {

@@ -79,10 +79,10 @@ private slots:
         auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("TBXToolbar3"));
         QVERIFY(toolbar);
         QVERIFY(!toolbar->isMovable());
-        QCOMPARE(
-            ItemNames(toolbar->actions()),
-            QStringList({"Receivedtem", "SendItem", "|", "TBXLabelItem1", "TBXComboBoxItem1", "|", "TBXItem1",
-                         "SaveItem", "|", "SaveAsItem", "|", "FilterItem", "|", "TBXSubmenuItem1", "|", "TBXItem9"}));
+        QCOMPARE(ItemNames(toolbar->actions()),
+                 QStringList({"Receivedtem", "SendItem", "|", "TBXLabelItem1", "TBXComboBoxItem1", "|", "TBXItem1",
+                              "SaveItem", "|", "SaveAsItem", "UndoItem", "RedoItem", "|", "FilterItem", "|",
+                              "TBXSubmenuItem1", "|", "TBXItem9"}));
         QCOMPARE(w.toolBarArea(toolbar), Qt::TopToolBarArea);
     }
 
@@ -106,6 +106,12 @@ private slots:
         QTest::newRow("save as") << "SaveAsItem"
                                  << "Сохранить как..."
                                  << "Save As..." << false;
+        QTest::newRow("undo") << "UndoItem"
+                              << "Отменить"
+                              << "Отменить" << false;
+        QTest::newRow("redo") << "RedoItem"
+                              << "Повторить"
+                              << "Повторить" << false;
         QTest::newRow("filter") << "FilterItem"
                                 << "Фильтр"
                                 << "Filter" << false;
@@ -168,8 +174,9 @@ private slots:
     void viewSubmenu() {
         QAction* view = Item("TBXSubmenuItem1");
         QVERIFY(view && view->menu());
-        QCOMPARE(ItemNames(view->menu()->actions()),
-                 QStringList({"TBXVisibilityToggleItem3", "TBXVisibilityToggleItem2", "|", "TBXItem3"}));
+        QCOMPARE(
+            ItemNames(view->menu()->actions()),
+            QStringList({"TBXVisibilityToggleItem3", "TBXVisibilityToggleItem2", "|", "TBXItem3", "BackupFolderItem"}));
         QVERIFY(Item("TBXVisibilityToggleItem3")->isChecked());
         QVERIFY(Item("TBXVisibilityToggleItem2")->isChecked());
     }
@@ -179,18 +186,21 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QString>("deleteItem");
+        // The grids' menus begin with the toolbar's "Отменить" and "Повторить".
+        const QStringList history{"UndoItem", "RedoItem", "|"};
+        const QStringList historyCaptions{"Отменить", "Повторить", ""};
         QTest::newRow("satellites") << "SatPopupMenu"
-                                    << QStringList{"TBXItem16", "TBXItem11", "|", "TBXItem17", "TBXItem4"}
-                                    << QStringList{"Добавить спутник", "Добавить транспондер", "", "Удалить спутник",
-                                                   "Удалить каналы"}
+                                    << history + QStringList{"TBXItem16", "TBXItem11", "|", "TBXItem17", "TBXItem4"}
+                                    << historyCaptions + QStringList{"Добавить спутник", "Добавить транспондер", "",
+                                                                     "Удалить спутник", "Удалить каналы"}
                                     << "TBXItem17";
         QTest::newRow("transponders") << "TpPopupMenu"
-                                      << QStringList{"TBXItem7", "TBXItem12", "|", "TBXItem5", "TBXItem19"}
-                                      << QStringList{"Добавить транспондер", "Добавить канал", "",
-                                                     "Удалить транспондер", "Удалить каналы"}
+                                      << history + QStringList{"TBXItem7", "TBXItem12", "|", "TBXItem5", "TBXItem19"}
+                                      << historyCaptions + QStringList{"Добавить транспондер", "Добавить канал", "",
+                                                                       "Удалить транспондер", "Удалить каналы"}
                                       << "TBXItem5";
-        QTest::newRow("channels") << "SVCPopupMenu" << QStringList{"TBXItem15", "TBXItem2"}
-                                  << QStringList{"Добавить канал", "Удалить канал"} << "TBXItem2";
+        QTest::newRow("channels") << "SVCPopupMenu" << history + QStringList{"TBXItem15", "TBXItem2"}
+                                  << historyCaptions + QStringList{"Добавить канал", "Удалить канал"} << "TBXItem2";
         QTest::newRow("tray") << "TBXPopupMenu1" << QStringList{"TBXItem8", "|", "TBXItem10"}
                               << QStringList{"Открыть", "", "Закрыть"} << "";
     }
@@ -205,9 +215,14 @@ private slots:
         for (int i = 0; i < popup->actions().size(); ++i) {
             QAction* item = popup->actions().at(i);
             QCOMPARE(item->text(), captions.at(i));
-            QVERIFY(item->isEnabled());
+            // nothing to undo or redo in a new window
+            const bool isUndo = item->objectName() == "UndoItem", isRedo = item->objectName() == "RedoItem";
+            QCOMPARE(item->isEnabled(), !isUndo && !isRedo);
             const bool isDelete = !deleteItem.isEmpty() && item->objectName() == deleteItem;
-            QCOMPARE(item->shortcut(), isDelete ? QKeySequence(Qt::CTRL | Qt::Key_Delete) : QKeySequence());
+            QCOMPARE(item->shortcut(), isDelete ? QKeySequence(Qt::CTRL | Qt::Key_Delete)
+                                       : isUndo ? QKeySequence(Qt::CTRL | Qt::Key_Z)
+                                       : isRedo ? QKeySequence(Qt::CTRL | Qt::Key_Y)
+                                                : QKeySequence());
         }
     }
 

@@ -1,0 +1,107 @@
+#include "Backups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+// Texts the user sees in the status bar.
+const char* const ReceivedFailedText = "Резервная копия полученного списка не сохранена: %1";
+const char* const ReplacedFailedText = "Резервная копия файла \"%1\" не сохранена: %2";
+const char* const CannotCreateFolderText = "нельзя создать папку \"%1\"";
+
+const char* const DataFolderName = "channel-editor";
+const char* const ReceivedFolderName = "received";
+const char* const BackupSuffix = ".bak";
+const char* const StampFormat = "yyyy-MM-dd_HH-mm-ss";
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString WriteWhole(const QString& name, const QByteArray& bytes) {
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    return {};
+}
+
+// Only the names this program gives: a file the user put there is never removed.
+bool IsReceivedName(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}(_\\d+)?\\.qds$"));
+    return pattern.match(name).hasMatch();
+}
+
+} // namespace
+
+namespace Backups {
+
+QString DataFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QString::fromLatin1(DataFolderName));
+}
+
+QString ReceivedFolder() {
+    return QDir(DataFolder()).filePath(QString::fromLatin1(ReceivedFolderName));
+}
+
+QString KeepReceived(const QByteArray& image, const QDateTime& when) {
+    const QString folder = ReceivedFolder();
+    if (!QDir().mkpath(folder)) {
+        return Text(ReceivedFailedText).arg(Text(CannotCreateFolderText).arg(QDir::toNativeSeparators(folder)));
+    }
+    const QDir dir(folder);
+    const QString stamp = when.toString(QString::fromLatin1(StampFormat));
+    // Two lists received within one second keep both: the later one takes a number.
+    QString name = stamp + QStringLiteral(".qds");
+    for (int n = 2; dir.exists(name); ++n) {
+        name = stamp + QStringLiteral("_%1.qds").arg(n);
+    }
+    const QString reason = WriteWhole(dir.filePath(name), image);
+    if (!reason.isEmpty()) {
+        return Text(ReceivedFailedText).arg(reason);
+    }
+    // Names sort by time: the oldest go first.
+    QStringList kept = dir.entryList({QStringLiteral("*.qds")}, QDir::Files, QDir::Name);
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QString& n) { return !IsReceivedName(n); }),
+               kept.end());
+    for (int i = 0; i + ReceivedKept < kept.size(); ++i) {
+        QFile::remove(dir.filePath(kept.at(i)));
+    }
+    return {};
+}
+
+QString KeepReplaced(const QString& name) {
+    const QFileInfo info(name);
+    if (!info.exists() || !info.isFile()) {
+        return {};
+    }
+    QFile old(name);
+    if (!old.open(QIODevice::ReadOnly)) {
+        return Text(ReplacedFailedText).arg(QDir::toNativeSeparators(name), old.errorString());
+    }
+    const QByteArray bytes = old.readAll();
+    if (old.error() != QFileDevice::NoError) {
+        return Text(ReplacedFailedText).arg(QDir::toNativeSeparators(name), old.errorString());
+    }
+    const QString reason = WriteWhole(name + QString::fromLatin1(BackupSuffix), bytes);
+    if (!reason.isEmpty()) {
+        return Text(ReplacedFailedText).arg(QDir::toNativeSeparators(name), reason);
+    }
+    return {};
+}
+
+} // namespace Backups

@@ -1,0 +1,25 @@
+#pragma once
+// Copies kept of what the user could lose: every list received from the receiver, in received/
+// of the program's data folder, and the file a save replaces, as NAME.qds.bak beside it. Each
+// returns the text of what went wrong, empty on success: a backup never stops the command.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace Backups {
+
+// The newest received lists kept; older ones are removed as new ones come.
+constexpr int ReceivedKept = 100;
+
+// $XDG_DATA_HOME/channel-editor on Linux, %LOCALAPPDATA%\channel-editor on Windows.
+QString DataFolder();
+QString ReceivedFolder();
+
+// The image as received, written to received/YYYY-MM-DD_HH-MM-SS.qds (when, local time).
+QString KeepReceived(const QByteArray& image, const QDateTime& when);
+// The file about to be replaced, copied to name + ".bak" (one generation, replaced atomically).
+// Nothing to do when the file does not exist.
+QString KeepReplaced(const QString& name);
+
+} // namespace Backups
