@@ -175,12 +175,12 @@ private:
     TCodeCache<TTpCacheEntry> FTpNameCache{TpNameCacheSize};
 
     TImageRefusal FLoadRefusal;
-    TSatelliteFields FSat{
-    // last: it detaches from the tables before they go
-    TUndoJournal FHistory;
-};
+    TSatelliteFields FSat{};
     TTransponderFields FTp{};
     TChannelFields FCh{};
+
+    // last: it detaches from the tables before they go
+    TUndoJournal FHistory;
 };
 
 // Views detached for a bulk change and attached again as often as they are owed, however the
