@@ -1,5 +1,6 @@
 // Document commands: open, save, save as, receive from and send to the receiver.
 
+#include "Backups.h"
 #include "Dmform.h"
 #include "ImageFile.h"
 #include "TDBGridEh.h"
@@ -112,6 +113,13 @@ void TfrmMain::OpenDocument(const QString& name) {
         if (!Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage)) {
             return; // the conversation has shown its own message
         }
+        // Kept before anything is shown: the receiver's list may be the only copy there is.
+        const QString failure = Backups::KeepReceived(
+            QByteArray(reinterpret_cast<const char*>(stream.Data()), static_cast<qsizetype>(stream.Size())),
+            QDateTime::currentDateTime());
+        if (!failure.isEmpty()) {
+            ShowBackupFailure(failure);
+        }
     }
 
     TImageRefusal refusal;
@@ -165,6 +173,11 @@ void TfrmMain::SaveDocument(const QString& name) {
         if (name.isEmpty()) {
             Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
         } else {
+            // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
+            const QString failure = Backups::KeepReplaced(name);
+            if (!failure.isEmpty()) {
+                ShowBackupFailure(failure);
+            }
             SaveImageFile(name, stream);
             dm.History().MarkClean(); // what is on disk now: unchanged until the next step
         }
@@ -181,6 +194,9 @@ void TfrmMain::SaveDocument(const QString& name) {
 
 // "Получить c STB": the instruction, then the receiver's list replaces the open one.
 void TfrmMain::ReceivedtemClick(QObject* /*sender*/) {
+    if (!AskToSaveChanges()) {
+        return;
+    }
     FDialogs.ShowMessage(Text(ReceiveInstruction));
     OpenDocument(QString());
 }
@@ -202,6 +218,9 @@ void TfrmMain::SendItemClick(QObject* /*sender*/) {
 
 // "Открыть" (Ctrl+O): the open dialog, then the chosen file.
 void TfrmMain::TBXItem1Click(QObject* /*sender*/) {
+    if (!AskToSaveChanges()) {
+        return;
+    }
     if (OpenDialog1->Execute()) {
         OpenDocument(OpenDialog1->FileName);
     }

@@ -89,6 +89,7 @@ private slots:
         // A document was open with the lists narrowed to the radio channels of one satellite.
         f->SimulateDocumentOpened();
         f->AddSatellite("Before", true);
+        Dm().History().ClearHistory(); // the satellite was in the document as opened: nothing to save
         NarrowTheLists();
         QVERIFY(W().FilterItem->isChecked());
 
@@ -232,8 +233,9 @@ private slots:
         QCOMPARE(W().DocFileName, path);
         QCOMPARE(W().windowTitle(), OpenCaptionStart + path + "]");
         VerifyListsRestoredAfterSave();
-        // Nothing but the image is left in the folder.
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"small.qds"});
+        // Nothing but the image and the backup of the file it replaced is left in the folder.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"small.qds", "small.qds.bak"}));
+        QCOMPARE(FileBytes(path + ".bak"), FileBytes(SmallImagePath));
     }
 
     void saveAsWritesTheChosenFile_data() {

@@ -39,7 +39,6 @@ class TestEditingHistory : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TEditingFixture> f;
-    QTemporaryDir FDataHome;
 
     TLists Lists() const {
         TDM_QD_20& dm = f->Dm();
@@ -57,7 +56,6 @@ class TestEditingHistory : public QObject {
     }
 
 private slots:
-    void initTestCase() { qputenv("XDG_DATA_HOME", FDataHome.path().toUtf8()); }
     void init() {
         f = std::make_unique<TEditingFixture>();
         f->Show();
@@ -256,7 +254,7 @@ private slots:
         QCOMPARE(item->text(), "Папка резервных копий");
         QVERIFY(w.TBXSubmenuItem1->menu()->actions().contains(item));
         item->trigger();
-        QCOMPARE(opened, FDataHome.filePath("channel-editor/received"));
+        QCOMPARE(opened, f->DataFolder() + "/received");
         QVERIFY(QFileInfo(opened).isDir());
     }
 };

@@ -6,6 +6,7 @@
 #include "Unit1.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTabWidget>
 #include <QTest>
 
@@ -15,6 +16,8 @@ TWindowFixture::TWindowFixture() {
     app->SetDialogs(FDialogs);
     // Tests run in someone's session: the window must not register the file type for a test program.
     TfrmMain::ShellIntegrationFactory = [](const QString&) { return std::unique_ptr<TShellIntegration>(); };
+    // Nor keep the lists it receives among the user's backups: the data folder is the test's own.
+    qputenv("XDG_DATA_HOME", QDir(FDir.path()).filePath(QStringLiteral("data")).toUtf8());
     app->CreateForms(FDir.path());
 }
 

@@ -26,6 +26,8 @@ public:
     TDM_QD_20& Dm() const;
     TRecordingDialogs& Dialogs() { return FDialogs; }
     QString SettingsDir() const { return FDir.path(); }
+    // The program's data folder during the test ($XDG_DATA_HOME/channel-editor).
+    QString DataFolder() const { return FDir.path() + QStringLiteral("/data/channel-editor"); }
 
     // Shows the window offscreen and waits until it is exposed and active.
     void Show();
