@@ -9,8 +9,6 @@
 #include "TestImages.h"
 #include "VirtualClock.h"
 
-#include <ImageFormat.h>
-
 #include <QDir>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -22,19 +20,6 @@ using namespace DocumentTesting;
 namespace {
 
 const QString SaveQuestion = QStringLiteral("Сохранить изменения в списке?");
-
-QList<QByteArray> RecordsOf(const QByteArray& image) {
-    QList<QByteArray> records;
-    qsizetype at = qsizetype(ImageFormat::HeaderSize);
-    while (at < image.size()) {
-        const qsizetype size = qsizetype(ImageFormat::RecordSizeForTag(std::uint8_t(image[at])));
-        if (size == 0)
-            break;
-        records.append(image.mid(at, size));
-        at += size;
-    }
-    return records;
-}
 
 } // namespace
 
@@ -56,7 +41,7 @@ class DocumentHistoryTest : public QObject {
         return path;
     }
     void ServeSmallImage() {
-        const QList<QByteArray> records = RecordsOf(FileBytes(SmallImagePath));
+        const QList<QByteArray> records = TestImages::RecordsOf(FileBytes(SmallImagePath));
         for (const QByteArray& record : records)
             rx->recordReplies.append(TestImages::OnTheWire(record));
         rx->Announce(int(records.size()));
