@@ -3,13 +3,13 @@
 #include "ImageCommands.h"
 
 #include <CollectingLinkUser.h>
-#include <ComPort.h>
 #include <Dmform.h>
 #include <DownloadImage.h>
 #include <EComPortError.h>
 #include <ImageFile.h>
 #include <MemoryStream.h>
 #include <SystemClock.h>
+#include <SystemComPort.h>
 #include <UploadImage.h>
 
 #include <QTextStream>
@@ -102,13 +102,13 @@ QString QdsToolSendUsage() {
 }
 
 int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err) {
-    ComPort port;
+    TSystemComPort port;
     SystemClock clock;
     return QdsToolReceive(args, out, err, port, clock);
 }
 
 int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
-    ComPort port;
+    TSystemComPort port;
     SystemClock clock;
     return QdsToolSend(args, out, err, port, clock);
 }

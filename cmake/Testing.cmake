@@ -7,7 +7,8 @@ function(qds_add_test)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     target_compile_definitions(${T_NAME} PRIVATE QDS_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
                                                  QDS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                                 QDS_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+                                                 QDS_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                                 QDS_EXE_SUFFIX="${CMAKE_EXECUTABLE_SUFFIX}")
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -9,7 +9,7 @@
 #include "TFileDialog.h"
 #include "TMultiDock.h"
 
-#include "ComPort.h"
+#include "SystemComPort.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,7 +168,7 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     SaveDialog1->Filter = Text(ImageFilter);
     SaveDialog1->DefaultExt = Text(ImageSuffix);
 
-    ComPort = new ::ComPort(this);
+    ComPort = new TSystemComPort(this);
     ComPort->setObjectName(QStringLiteral("ComPort"));
 
     resize(934, 575);

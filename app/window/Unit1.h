@@ -6,6 +6,7 @@
 #include "FormStorage.h"
 #include "IUserDialogs.h"
 #include "ShellIntegration.h"
+#include "SystemComPort.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class ComPort;
 class IClock;
 class ISerialPort;
 class QAction;
@@ -130,7 +130,7 @@ public:
     TFileDialog* OpenDialog1 = nullptr;
     TFileDialog* SaveDialog1 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr; // only where a notification area exists
-    ::ComPort* ComPort = nullptr;
+    TSystemComPort* ComPort = nullptr;
 
     // --- docking ---
     TMultiDock* FindMultiDock(const QString& name) const;

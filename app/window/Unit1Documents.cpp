@@ -7,7 +7,7 @@
 #include "TFileDialog.h"
 #include "Unit1.h"
 
-#include "ComPort.h"
+#include "SystemComPort.h"
 #include "DownloadImage.h"
 #include "ILinkUser.h"
 #include "SystemClock.h"

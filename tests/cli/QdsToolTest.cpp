@@ -26,7 +26,7 @@ TRun RunTool(const QStringList& args, long long fileSizeLimit = -1) {
 #else
     Q_UNUSED(fileSizeLimit);
 #endif
-    process.start(QStringLiteral(QDS_BIN_DIR "/qdstool"), args);
+    process.start(QStringLiteral(QDS_BIN_DIR "/qdstool" QDS_EXE_SUFFIX), args);
     TRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -84,7 +84,7 @@ private:
 
 void QdsToolTest::initTestCase() {
     QVERIFY(FDir.isValid());
-    QVERIFY2(QFile::exists(QStringLiteral(QDS_BIN_DIR "/qdstool")), "qdstool is not built");
+    QVERIFY2(QFile::exists(QStringLiteral(QDS_BIN_DIR "/qdstool" QDS_EXE_SUFFIX)), "qdstool is not built");
     WriteFile(FDir.filePath("t-alone.qds"), "T");
     WriteFile(FDir.filePath("duplicate.qds"), DuplicateSatellites());
     WriteFile(FDir.filePath("no-channels.qds"), QByteArray::fromHex("5403000158") + DuplicateSatellites().mid(5, 42));
@@ -247,7 +247,7 @@ void QdsToolTest::help() {
 void QdsToolTest::sampleIsWhatMakeSampleWrites() {
     const QString out = FDir.filePath("sample.qds");
     QProcess maker;
-    maker.start(QStringLiteral(QDS_BIN_DIR "/make-sample"), {out});
+    maker.start(QStringLiteral(QDS_BIN_DIR "/make-sample" QDS_EXE_SUFFIX), {out});
     QVERIFY(maker.waitForFinished(30000));
     QCOMPARE(maker.exitCode(), 0);
     QCOMPARE(ReadFile(out), ReadFile(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds")));

@@ -21,8 +21,8 @@ using namespace TestImages;
 
 namespace {
 
-const QString SimulatorPath = QStringLiteral(QDS_BIN_DIR "/receiver-sim");
-const QString QdsToolPath = QStringLiteral(QDS_BIN_DIR "/qdstool");
+const QString SimulatorPath = QStringLiteral(QDS_BIN_DIR "/receiver-sim" QDS_EXE_SUFFIX);
+const QString QdsToolPath = QStringLiteral(QDS_BIN_DIR "/qdstool" QDS_EXE_SUFFIX);
 
 struct ToolRun {
     int code = -1;

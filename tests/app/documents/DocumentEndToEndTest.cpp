@@ -17,7 +17,7 @@ using namespace DocumentTesting;
 
 namespace {
 
-const QString SimulatorPath = QStringLiteral(QDS_BIN_DIR "/receiver-sim");
+const QString SimulatorPath = QStringLiteral(QDS_BIN_DIR "/receiver-sim" QDS_EXE_SUFFIX);
 const QString SendSuccess =
     QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) ");
 
