@@ -6,8 +6,12 @@ FUZZ_SECONDS ?= 600
 CMAKE_FLAGS ?=
 EDITOR_BIN  := $(BUILD)/bin/channel-editor
 SAMPLE      := examples/sample.qds
+WIN_BUILD   ?= build-windows
+WIN_ZIP     := dist/channel-editor-1.0.0.4-win64.zip
+QT_WINDOWS_ARCHIVE := ../shared/toolchains/qt-6.4.2-mingw-w64-x86_64.tar.xz
 
-.PHONY: all deps configure build run test test-main test-asan bench fuzz simulate format clean
+.PHONY: all deps configure build run test test-main test-asan test-windows-if-available windows \
+        windows-build test-windows bench fuzz simulate format clean
 
 all: build
 
@@ -26,7 +30,7 @@ build: deps configure
 run: build
 	@if [ -f $(SAMPLE) ]; then exec $(EDITOR_BIN) $(SAMPLE); else exec $(EDITOR_BIN); fi
 
-test: test-main test-asan
+test: test-main test-asan test-windows-if-available
 
 test-main: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
@@ -38,6 +42,31 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure --timeout 600
+
+# The Windows pass needs the Windows Qt: the ready archive in ../shared, or one made before.
+test-windows-if-available:
+	@if [ -f $(QT_WINDOWS_ARCHIVE) ] || [ -f "$$(bash scripts/build-qt-windows.sh --print-prefix)/.ready" ]; then \
+	    $(MAKE) --no-print-directory test-windows; \
+	else \
+	    echo "Windows tests skipped: no Windows Qt ($(QT_WINDOWS_ARCHIVE) is missing; scripts/build-qt-windows.sh builds it in about an hour)"; \
+	fi
+
+# Both programs cross-built for Windows with MinGW-w64 into $(WIN_BUILD)/, packed into $(WIN_ZIP).
+windows-build: deps
+	@bash scripts/build-qt-windows.sh
+	@[ -f $(WIN_BUILD)/build.ninja ] || cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_PREFIX_PATH="$$(bash scripts/build-qt-windows.sh --print-prefix)" \
+	    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	    -DQDS_HOST_BIN_DIR="$(CURDIR)/$(BUILD)/bin"
+	cmake --build $(WIN_BUILD)
+
+windows: windows-build
+	@bash scripts/package-windows.sh $(WIN_BUILD) $(WIN_ZIP)
+
+# The Windows build's tests under Wine; the COM-port end to end uses the Linux build's receiver-sim.
+test-windows: windows build
+	@bash scripts/test-windows.sh $(WIN_BUILD)
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
@@ -57,4 +86,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist

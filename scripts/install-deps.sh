@@ -11,6 +11,8 @@ packages=(
     clang libclang-rt-14-dev
     socat xvfb xauth
     fonts-dejavu-core
+    librsvg2-bin icoutils
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip
 )
 
 missing=()

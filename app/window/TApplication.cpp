@@ -4,6 +4,8 @@
 #include "QtUserDialogs.h"
 #include "Unit1.h"
 
+#include <QIcon>
+
 #include <exception>
 
 TDM_QD_20* DM_QD_20 = nullptr;
@@ -16,6 +18,11 @@ TApplication::TApplication(int& argc, char** argv, IUserDialogs* dialogs) : QApp
         dialogs = FOwnDialogs.get();
     }
     FDialogs = dialogs;
+    // The program's icon for every window and the tray, drawn from app/icons at build time.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/channel-editor-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 TApplication::~TApplication() {

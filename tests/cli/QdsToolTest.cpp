@@ -33,6 +33,11 @@ TRun RunTool(const QStringList& args, long long fileSizeLimit = -1) {
     run.ExitCode = process.exitCode();
     run.Out = process.readAllStandardOutput();
     run.Err = process.readAllStandardError();
+#ifdef Q_OS_WIN
+    // A Windows console program ends its lines the Windows way; the texts are the same.
+    run.Out.replace("\r\n", "\n");
+    run.Err.replace("\r\n", "\n");
+#endif
     return run;
 }
 

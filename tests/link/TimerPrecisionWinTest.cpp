@@ -32,6 +32,9 @@ void TimerPrecisionWinTest::asksForOneMillisecondAndGivesItBack() {
     const ULONG before = CurrentResolution();
     if (before == 0)
         QSKIP("the system does not report its timer resolution");
+    // Wine, for one, always reports 1 ms; so does Windows while another program holds it there.
+    if (before <= 10000)
+        QSKIP("the system timer already runs at 1 ms: asking for it changes nothing to see");
     {
         TimerPrecision precision;
         QVERIFY2(CurrentResolution() <= 10000, qPrintable(QString::number(CurrentResolution())));

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# qdstool.exe over a COM port under Wine, end to end: COM5 of the Wine prefix is one end of a
+# socat pseudo-terminal pair, receiver-sim (the Linux build) serves the other. The same bytes as
+# the Linux end-to-end test: what send uploads is what resave writes, and receive gets it back.
+# The only check the Win32 serial port gets before a user plugs in a cable.
+#
+#   ComEndToEnd.sh QDSTOOL_EXE RECEIVER_SIM SMALL_QDS WINE_RUN
+# Exit 77 (skipped) when socat or receiver-sim is missing.
+set -uo pipefail
+
+qdstool=$1 sim=$2 source=$3 wine_run=$4
+
+if ! command -v socat >/dev/null; then
+    echo "SKIP: socat is not installed"
+    exit 77
+fi
+if [ ! -x "$sim" ]; then
+    echo "SKIP: no receiver-sim of the Linux build at $sim (configure with QDS_HOST_BIN_DIR)"
+    exit 77
+fi
+
+dir=$(mktemp -d)
+socat_pid="" sim_pid="" failures=0
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
+    [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+    rm -f "${com5:-}"
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# The prefix the wrapper uses; COM5 is linked to the pty there.
+: "${QDS_WINEPREFIX:=${TMPDIR:-/tmp}/channel-editor-wine-$(id -u)}"
+export QDS_WINEPREFIX
+"$wine_run" cmd /c exit >/dev/null 2>&1 # makes the prefix on first use
+com5="$QDS_WINEPREFIX/dosdevices/com5"
+
+socat "pty,raw,echo=0,link=$dir/editor" "pty,raw,echo=0,link=$dir/receiver" &
+socat_pid=$!
+for _ in $(seq 50); do
+    [ -e "$dir/editor" ] && [ -e "$dir/receiver" ] && break
+    sleep 0.1
+done
+[ -e "$dir/editor" ] || { echo "FAIL: socat made no pseudo-terminals"; exit 1; }
+ln -sfn "$(readlink -f "$dir/editor")" "$com5"
+
+tool() { # tool OUT ERR ARGS...: runs qdstool.exe, Windows line ends made plain
+    local out=$1 err=$2
+    shift 2
+    "$wine_run" "$qdstool" "$@" >"$out.raw" 2>"$err.raw"
+    local code=$?
+    tr -d '\r' <"$out.raw" >"$out"
+    tr -d '\r' <"$err.raw" >"$err"
+    return $code
+}
+
+# What the editor would upload: the fixture loaded and written again.
+tool "$dir/o" "$dir/e" resave "$source" "$dir/written.qds" || fail "resave: $(cat "$dir/e")"
+printf '\x54\x03' >"$dir/served.qds" # replaced by the upload before any download
+"$sim" --out "$dir/uploaded.qds" "$dir/receiver" "$dir/served.qds" >"$dir/sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 50); do
+    grep -q serving "$dir/sim.log" && break
+    sleep 0.1
+done
+grep -q serving "$dir/sim.log" || { echo "FAIL: receiver-sim did not come up: $(cat "$dir/sim.log")"; exit 1; }
+
+expected_send=$'1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) '
+tool "$dir/send.out" "$dir/send.err" send --port COM5 "$source"
+code=$?
+[ $code -eq 0 ] || fail "send exited $code: $(cat "$dir/send.err")"
+[ "$(cat "$dir/send.out")" = "$expected_send" ] || fail "send printed: $(cat "$dir/send.out")"
+for _ in $(seq 50); do
+    [ -e "$dir/uploaded.qds" ] && break
+    sleep 0.1
+done
+cmp -s "$dir/uploaded.qds" "$dir/written.qds" || fail "the receiver got other bytes than resave writes"
+
+tool "$dir/recv.out" "$dir/recv.err" receive --port COM5 "$dir/got.qds"
+code=$?
+[ $code -eq 0 ] || fail "receive exited $code: $(cat "$dir/recv.err")"
+cmp -s "$dir/got.qds" "$dir/written.qds" || fail "receive got other bytes than were sent"
+
+# A port of no device: the port layer's text, no file.
+tool "$dir/miss.out" "$dir/miss.err" receive --port COM219 "$dir/none.qds"
+code=$?
+[ $code -eq 1 ] || fail "receive over a missing port exited $code"
+[ "$(cat "$dir/miss.err")" = "Попытка открыть несуществующий COM-порт" ] || fail "missing port said: $(cat "$dir/miss.err")"
+[ ! -e "$dir/none.qds" ] || fail "a missing port left a file"
+
+if [ $failures -ne 0 ]; then
+    echo "receiver-sim said:"
+    cat "$dir/sim.log"
+    exit 1
+fi
+echo "PASS: send and receive over COM5 under Wine, byte for byte"
