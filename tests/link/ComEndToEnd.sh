@@ -61,8 +61,8 @@ tool() { # tool OUT ERR ARGS...: runs qdstool.exe, Windows line ends made plain
 
 # What the editor would upload: the fixture loaded and written again.
 tool "$dir/o" "$dir/e" resave "$source" "$dir/written.qds" || fail "resave: $(cat "$dir/e")"
-printf '\x54\x03' >"$dir/served.qds" # replaced by the upload before any download
-"$sim" --out "$dir/uploaded.qds" "$dir/receiver" "$dir/served.qds" >"$dir/sim.log" 2>&1 &
+# The simulator serves the fixture as it is until the upload replaces it.
+"$sim" --out "$dir/uploaded.qds" "$dir/receiver" "$source" >"$dir/sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 50); do
     grep -q serving "$dir/sim.log" && break
