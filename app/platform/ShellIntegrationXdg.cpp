@@ -75,6 +75,11 @@ QString TShellIntegrationXdg::DesktopEntryPath() const {
     return Dirs.DataHome + QLatin1String("/applications/") + QLatin1String(QdsDesktopName) + QLatin1String(".desktop");
 }
 
+QString TShellIntegrationXdg::IconPath() const {
+    return Dirs.DataHome + QLatin1String("/icons/hicolor/256x256/apps/") + QLatin1String(QdsDesktopName) +
+           QLatin1String(".png");
+}
+
 QString TShellIntegrationXdg::MimeAppsListPath() const {
     return Dirs.ConfigHome + QLatin1String("/mimeapps.list");
 }
@@ -87,6 +92,12 @@ bool TShellIntegrationXdg::RegisterFileType() {
     bool desktopChanged = false;
     bool listChanged = false;
     bool ok = WriteIfChanged(MimePackagePath(), MimePackageContent(), mimeChanged);
+    if (ok) {
+        // The desktop entry names the icon by its name in the icon theme's folder.
+        QFile icon(QStringLiteral(":/icons/channel-editor-256.png"));
+        bool iconChanged = false;
+        ok = icon.open(QIODevice::ReadOnly) && WriteIfChanged(IconPath(), icon.readAll(), iconChanged);
+    }
     if (ok)
         ok = WriteIfChanged(DesktopEntryPath(), DesktopEntryContent(ProgramPath), desktopChanged);
     if (ok) {
@@ -123,8 +134,8 @@ QByteArray TShellIntegrationXdg::DesktopEntryContent(const QString& programPath)
                                         "Type=Application\n"
                                         "Name=") +
                           DesktopEntryName + QLatin1String("\nExec=") + QuoteExecArgument(programPath) +
-                          QLatin1String(" %f\nMimeType=") + QLatin1String(QdsMimeType) +
-                          QLatin1String(";\nNoDisplay=true\nTerminal=false\n");
+                          QLatin1String(" %f\nIcon=") + QLatin1String(QdsDesktopName) + QLatin1String("\nMimeType=") +
+                          QLatin1String(QdsMimeType) + QLatin1String(";\nNoDisplay=true\nTerminal=false\n");
     return entry.toUtf8();
 }
 

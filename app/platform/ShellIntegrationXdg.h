@@ -26,7 +26,8 @@ public:
 
     TShellIntegrationXdg(const QString& programPath, const TXdgDirs& dirs);
 
-    // Writes the MIME package, then the desktop entry, then the default in mimeapps.list,
+    // Writes the MIME package, then the program's icon, then the desktop entry, then the default
+    // in mimeapps.list,
     // stopping at the first that fails; refreshes the MIME and desktop databases after a change
     // where update-mime-database and update-desktop-database are installed.
     bool RegisterFileType() override;
@@ -34,6 +35,7 @@ public:
     QString MimePackagePath() const;  // <DataHome>/mime/packages/<name>.xml
     QString DesktopEntryPath() const; // <DataHome>/applications/<name>.desktop
     QString MimeAppsListPath() const; // <ConfigHome>/mimeapps.list
+    QString IconPath() const;         // <DataHome>/icons/hicolor/256x256/apps/<name>.png
 
     static QByteArray MimePackageContent();
     static QByteArray DesktopEntryContent(const QString& programPath);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -84,6 +85,12 @@ void ShellIntegrationXdgTest::writesTheAssociationFiles() {
     QVERIFY(entry.contains("Type=Application"));
     QVERIFY(entry.contains("Exec=\"" + ProgramPath + "\" %f"));
     QVERIFY(entry.contains("MimeType=application/x-di20-qds;"));
+    // The entry's icon is the program's, installed under the icon theme's folder by that name.
+    QVERIFY(entry.contains("Icon=di20-channel-editor"));
+    QCOMPARE(shell.IconPath(), Dirs.DataHome + "/icons/hicolor/256x256/apps/di20-channel-editor.png");
+    const QImage icon(shell.IconPath());
+    QCOMPARE(icon.size(), QSize(256, 256));
+    QCOMPARE(QImage(":/icons/channel-editor-256.png"), icon);
 
     QCOMPARE(ReadAll(Dirs.ConfigHome + "/mimeapps.list"),
              QByteArray("# kept by hand\n"
