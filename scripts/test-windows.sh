@@ -16,10 +16,10 @@ finish() {
 }
 trap finish EXIT
 
-# Making the prefix takes a while; done once, before the first test's clock starts. The server
-# stays up between tests rather than starting again for each.
-"$repo/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1
+# The server stays up between tests rather than starting again for each; making the prefix takes
+# a while and is done once, before the first test's clock starts.
 WINEPREFIX="$prefix" "$wineserver" -p
+"$repo/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1
 
 cd "$build"
 ctest --output-on-failure --timeout 300
