@@ -33,8 +33,8 @@ public:
     void Write(const void* buffer, int count) override;
     int Read(void* buffer, int count) override;
     int InBufCount() override;
-    // Waits until every byte written has left the device.
-    void Drain();
+    // FlushFileBuffers: returns once the driver has sent every byte written.
+    void Drain() override;
 
     // The device path CreateFile gets for a typed name: "COM12" needs the "\\.\" form.
     static QString DevicePath(const QString& name);
