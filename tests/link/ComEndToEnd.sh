@@ -84,7 +84,21 @@ cmp -s "$dir/uploaded.qds" "$dir/written.qds" || fail "the receiver got other by
 tool "$dir/recv.out" "$dir/recv.err" receive --port COM5 "$dir/got.qds"
 code=$?
 [ $code -eq 0 ] || fail "receive exited $code: $(cat "$dir/recv.err")"
-cmp -s "$dir/got.qds" "$dir/written.qds" || fail "receive got other bytes than were sent"
+# As a download stores it: the receiver sums each record over its lower-case tag as it sends it.
+perl -0777 -ne '
+    my %size = (S => 42, H => 31, P => 32);
+    my $out = substr($_, 0, 5);
+    for (my $at = 5; $at < length; ) {
+        my $n = $size{substr($_, $at, 1)} or do { $out .= substr($_, $at); last };
+        my $r = substr($_, $at, $n);
+        my $sum = ord(lc substr($r, 0, 1));
+        $sum += ord(substr($r, $_, 1)) for 1 .. $n - 2;
+        substr($r, $n - 1, 1) = chr($sum & 0xFF);
+        $out .= $r;
+        $at += $n;
+    }
+    print $out;' "$dir/written.qds" >"$dir/expected-download.qds"
+cmp -s "$dir/got.qds" "$dir/expected-download.qds" || fail "receive got other bytes than the receiver sent"
 
 # A port of no device: the port layer's text, no file.
 tool "$dir/miss.out" "$dir/miss.err" receive --port COM219 "$dir/none.qds"
