@@ -261,6 +261,13 @@ void TfrmMain::CreateToolbar() {
     TBXToolbar3->addAction(SaveAsItem);
     TBXToolbar3->addAction(UndoItem);
     TBXToolbar3->addAction(RedoItem);
+    // Undo and redo show their arrows alone, their captions and steps in the hints: with their
+    // texts the toolbar no longer fits the window's first width and "Вид" falls off its end.
+    for (QAction* item : {UndoItem, RedoItem}) {
+        if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(item))) {
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    }
     TBXToolbar3->addSeparator();
     TBXToolbar3->addAction(FilterItem);
     TBXToolbar3->addSeparator();

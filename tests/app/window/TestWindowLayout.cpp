@@ -86,6 +86,21 @@ private slots:
         QCOMPARE(w.toolBarArea(toolbar), Qt::TopToolBarArea);
     }
 
+    // At the first width every toolbar item is on the toolbar itself, none behind its overflow arrow.
+    void toolbarFitsTheFirstWidth() {
+        f->Show();
+        TfrmMain& w = f->Window();
+        QCOMPARE(w.size(), QSize(934, 575));
+        auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("TBXToolbar3"));
+        for (QAction* action : toolbar->actions()) {
+            if (action->isSeparator())
+                continue;
+            QWidget* widget = toolbar->widgetForAction(action);
+            QVERIFY2(widget && widget->isVisible(), qPrintable(action->objectName()));
+            QVERIFY2(toolbar->rect().contains(widget->geometry()), qPrintable(action->objectName()));
+        }
+    }
+
     void toolbarItems_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
