@@ -49,9 +49,19 @@ bool IsReceivedName(const QString& name) {
 
 namespace Backups {
 
+namespace {
+QString ChosenDataFolder;
+} // namespace
+
 QString DataFolder() {
+    if (!ChosenDataFolder.isEmpty())
+        return ChosenDataFolder;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QString::fromLatin1(DataFolderName));
+}
+
+void SetDataFolder(const QString& folder) {
+    ChosenDataFolder = folder;
 }
 
 QString ReceivedFolder() {

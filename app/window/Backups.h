@@ -14,6 +14,9 @@ constexpr int ReceivedKept = 100;
 
 // $XDG_DATA_HOME/channel-editor on Linux, %LOCALAPPDATA%\channel-editor on Windows.
 QString DataFolder();
+// Puts the data folder elsewhere (tests keep theirs in a temporary folder on every platform: on
+// Windows no variable moves %LOCALAPPDATA%); an empty folder goes back to the standard one.
+void SetDataFolder(const QString& folder);
 QString ReceivedFolder();
 
 // The image as received, written to received/YYYY-MM-DD_HH-MM-SS.qds (when, local time).

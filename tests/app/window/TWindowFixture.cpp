@@ -1,5 +1,6 @@
 #include "TWindowFixture.h"
 
+#include "Backups.h"
 #include "Dmform.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
@@ -16,13 +17,16 @@ TWindowFixture::TWindowFixture() {
     app->SetDialogs(FDialogs);
     // Tests run in someone's session: the window must not register the file type for a test program.
     TfrmMain::ShellIntegrationFactory = [](const QString&) { return std::unique_ptr<TShellIntegration>(); };
-    // Nor keep the lists it receives among the user's backups: the data folder is the test's own.
+    // Nor keep the lists it receives among the user's backups: the data folder is the test's own,
+    // on Windows too, where no variable moves it.
     qputenv("XDG_DATA_HOME", QDir(FDir.path()).filePath(QStringLiteral("data")).toUtf8());
+    Backups::SetDataFolder(DataFolder());
     app->CreateForms(FDir.path());
 }
 
 TWindowFixture::~TWindowFixture() {
     TApplication::Instance()->DestroyForms();
+    Backups::SetDataFolder(QString());
 }
 
 TfrmMain& TWindowFixture::Window() const {
