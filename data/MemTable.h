@@ -63,6 +63,25 @@ struct TRowLayout {
     std::uint32_t RowSize = 0; // null bits first, then the slots
 };
 
+// A row's null bits (clear: unassigned) and its integer slots, shared by the table and by
+// TStoredRow's reads in place.
+namespace MemTableDetail {
+inline bool ReadNullBit(const std::uint8_t* row, int field) {
+    return (row[field >> 3] & (1u << (field & 7))) == 0;
+}
+
+inline std::int32_t SlotInt(const TRowLayout& layout, const std::uint8_t* row, int field) {
+    const auto& slot = layout.Slots[static_cast<std::size_t>(field)];
+    if (slot.Type == ftBoolean)
+        return row[slot.Offset] != 0 ? 1 : 0;
+    if (slot.Type == ftString)
+        return 0;
+    std::int32_t v;
+    std::memcpy(&v, row + slot.Offset, sizeof v);
+    return v;
+}
+} // namespace MemTableDetail
+
 class TField {
 public:
     const std::string& FieldName() const { return FName; }
@@ -152,16 +171,9 @@ private:
 
 inline int TStoredRow::Integer(const TField& field) const {
     const int index = field.Index();
-    if (!FRow || (FRow[index >> 3] & (1u << (index & 7))) == 0)
+    if (!FRow || MemTableDetail::ReadNullBit(FRow, index))
         return 0; // unassigned
-    const TRowLayout::TSlot& slot = FLayout->Slots[static_cast<std::size_t>(index)];
-    if (slot.Type == ftBoolean)
-        return FRow[slot.Offset] != 0 ? 1 : 0;
-    if (slot.Type == ftString)
-        return 0;
-    std::int32_t value;
-    std::memcpy(&value, FRow + slot.Offset, sizeof value);
-    return value;
+    return MemTableDetail::SlotInt(*FLayout, FRow, index);
 }
 
 class TMemTable {

@@ -62,21 +62,6 @@ inline bool IsIntType(TFieldType type) {
     return type == ftInteger || type == ftAutoInc;
 }
 
-inline bool ReadNullBit(const std::uint8_t* row, int field) {
-    return (row[field >> 3] & (1u << (field & 7))) == 0;
-}
-
-inline std::int32_t SlotInt(const TRowLayout& layout, const std::uint8_t* row, int field) {
-    const auto& slot = layout.Slots[static_cast<std::size_t>(field)];
-    if (slot.Type == ftBoolean)
-        return row[slot.Offset] != 0 ? 1 : 0;
-    if (slot.Type == ftString)
-        return 0;
-    std::int32_t v;
-    std::memcpy(&v, row + slot.Offset, sizeof v);
-    return v;
-}
-
 inline std::string SlotText(const TRowLayout& layout, const std::uint8_t* row, int field) {
     const auto& slot = layout.Slots[static_cast<std::size_t>(field)];
     std::uint16_t length;

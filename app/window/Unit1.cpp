@@ -52,6 +52,7 @@ const char* const FilterText = "Фильтр";
 const char* const FilterHint = "Filter";
 const char* const ViewText = "Вид";
 const char* const ViewHint = "View";
+const char* const ServiceText = "Сервис";
 const char* const SatellitesToggleText = "Спутники:";
 const char* const TranspondersToggleText = "Транспондеры:";
 const char* const DefaultViewText = "По умолчанию";
@@ -293,8 +294,17 @@ void TfrmMain::CreateToolbar() {
     TBXSubmenuItem1->setText(Text(ViewText));
     TBXSubmenuItem1->setToolTip(Text(ViewHint));
     TBXToolbar3->addAction(TBXSubmenuItem1);
-    if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(TBXSubmenuItem1))) {
-        button->setPopupMode(QToolButton::InstantPopup);
+    // "Сервис": what goes beyond editing the list (comparing, spreadsheets, finding).
+    ServiceMenu = new QMenu(this);
+    ServiceMenu->setObjectName(QStringLiteral("ServiceMenu"));
+    ServiceSubmenuItem = ServiceMenu->menuAction();
+    ServiceSubmenuItem->setObjectName(QStringLiteral("ServiceSubmenuItem"));
+    ServiceSubmenuItem->setText(Text(ServiceText));
+    TBXToolbar3->addAction(ServiceSubmenuItem);
+    for (QAction* submenu : {TBXSubmenuItem1, ServiceSubmenuItem}) {
+        if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(submenu))) {
+            button->setPopupMode(QToolButton::InstantPopup);
+        }
     }
     TBXToolbar3->addSeparator();
 

@@ -77,6 +77,8 @@ public:
     QAction* UndoItem = nullptr;         // "Отменить", also at the top of the grids' menus
     QAction* RedoItem = nullptr;         // "Повторить"
     QAction* BackupFolderItem = nullptr; // "Папка резервных копий" in "Вид"
+    QMenu* ServiceMenu = nullptr;          // "Сервис", after "Вид"
+    QAction* ServiceSubmenuItem = nullptr; // its toolbar item
 
     TMultiDock* TBXMultiDock1 = nullptr; // top
     TMultiDock* TBXMultiDock3 = nullptr; // left edge

@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(ItemNames(toolbar->actions()),
                  QStringList({"Receivedtem", "SendItem", "|", "TBXLabelItem1", "TBXComboBoxItem1", "|", "TBXItem1",
                               "SaveItem", "|", "SaveAsItem", "UndoItem", "RedoItem", "|", "FilterItem", "|",
-                              "TBXSubmenuItem1", "|", "TBXItem9"}));
+                              "TBXSubmenuItem1", "ServiceSubmenuItem", "|", "TBXItem9"}));
         QCOMPARE(w.toolBarArea(toolbar), Qt::TopToolBarArea);
     }
 
