@@ -221,16 +221,9 @@ void TfrmMain::CreateToolbar() {
     TBXLabelItem1->setObjectName(QStringLiteral("TBXLabelItem1"));
     TBXLabelItem1->setContentsMargins(4, 0, 4, 0);
     TBXToolbar3->addWidget(TBXLabelItem1);
-    TBXComboBoxItem1 = new QComboBox(TBXToolbar3);
+    TBXComboBoxItem1 = new TPortChooser(TBXToolbar3);
     TBXComboBoxItem1->setObjectName(QStringLiteral("TBXComboBoxItem1"));
-    TBXComboBoxItem1->setEditable(true);
-    TBXComboBoxItem1->setInsertPolicy(QComboBox::NoInsert);
-    for (int i = 1; i <= 8; ++i) {
-        TBXComboBoxItem1->addItem(QStringLiteral("COM%1").arg(i));
-    }
-    TBXComboBoxItem1->setCurrentIndex(0);
     TBXComboBoxItem1->setAccessibleName(Text(PortChooserCaption));
-    TBXComboBoxItem1->setMinimumContentsLength(8);
     TBXToolbar3->addWidget(TBXComboBoxItem1)->setText(Text(PortChooserCaption));
     TBXToolbar3->addSeparator();
 
@@ -301,6 +294,7 @@ void TfrmMain::CreateToolbar() {
     ServiceSubmenuItem->setObjectName(QStringLiteral("ServiceSubmenuItem"));
     ServiceSubmenuItem->setText(Text(ServiceText));
     TBXToolbar3->addAction(ServiceSubmenuItem);
+    CreateFindItems();
     for (QAction* submenu : {TBXSubmenuItem1, ServiceSubmenuItem}) {
         if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(submenu))) {
             button->setPopupMode(QToolButton::InstantPopup);
@@ -538,13 +532,18 @@ void TfrmMain::CreateStatusBar() {
         }
         panel->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
         TBXStatusBar1->addWidget(panel);
+        return panel;
     };
+    // The framed panels after the captions hold the row counts (see UpdateRowCounts).
     addPanel(QStringLiteral("Sat:"), 25, false);
-    addPanel({}, 0, true);
+    SatCountPanel = addPanel({}, 0, true);
     addPanel(QStringLiteral("Tp:"), 30, false);
-    addPanel({}, 0, true);
+    TpCountPanel = addPanel({}, 0, true);
     addPanel(QStringLiteral("Ch:"), 30, false);
-    addPanel({}, 0, true);
+    ChCountPanel = addPanel({}, 0, true);
+    SatCountPanel->setObjectName(QStringLiteral("SatCountPanel"));
+    TpCountPanel->setObjectName(QStringLiteral("TpCountPanel"));
+    ChCountPanel->setObjectName(QStringLiteral("ChCountPanel"));
     addPanel(QStringLiteral("Progress"), 0, true);
     ProgressBar1 = new QProgressBar(TBXStatusBar1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -552,6 +551,11 @@ void TfrmMain::CreateStatusBar() {
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedWidth(500);
+    for (QLabel* panel : {SatCountPanel, TpCountPanel, ChCountPanel}) {
+        panel->setObjectName(panel == SatCountPanel ? QStringLiteral("SatCountPanel")
+                             : panel == TpCountPanel ? QStringLiteral("TpCountPanel")
+                                                     : QStringLiteral("ChCountPanel"));
+    }
     TBXStatusBar1->addWidget(ProgressBar1);
 }
 

@@ -7,6 +7,7 @@
 #include "IUserDialogs.h"
 #include "ShellIntegration.h"
 #include "SystemComPort.h"
+#include "TPortChooser.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -35,8 +36,10 @@ class TDataLink;
 class TDM_QD_20;
 class TDockablePanel;
 class TFileDialog;
+class TFindBar;
 class TMemTable;
 class TMultiDock;
+
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -64,7 +67,7 @@ public:
     QAction* Receivedtem = nullptr;
     QAction* SendItem = nullptr;
     QLabel* TBXLabelItem1 = nullptr;
-    QComboBox* TBXComboBoxItem1 = nullptr;
+    TPortChooser* TBXComboBoxItem1 = nullptr; // COM1..COM8, then the system's ports
     QAction* TBXItem1 = nullptr;
     QAction* SaveItem = nullptr;
     QAction* SaveAsItem = nullptr;
@@ -79,6 +82,10 @@ public:
     QAction* BackupFolderItem = nullptr; // "Папка резервных копий" in "Вид"
     QMenu* ServiceMenu = nullptr;          // "Сервис", after "Вид"
     QAction* ServiceSubmenuItem = nullptr; // its toolbar item
+    QAction* FindItem = nullptr;           // "Найти..." Ctrl+F, in "Сервис"
+    QAction* FindNextItem = nullptr;       // "Найти далее" F3
+    QAction* FindPreviousItem = nullptr;   // "Найти назад" Shift+F3
+    TFindBar* FindBar = nullptr;           // above the tabs, hidden until Ctrl+F
 
     TMultiDock* TBXMultiDock1 = nullptr; // top
     TMultiDock* TBXMultiDock3 = nullptr; // left edge
@@ -128,6 +135,9 @@ public:
     QAction* TBXItem10 = nullptr;
 
     QStatusBar* TBXStatusBar1 = nullptr;
+    QLabel* SatCountPanel = nullptr; // rows of each table: "total", or "shown / total" while filtered
+    QLabel* TpCountPanel = nullptr;
+    QLabel* ChCountPanel = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     TFileDialog* OpenDialog1 = nullptr;
     TFileDialog* SaveDialog1 = nullptr;
@@ -160,6 +170,8 @@ public:
     void TpDBGridKeyDown(QObject* sender, int key); // bound to the key release
     void SatDBGridGetCellParams(TDBGridEh& grid, int viewRow, int column, QFont& font);
     void TpDBGridGetCellParams(TDBGridEh& grid, int viewRow, int column, QFont& font);
+    // The status bar's counts; called on every change of the three tables.
+    void UpdateRowCounts();
 
     // --- document commands ---
     void OpenDocument(const QString& name);
@@ -191,6 +203,14 @@ public:
     void MoveDraggedRecord(TMemTable& table, int origin);
     // Text still open in a cell editor goes to its table and pending rows are posted, as Save does.
     void CommitPendingEdits();
+
+    // --- finding channels (Unit1Find.cpp) ---
+    void FindItemClick(QObject* sender);
+    void FindNextItemClick(QObject* sender);
+    void FindPreviousItemClick(QObject* sender);
+    // Moves to the next (or previous) channel matching the find bar's text, switching tab when
+    // needed; false, with "Не найдено" in the bar, when none matches.
+    bool FindChannel(bool forward);
 
     // --- history, unsaved changes and backups (Unit1History.cpp) ---
     void UndoItemClick(QObject* sender);
@@ -248,6 +268,7 @@ private:
     void RegisterFileType();
     bool HidesIntoTray() const;
     void CreateHistoryItems();
+    void CreateFindItems();
     void WatchHistory();
     void ShowTouchedRow();
     bool SaveChanges();

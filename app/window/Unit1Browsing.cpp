@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QFont>
+#include <QLabel>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -163,4 +165,22 @@ void TfrmMain::SatDBGridGetCellParams(TDBGridEh& grid, int viewRow, int /*column
 // Painting a transponder cell: bold when a channel of the loaded image used the transponder.
 void TfrmMain::TpDBGridGetCellParams(TDBGridEh& grid, int viewRow, int /*column*/, QFont& font) {
     SetBoldWhenUsed(grid, viewRow, font);
+}
+
+void TfrmMain::UpdateRowCounts() {
+    auto show = [](QLabel* panel, const TMemTable* table) {
+        QString text;
+        if (table && table->Active()) {
+            // a row being appended is in the view before it is stored
+            const int total = std::max(table->RowCount(), table->RecordCount());
+            text = table->Filter().empty() ? QString::number(total)
+                                           : QStringLiteral("%1 / %2").arg(table->RecordCount()).arg(total);
+        }
+        if (panel->text() != text) {
+            panel->setText(text);
+        }
+    };
+    show(SatCountPanel, FDataModule ? &FDataModule->SatelliteTable : nullptr);
+    show(TpCountPanel, FDataModule ? &FDataModule->TransponderTable : nullptr);
+    show(ChCountPanel, FDataModule ? &FDataModule->ChannelTable : nullptr);
 }

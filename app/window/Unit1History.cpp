@@ -73,11 +73,15 @@ void TfrmMain::WatchHistory() {
     FHistoryWatches.clear();
     for (TDataSource* source :
          {&FDataModule->SatelliteTableSource, &FDataModule->TransponderTableSource, &FDataModule->ChannelTableSource}) {
-        auto watch = std::make_unique<THistoryWatch>([this] { UpdateHistoryItems(); });
+        auto watch = std::make_unique<THistoryWatch>([this] {
+            UpdateHistoryItems();
+            UpdateRowCounts();
+        });
         watch->LinkTo(source);
         FHistoryWatches.push_back(std::move(watch));
     }
     UpdateHistoryItems();
+    UpdateRowCounts();
 }
 
 void TfrmMain::UpdateHistoryItems() {

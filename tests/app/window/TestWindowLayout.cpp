@@ -375,7 +375,8 @@ private slots:
         for (QLabel* panel : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
             texts << panel->text();
         }
-        QCOMPARE(texts, QStringList({"Sat:", "", "Tp:", "", "Ch:", "", "Progress"}));
+        // the framed panels count the rows of the empty tables
+        QCOMPARE(texts, QStringList({"Sat:", "0", "Tp:", "0", "Ch:", "0", "Progress"}));
         auto* progress = w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         QVERIFY(progress);
         QCOMPARE(progress->minimum(), 0);

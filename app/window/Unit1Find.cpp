@@ -1,0 +1,186 @@
+// Finding a channel: a text matches channel names anywhere, whatever the case, and a number also
+// matches a SID or any PID. The search goes on from the current channel, through the other tab
+// when this one has no more matches, and round to where it began.
+
+#include "Cp1251.h"
+#include "Dmform.h"
+#include "TDBGridEh.h"
+#include "TApplication.h"
+#include "TFindBar.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const char* const FindItemText = "Найти...";
+const char* const FindNextItemText = "Найти далее";
+const char* const FindPreviousItemText = "Найти назад";
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// What one search looks for; numbers are read once, not for every row.
+class TChannelMatch {
+public:
+    TChannelMatch(const QString& text, const TChannelFields& fields) : FText(text), FFields(fields) {
+        bool isNumber = false;
+        FNumber = text.toInt(&isNumber, 10);
+        FIsNumber = isNumber && FNumber >= 0 && !text.startsWith(QLatin1Char('+'));
+    }
+
+    bool operator()(const TRecordValues& row) const {
+        if (FIsNumber) {
+            for (const TField* field : {FFields.s_Id, FFields.V_Pid, FFields.Pcr_Pid, FFields.A_Pid}) {
+                if (!row.IsNull(field->Index()) && row.Integer(field->Index()) == FNumber) {
+                    return true;
+                }
+            }
+        }
+        const QString name = QString::fromStdString(Cp1251ToUtf8(row.Text(FFields.prog_name->Index())));
+        return name.contains(FText, Qt::CaseInsensitive);
+    }
+
+private:
+    QString FText;
+    const TChannelFields& FFields;
+    int FNumber = 0;
+    bool FIsNumber = false;
+};
+
+// The first matching row of the view after (or before) `from`, going one way, -1 when none.
+int FindInView(TMemTable& table, const TChannelMatch& match, int from, int to, bool forward) {
+    if (forward) {
+        for (int row = from; row <= to; ++row) {
+            if (match(table.FetchRow(row))) {
+                return row;
+            }
+        }
+    } else {
+        for (int row = from; row >= to; --row) {
+            if (match(table.FetchRow(row))) {
+                return row;
+            }
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void TfrmMain::CreateFindItems() {
+    FindBar = new TFindBar(FTabsWindow);
+    auto* holder = new QWidget(FTabsWindow);
+    holder->setObjectName(QStringLiteral("ChannelPages"));
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FindBar->setParent(holder);
+    layout->addWidget(FindBar);
+    PageControl1->setParent(holder);
+    layout->addWidget(PageControl1, 1);
+    FTabsWindow->setCentralWidget(holder);
+
+    FindItem = new QAction(Text(FindItemText), this);
+    FindItem->setObjectName(QStringLiteral("FindItem"));
+    FindItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNextItem = new QAction(Text(FindNextItemText), this);
+    FindNextItem->setObjectName(QStringLiteral("FindNextItem"));
+    FindNextItem->setShortcut(QKeySequence(Qt::Key_F3));
+    FindPreviousItem = new QAction(Text(FindPreviousItemText), this);
+    FindPreviousItem->setObjectName(QStringLiteral("FindPreviousItem"));
+    FindPreviousItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    for (QAction* item : {FindItem, FindNextItem, FindPreviousItem}) {
+        item->setShortcutContext(Qt::WindowShortcut);
+        addAction(item); // the keys work while the menu is closed
+    }
+    ServiceMenu->addAction(FindItem);
+    ServiceMenu->addAction(FindNextItem);
+    ServiceMenu->addAction(FindPreviousItem);
+
+    connect(FindItem, &QAction::triggered, this, Guarded([this] { FindItemClick(FindItem); }));
+    connect(FindNextItem, &QAction::triggered, this, Guarded([this] { FindNextItemClick(FindNextItem); }));
+    connect(FindPreviousItem, &QAction::triggered, this,
+            Guarded([this] { FindPreviousItemClick(FindPreviousItem); }));
+    connect(FindBar, &TFindBar::FindNext, this, Guarded([this] { FindChannel(true); }));
+    connect(FindBar, &TFindBar::FindPrevious, this, Guarded([this] { FindChannel(false); }));
+    connect(FindBar, &TFindBar::Closed, this, [this] {
+        TDBGridEh* grid = PageControl1->currentIndex() == 1 ? SVC_Rd_Grid : SVC_TVGridEh;
+        if (grid->isVisible()) {
+            grid->setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
+// "Найти..." (Ctrl+F): the find bar opens above the tabs.
+void TfrmMain::FindItemClick(QObject* /*sender*/) {
+    FindBar->Open();
+}
+
+// "Найти далее" (F3): the next match, or the bar when there is nothing to look for yet.
+void TfrmMain::FindNextItemClick(QObject* /*sender*/) {
+    if (FindBar->Text().isEmpty()) {
+        FindBar->Open();
+        return;
+    }
+    FindChannel(true);
+}
+
+// "Найти назад" (Shift+F3).
+void TfrmMain::FindPreviousItemClick(QObject* /*sender*/) {
+    if (FindBar->Text().isEmpty()) {
+        FindBar->Open();
+        return;
+    }
+    FindChannel(false);
+}
+
+bool TfrmMain::FindChannel(bool forward) {
+    const QString text = FindBar->Text();
+    if (text.isEmpty() || !FDataModule || !PageControl1->isEnabled()) {
+        return false;
+    }
+    CommitPendingEdits();
+    TMemTable& channels = FDataModule->ChannelTable;
+    const TChannelMatch match(text, FDataModule->ChFields());
+    const int startPage = PageControl1->currentIndex();
+    const int start = channels.CurrentViewIndex();
+    std::optional<int> startCode;
+    if (start >= 0) {
+        startCode = FDataModule->ChFields().Code->AsInteger();
+    }
+
+    // This tab after the current row, the other tab whole, this tab up to the current row.
+    int found = forward ? FindInView(channels, match, start + 1, channels.ViewCount() - 1, true)
+                        : FindInView(channels, match, start < 0 ? channels.ViewCount() - 1 : start - 1, 0, false);
+    if (found < 0 && PageControl1->count() > 1) {
+        PageControl1->setCurrentIndex(1 - startPage); // as a click on the tab
+        const int last = channels.ViewCount() - 1;
+        found = forward ? FindInView(channels, match, 0, last, true) : FindInView(channels, match, last, 0, false);
+        if (found < 0) {
+            PageControl1->setCurrentIndex(startPage);
+            if (startCode) {
+                channels.Locate(FDataModule->ChFields().Code->FieldName(), *startCode);
+            }
+        }
+    }
+    if (found < 0 && PageControl1->currentIndex() == startPage && start >= 0) {
+        const int last = channels.ViewCount() - 1;
+        found = forward ? FindInView(channels, match, 0, std::min(start, last), true)
+                        : FindInView(channels, match, last, std::max(start, 0), false);
+    }
+    if (found < 0) {
+        FindBar->SetNote(Text(TFindBar::NotFoundText));
+        return false;
+    }
+    FindBar->SetNote({});
+    channels.MoveToViewIndex(found);
+    return true;
+}
