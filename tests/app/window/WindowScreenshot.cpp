@@ -5,11 +5,13 @@
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "TApplication.h"
+#include "TFindBar.h"
 #include "TWindowFixture.h"
 #include "Unit1.h"
 
 #include <QAction>
 #include <QTabWidget>
+#include <QLineEdit>
 #include <QTest>
 
 int main(int argc, char** argv) {
@@ -22,10 +24,13 @@ int main(int argc, char** argv) {
     TWindowFixture f;
     QString image;
     bool defaultView = false;
+    QString find; // find=TEXT: the find bar open after a search for TEXT
     for (int i = 2; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("default-view")) {
             defaultView = true;
+        } else if (arg.startsWith(QLatin1String("find="))) {
+            find = arg.mid(5);
         } else {
             image = arg;
         }
@@ -35,6 +40,11 @@ int main(int argc, char** argv) {
         frmMain->OpenDocument(image);
         if (defaultView) {
             frmMain->TBXItem3->trigger();
+        }
+        if (!find.isEmpty()) {
+            frmMain->FindItem->trigger();
+            frmMain->FindBar->Edit()->setText(find);
+            frmMain->FindChannel(true);
         }
         QTest::qWait(50);
         return frmMain->grab().save(file) ? 0 : 1;
