@@ -544,6 +544,11 @@ void TfrmMain::CreateStatusBar() {
     SatCountPanel->setObjectName(QStringLiteral("SatCountPanel"));
     TpCountPanel->setObjectName(QStringLiteral("TpCountPanel"));
     ChCountPanel->setObjectName(QStringLiteral("ChCountPanel"));
+    // The counts take the room their text needs while there is room; they do not make the
+    // window's smallest width any wider.
+    for (QLabel* panel : {SatCountPanel, TpCountPanel, ChCountPanel}) {
+        panel->setMinimumWidth(1);
+    }
     addPanel(QStringLiteral("Progress"), 0, true);
     ProgressBar1 = new QProgressBar(TBXStatusBar1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
