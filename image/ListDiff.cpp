@@ -78,8 +78,8 @@ std::string NameAsStored(const std::string& text, std::size_t width) {
 // Reads every row of a table in its order: the stored fields, the Code, and the raw value of the
 // field that holds the row's number or reference (refField).
 template <class TFields>
-void ReadTable(const TMemTable& table, const TFields& fields, const TStoredFields<TFields>& stored,
-               const TField& code, const TField& refField, bool asWritten, TListTable& out) {
+void ReadTable(const TMemTable& table, const TFields& fields, const TStoredFields<TFields>& stored, const TField& code,
+               const TField& refField, bool asWritten, TListTable& out) {
     out.FieldCount = static_cast<int>(stored.Fields.size());
     const std::size_t rows = static_cast<std::size_t>(table.RowCount());
     out.Codes.reserve(rows);
@@ -259,8 +259,11 @@ public:
         static const int symbol = stored.IndexOf("Symbol");
         const TListTable& table = List.Transponders;
         const int hv = table.Value(t, polarisation);
-        return std::to_string(table.Value(t, freq)) + "," + (hv == 1 ? "V" : hv == 0 ? "H" : "") + "," +
-               std::to_string(table.Value(t, symbol));
+        return std::to_string(table.Value(t, freq)) + "," +
+               (hv == 1   ? "V"
+                : hv == 0 ? "H"
+                          : "") +
+               "," + std::to_string(table.Value(t, symbol));
     }
     // "Astra 19.2E", or "спутник 7" where the list has no satellite of that number.
     std::string SatelliteName(int number) const {

@@ -20,11 +20,11 @@ enum class TDiffKind { Added, Removed, Moved, Changed };
 
 // One table of a list: its rows in the order the image holds them.
 struct TListTable {
-    int FieldCount = 0;           // stored fields per row, in record order
-    std::vector<int> Codes;       // each row's Code in its data module's table
-    std::vector<int> Refs;        // satellites: the number; transponders: their satellite's number;
-                                  // channels: their transponder's index in this list, -1 for none
-    std::vector<int> Values;      // FieldCount per row; a name field holds 0 here
+    int FieldCount = 0;             // stored fields per row, in record order
+    std::vector<int> Codes;         // each row's Code in its data module's table
+    std::vector<int> Refs;          // satellites: the number; transponders: their satellite's number;
+                                    // channels: their transponder's index in this list, -1 for none
+    std::vector<int> Values;        // FieldCount per row; a name field holds 0 here
     std::vector<std::string> Names; // the row's name field (Windows-1251): sat_name, network_name, prog_name
 
     int RowCount() const { return static_cast<int>(Codes.size()); }

@@ -174,7 +174,8 @@ void QdsToolTest::failures_data() {
         << QStringList{"send", "--allow-empty", "--port", missing, "@no-channels.qds"} << 1
         << QByteArray("Попытка открыть несуществующий COM-порт\n");
     QTest::newRow("diff one file") << QStringList{"diff", "a"} << 2 << QByteArray("Usage: qdstool diff A B");
-    QTest::newRow("diff three files") << QStringList{"diff", "a", "b", "c"} << 2 << QByteArray("Usage: qdstool diff A B");
+    QTest::newRow("diff three files") << QStringList{"diff", "a", "b", "c"} << 2
+                                      << QByteArray("Usage: qdstool diff A B");
     QTest::newRow("diff unknown option") << QStringList{"diff", "--all", Fixture("small.qds"), Fixture("small.qds")}
                                          << 2 << QByteArray("Usage: qdstool diff A B");
     // Unlike dump and resave, 1 says the lists differ: a file that cannot be used is 2, named.
@@ -303,8 +304,9 @@ void QdsToolTest::help_data() {
     QTest::newRow("resave") << QStringList{"resave", "--help"} << QByteArray("Usage: qdstool resave IN OUT");
     QTest::newRow("diff") << QStringList{"diff", "--help"} << QByteArray("Usage: qdstool diff A B");
     QTest::newRow("diff exit status") << QStringList{"diff", "--help"}
-                                      << QByteArray("Exit status: 0 the lists are the same (nothing is printed); 1 they "
-                                                    "differ; 2 wrong\n");
+                                      << QByteArray(
+                                             "Exit status: 0 the lists are the same (nothing is printed); 1 they "
+                                             "differ; 2 wrong\n");
     QTest::newRow("receive") << QStringList{"receive", "--help"} << QByteArray("receive");
     QTest::newRow("send") << QStringList{"send", "--help"} << QByteArray("send");
     QTest::newRow("send takes --allow-empty")

@@ -2,10 +2,10 @@
 // went or came with their satellite or transponder counted instead of listed, and the open list
 // compared as Save would write it.
 
+#include "ListDiff.h"
 #include "Dmform.h"
 #include "ImageBuilder.h"
 #include "ImageOpen.h"
-#include "ListDiff.h"
 #include "TableRows.h"
 
 #include <QtTest>
@@ -27,7 +27,10 @@ void Transponders(ImageBuilder& b) {
     b.Transponder(0, 11766, 27500, 0).Transponder(0, 12000, 27500, 1).Transponder(1, 10992, 27500, 1);
 }
 void Channels(ImageBuilder& b) {
-    b.Channel(0, 100, 101, "One").Channel(0, 200, 201, "Two").Channel(1, 300, 301, "Three").Channel(2, 400, 401, "Four");
+    b.Channel(0, 100, 101, "One")
+        .Channel(0, 200, 201, "Two")
+        .Channel(1, 300, 301, "Three")
+        .Channel(2, 400, 401, "Four");
 }
 
 QByteArray Image(const Build& satellites, const Build& transponders, const Build& channels) {
@@ -92,117 +95,108 @@ void ListDiffTest::lines_data() {
 
     QTest::newRow("equal") << BaseImage() << QStringList();
 
-    QTest::newRow("channel renamed")
-        << Image(Satellites, Transponders,
-                 [](ImageBuilder& b) {
-                     b.Channel(0, 100, 101, "Uno").Channel(0, 200, 201, "Two").Channel(1, 300, 301, "Three").Channel(
-                         2, 400, 401, "Four");
-                 })
-        << QStringList{"Канал «Uno» (SID 100, 11766,H,27500, Astra): prog_name: «One» → «Uno»"};
+    QTest::newRow("channel renamed") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        b.Channel(0, 100, 101, "Uno")
+            .Channel(0, 200, 201, "Two")
+            .Channel(1, 300, 301, "Three")
+            .Channel(2, 400, 401, "Four");
+    }) << QStringList{"Канал «Uno» (SID 100, 11766,H,27500, Astra): prog_name: «One» → «Uno»"};
 
-    QTest::newRow("Cyrillic name") << Image(Satellites, Transponders,
-                                            [](ImageBuilder& b) {
-                                                Channels(b);
-                                                // "Пятый" in the receiver's encoding
-                                                b.Channel(2, 500, 501, QByteArray::fromHex("bfefe2ebd9"));
-                                            })
-                                   << QStringList{"Канал «Пятый» (SID 500, 10992,V,27500, Hotbird): добавлен"};
+    QTest::newRow("Cyrillic name") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        Channels(b);
+        // "Пятый" in the receiver's encoding
+        b.Channel(2, 500, 501, QByteArray::fromHex("bfefe2ebd9"));
+    }) << QStringList{"Канал «Пятый» (SID 500, 10992,V,27500, Hotbird): добавлен"};
 
     // The last channel dragged to the top: one row moved, not four rows renumbered.
-    QTest::newRow("channel moved to the top")
-        << Image(Satellites, Transponders,
-                 [](ImageBuilder& b) {
-                     b.Channel(2, 400, 401, "Four").Channel(0, 100, 101, "One").Channel(0, 200, 201, "Two").Channel(
-                         1, 300, 301, "Three");
-                 })
-        << QStringList{"Канал «Four» (SID 400, 10992,V,27500, Hotbird): перемещён, N 4 → 1"};
+    QTest::newRow("channel moved to the top") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        b.Channel(2, 400, 401, "Four")
+            .Channel(0, 100, 101, "One")
+            .Channel(0, 200, 201, "Two")
+            .Channel(1, 300, 301, "Three");
+    }) << QStringList{"Канал «Four» (SID 400, 10992,V,27500, Hotbird): перемещён, N 4 → 1"};
 
-    QTest::newRow("two channels swapped")
-        << Image(Satellites, Transponders,
-                 [](ImageBuilder& b) {
-                     b.Channel(0, 200, 201, "Two").Channel(0, 100, 101, "One").Channel(1, 300, 301, "Three").Channel(
-                         2, 400, 401, "Four");
-                 })
-        << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): перемещён, N 1 → 2"};
+    QTest::newRow("two channels swapped") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        b.Channel(0, 200, 201, "Two")
+            .Channel(0, 100, 101, "One")
+            .Channel(1, 300, 301, "Three")
+            .Channel(2, 400, 401, "Four");
+    }) << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): перемещён, N 1 → 2"};
 
     // A channel put first shifts every N after it; none of them is reported as moved.
-    QTest::newRow("channel added first") << Image(Satellites, Transponders,
-                                                  [](ImageBuilder& b) {
-                                                      b.Channel(1, 350, 351, "New");
-                                                      Channels(b);
-                                                  })
-                                         << QStringList{"Канал «New» (SID 350, 12000,V,27500, Astra): добавлен"};
+    QTest::newRow("channel added first") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        b.Channel(1, 350, 351, "New");
+        Channels(b);
+    }) << QStringList{"Канал «New» (SID 350, 12000,V,27500, Astra): добавлен"};
 
-    QTest::newRow("channel removed")
-        << Image(Satellites, Transponders,
-                 [](ImageBuilder& b) {
-                     b.Channel(0, 100, 101, "One").Channel(1, 300, 301, "Three").Channel(2, 400, 401, "Four");
-                 })
-        << QStringList{"Канал «Two» (SID 200, 11766,H,27500, Astra): удалён"};
+    QTest::newRow("channel removed") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        b.Channel(0, 100, 101, "One").Channel(1, 300, 301, "Three").Channel(2, 400, 401, "Four");
+    }) << QStringList{"Канал «Two» (SID 200, 11766,H,27500, Astra): удалён"};
 
-    QTest::newRow("audio PID changed") << Image(Satellites, Transponders,
-                                                [](ImageBuilder& b) {
-                                                    Channels(b);
-                                                    b.Set(ImageFormat::ChannelFields, "A_Pid", 4402);
-                                                })
-                                       << QStringList{"Канал «Four» (SID 400, 10992,V,27500, Hotbird): A_Pid: 402 → 4402"};
+    QTest::newRow("audio PID changed") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        Channels(b);
+        b.Set(ImageFormat::ChannelFields, "A_Pid", 4402);
+    }) << QStringList{"Канал «Four» (SID 400, 10992,V,27500, Hotbird): A_Pid: 402 → 4402"};
 
-    QTest::newRow("video PIDs changed")
-        << Image(Satellites, Transponders,
-                 [](ImageBuilder& b) {
-                     b.Channel(0, 100, 111, "One").Channel(0, 200, 201, "Two").Channel(1, 300, 301, "Three").Channel(
-                         2, 400, 401, "Four");
-                 })
-        << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): V_Pid: 101 → 111",
-                       "Канал «One» (SID 100, 11766,H,27500, Astra): Pcr_Pid: 101 → 111",
-                       "Канал «One» (SID 100, 11766,H,27500, Astra): A_Pid: 102 → 112"};
+    QTest::newRow("video PIDs changed") << Image(Satellites, Transponders,
+                                                 [](ImageBuilder& b) {
+                                                     b.Channel(0, 100, 111, "One")
+                                                         .Channel(0, 200, 201, "Two")
+                                                         .Channel(1, 300, 301, "Three")
+                                                         .Channel(2, 400, 401, "Four");
+                                                 })
+                                        << QStringList{
+                                               "Канал «One» (SID 100, 11766,H,27500, Astra): V_Pid: 101 → 111",
+                                               "Канал «One» (SID 100, 11766,H,27500, Astra): Pcr_Pid: 101 → 111",
+                                               "Канал «One» (SID 100, 11766,H,27500, Astra): A_Pid: 102 → 112"};
 
-    QTest::newRow("scrambled") << Image(Satellites, Transponders,
-                                        [](ImageBuilder& b) {
-                                            b.Channel(0, 100, 101, "One", 1);
-                                            b.Channel(0, 200, 201, "Two").Channel(1, 300, 301, "Three").Channel(
-                                                2, 400, 401, "Four");
-                                        })
-                               << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): isCas: нет → да"};
+    QTest::newRow("scrambled") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        b.Channel(0, 100, 101, "One", 1);
+        b.Channel(0, 200, 201, "Two").Channel(1, 300, 301, "Three").Channel(2, 400, 401, "Four");
+    }) << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): isCas: нет → да"};
 
     // A new service id is another channel.
-    QTest::newRow("service id changed")
-        << Image(Satellites, Transponders,
-                 [](ImageBuilder& b) {
-                     b.Channel(0, 101, 101, "One").Channel(0, 200, 201, "Two").Channel(1, 300, 301, "Three").Channel(
-                         2, 400, 401, "Four");
-                 })
-        << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): удалён",
-                       "Канал «One» (SID 101, 11766,H,27500, Astra): добавлен"};
+    QTest::newRow("service id changed") << Image(Satellites, Transponders,
+                                                 [](ImageBuilder& b) {
+                                                     b.Channel(0, 101, 101, "One")
+                                                         .Channel(0, 200, 201, "Two")
+                                                         .Channel(1, 300, 301, "Three")
+                                                         .Channel(2, 400, 401, "Four");
+                                                 })
+                                        << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): удалён",
+                                                       "Канал «One» (SID 101, 11766,H,27500, Astra): добавлен"};
 
     // Hotbird's transponder now on Astra: another transponder, whose channel goes and comes with it.
     QTest::newRow("satellite of a transponder changed")
-        << Image(Satellites,
-                 [](ImageBuilder& b) {
-                     b.Transponder(0, 11766, 27500, 0).Transponder(0, 12000, 27500, 1).Transponder(0, 10992, 27500, 1);
-                 },
-                 Channels)
+        << Image(
+               Satellites,
+               [](ImageBuilder& b) {
+                   b.Transponder(0, 11766, 27500, 0).Transponder(0, 12000, 27500, 1).Transponder(0, 10992, 27500, 1);
+               },
+               Channels)
         << QStringList{"Транспондер 10992,V,27500 (Hotbird): удалён (каналов: 1)",
                        "Транспондер 10992,V,27500 (Astra): добавлен (каналов: 1)"};
 
     QTest::newRow("symbol rate changed")
-        << Image(Satellites,
-                 [](ImageBuilder& b) {
-                     b.Transponder(0, 11766, 22000, 0).Transponder(0, 12000, 27500, 1).Transponder(1, 10992, 27500, 1);
-                 },
-                 Channels)
+        << Image(
+               Satellites,
+               [](ImageBuilder& b) {
+                   b.Transponder(0, 11766, 22000, 0).Transponder(0, 12000, 27500, 1).Transponder(1, 10992, 27500, 1);
+               },
+               Channels)
         << QStringList{"Транспондер 11766,H,22000 (Astra): Symbol: 27500 → 22000"};
 
     QTest::newRow("transponder added with its channels")
-        << Image(Satellites,
-                 [](ImageBuilder& b) {
-                     Transponders(b);
-                     b.Transponder(1, 11000, 27500, 0);
-                 },
-                 [](ImageBuilder& b) {
-                     Channels(b);
-                     b.Channel(3, 600, 601, "Six").Channel(3, 700, 701, "Seven");
-                 })
+        << Image(
+               Satellites,
+               [](ImageBuilder& b) {
+                   Transponders(b);
+                   b.Transponder(1, 11000, 27500, 0);
+               },
+               [](ImageBuilder& b) {
+                   Channels(b);
+                   b.Channel(3, 600, 601, "Six").Channel(3, 700, 701, "Seven");
+               })
         << QStringList{"Транспондер 11000,H,27500 (Hotbird): добавлен (каналов: 2)"};
 
     QTest::newRow("satellite removed with its rows")
@@ -230,29 +224,25 @@ void ListDiffTest::lines_data() {
         << QStringList{"Спутник 1 «Eutelsat»: sat_name: «Hotbird» → «Eutelsat»"};
 
     // Two channels of one service id on one transponder: the second of A is the second of B.
-    QTest::newRow("repeated service id")
-        << Image(Satellites, Transponders,
-                 [](ImageBuilder& b) {
-                     Channels(b);
-                     b.Channel(0, 100, 101, "One again");
-                 })
-        << QStringList{"Канал «One again» (SID 100, 11766,H,27500, Astra): добавлен"};
+    QTest::newRow("repeated service id") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        Channels(b);
+        b.Channel(0, 100, 101, "One again");
+    }) << QStringList{"Канал «One again» (SID 100, 11766,H,27500, Astra): добавлен"};
 
-    QTest::newRow("channel without a transponder")
-        << Image(Satellites, Transponders,
-                 [](ImageBuilder& b) {
-                     Channels(b);
-                     b.Channel(9, 900, 901, "Orphan");
-                 })
-        << QStringList{"Канал «Orphan» (SID 900, без транспондера): добавлен"};
+    QTest::newRow("channel without a transponder") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        Channels(b);
+        b.Channel(9, 900, 901, "Orphan");
+    }) << QStringList{"Канал «Orphan» (SID 900, без транспондера): добавлен"};
 
     // The lines of each table in B's order, a removed row after the row it followed.
     QTest::newRow("several in table order")
         << Image([](ImageBuilder& b) { b.Satellite(0, "Astra").Satellite(1, "Hotbird").Satellite(2, "Sirius"); },
                  Transponders,
                  [](ImageBuilder& b) {
-                     b.Channel(0, 150, 101, "Zero").Channel(0, 100, 101, "Uno").Channel(1, 300, 301, "Three").Channel(
-                         2, 400, 401, "Four");
+                     b.Channel(0, 150, 101, "Zero")
+                         .Channel(0, 100, 101, "Uno")
+                         .Channel(1, 300, 301, "Three")
+                         .Channel(2, 400, 401, "Four");
                  })
         << QStringList{"Спутник 2 «Sirius»: добавлен", "Канал «Zero» (SID 150, 11766,H,27500, Astra): добавлен",
                        "Канал «Uno» (SID 100, 11766,H,27500, Astra): prog_name: «One» → «Uno»",
@@ -298,23 +288,28 @@ void ListDiffTest::entries_data() {
                              << "0" << 3 << 3;
     QTest::newRow("moved") << Image(Satellites, Transponders,
                                     [](ImageBuilder& b) {
-                                        b.Channel(2, 400, 401, "Four").Channel(0, 100, 101, "One").Channel(
-                                            0, 200, 201, "Two").Channel(1, 300, 301, "Three");
+                                        b.Channel(2, 400, 401, "Four")
+                                            .Channel(0, 100, 101, "One")
+                                            .Channel(0, 200, 201, "Two")
+                                            .Channel(1, 300, 301, "Three");
                                     })
                            << TDiffTable::Channels << TDiffKind::Moved << "Four"
                            << "N"
                            << "4"
                            << "1" << 3 << 0;
     // Put first, the transponder takes number 0: the channels' references follow.
-    QTest::newRow("added") << Image(Satellites,
-                                    [](ImageBuilder& b) {
-                                        b.Transponder(0, 10700, 22000, 1);
-                                        Transponders(b);
-                                    },
-                                    [](ImageBuilder& b) {
-                                        b.Channel(1, 100, 101, "One").Channel(1, 200, 201, "Two").Channel(
-                                            2, 300, 301, "Three").Channel(3, 400, 401, "Four");
-                                    })
+    QTest::newRow("added") << Image(
+                                  Satellites,
+                                  [](ImageBuilder& b) {
+                                      b.Transponder(0, 10700, 22000, 1);
+                                      Transponders(b);
+                                  },
+                                  [](ImageBuilder& b) {
+                                      b.Channel(1, 100, 101, "One")
+                                          .Channel(1, 200, 201, "Two")
+                                          .Channel(2, 300, 301, "Three")
+                                          .Channel(3, 400, 401, "Four");
+                                  })
                            << TDiffTable::Transponders << TDiffKind::Added << "10700,V,22000"
                            << ""
                            << ""
