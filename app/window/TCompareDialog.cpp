@@ -18,6 +18,7 @@ const char* const TranspondersTabText = "Транспондеры";
 const char* const ChannelsTabText = "Каналы";
 const char* const NotInOpenListHint = "Этой строки нет в открытом списке";
 const char* const DoubleClickHint = "Двойной щелчок выбирает строку в открытом списке";
+const char* const CloseText = "Закрыть";
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -46,6 +47,7 @@ TCompareDialog::TCompareDialog(QWidget* parent) : QDialog(parent) {
     CompareLabel = new QLabel(this);
     CompareLabel->setObjectName(QStringLiteral("CompareLabel"));
     CompareLabel->setWordWrap(true);
+    CompareLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft); // stays on top when no tabs are shown
     CompareLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(CompareLabel);
 
@@ -60,6 +62,7 @@ TCompareDialog::TCompareDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(CompareTabs, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(Text(CloseText));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
 
