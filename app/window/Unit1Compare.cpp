@@ -53,6 +53,7 @@ void TfrmMain::CreateCompareItems() {
     CompareStbItem->setObjectName(QStringLiteral("CompareStbItem"));
     ServiceMenu->addAction(CompareFileItem);
     ServiceMenu->addAction(CompareStbItem);
+    ServiceMenu->addSeparator(); // the comparisons apart from what other commands follow
 
     CompareDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     CompareDialog1->setObjectName(QStringLiteral("CompareDialog1"));
