@@ -255,6 +255,9 @@ public:
     void MoveToViewIndex(int viewRow);    // posts a pending insert/edit first
     TRecordValues FetchRow(int viewRow);  // computed copy; the pending values for the row being edited
     TStoredRow CurrentStoredRow() const;  // the current row (or the one being edited) as stored
+    // Every row as stored, in the table's order (its sort, else the natural order) whatever the
+    // filter, for readers of a whole table that must leave the cursor and the views alone.
+    template <class TVisit> void ForEachStoredRow(TVisit visit) const;
     std::uint64_t AllocatedBytes() const; // rows, orders and index, for the memory figure
 
     // Recording of stored changes (nullptr: none, the default; costs one test per change).
@@ -446,3 +449,16 @@ private:
     std::vector<TRowId> FRevived; // rows put back by a replay, not yet in the orders
     bool FReplayed = false;
 };
+
+template <class TVisit> void TMemTable::ForEachStoredRow(TVisit visit) const {
+    if (!FActive)
+        return;
+    TStoredRow row;
+    row.FLayout = FLayout.get();
+    for (TRowId id : Order()) {
+        if (!Alive(id))
+            continue;
+        row.FRow = Row(id);
+        visit(static_cast<const TStoredRow&>(row));
+    }
+}

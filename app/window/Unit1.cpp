@@ -294,6 +294,7 @@ void TfrmMain::CreateToolbar() {
     ServiceSubmenuItem->setObjectName(QStringLiteral("ServiceSubmenuItem"));
     ServiceSubmenuItem->setText(Text(ServiceText));
     TBXToolbar3->addAction(ServiceSubmenuItem);
+    CreateCompareItems();
     CreateFindItems();
     for (QAction* submenu : {TBXSubmenuItem1, ServiceSubmenuItem}) {
         if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(submenu))) {

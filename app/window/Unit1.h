@@ -38,7 +38,9 @@ class TDockablePanel;
 class TFileDialog;
 class TFindBar;
 class TMemTable;
+class TMemoryStream;
 class TMultiDock;
+enum class TDiffTable;
 
 
 class TfrmMain : public QMainWindow {
@@ -226,6 +228,19 @@ public:
     using TFolderOpener = std::function<void(const QString& folder)>;
     static TFolderOpener FolderOpener;
 
+    // --- comparing the open list with a file or the receiver's (Unit1Compare.cpp) ---
+    QAction* CompareFileItem = nullptr; // "Сравнить с файлом..." in "Сервис"
+    QAction* CompareStbItem = nullptr;  // "Сравнить с STB"
+    TFileDialog* CompareDialog1 = nullptr;
+    void CompareFileItemClick(QObject* sender);
+    void CompareStbItemClick(QObject* sender);
+    // Makes the open list's row of that Code current in its grid, giving way the tab, the filter
+    // and the hidden panel that keep it out of sight. False when the list has no such row.
+    bool SelectComparedRow(TDiffTable table, int code);
+    // The receiver's list into the stream through the port and clock of Receive, with its
+    // progress bar and messages; false when the conversation failed (its message was shown).
+    bool DownloadToStream(TMemoryStream& stream);
+
     // --- window state and shell integration ---
     // The settings file, opened by FormCreate and written again when the window closes.
     std::unique_ptr<TFormStorage> FormStorage1;
@@ -268,6 +283,7 @@ private:
     void RegisterFileType();
     bool HidesIntoTray() const;
     void CreateHistoryItems();
+    void CreateCompareItems();
     void CreateFindItems();
     void WatchHistory();
     void ShowTouchedRow();

@@ -93,6 +93,10 @@ void TfrmMain::SetLink(ISerialPort* port, IClock* clock) {
     FLinkClock = clock;
 }
 
+bool TfrmMain::DownloadToStream(TMemoryStream& stream) {
+    return Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage);
+}
+
 // Replaces the list with the image of the named file, or with the receiver's when no such file
 // exists; a refused or missing image leaves the open list as it was.
 void TfrmMain::OpenDocument(const QString& name) {

@@ -3,6 +3,7 @@
 // same bytes into plain structs, measured in the same run.
 
 #include "BareImage.h"
+#include "DiffBench.h"
 #include "Dmform.h"
 #include "MemoryStream.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
                 60);
     PrintFigure(reporter, "WriteImage (renumbered, N posted)", "BM_WriteImage", "BM_BareSerialise", "bare serialise", 3,
                 0);
+    PrintDiffFigures(reporter.Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

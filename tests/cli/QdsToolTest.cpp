@@ -1,4 +1,5 @@
-// qdstool as scripts see it: what dump prints, what resave writes, messages and exit codes.
+// qdstool as scripts see it: what dump prints, what resave writes, what diff prints, messages and
+// exit codes.
 
 #include "FileSizeLimit.h"
 
@@ -7,6 +8,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -65,6 +67,18 @@ QByteArray DuplicateSatellites() {
     return QByteArray::fromHex("5403000259") + sat + sat;
 }
 
+// small-resaved.qds with its first channel named "Gas Erste": the name's first byte and the
+// record's checksum changed.
+QByteArray RenamedChannel(QByteArray image) {
+    const int record = 5 + 2 * 42 + 3 * 31;
+    image[record + 16] = 'G';
+    int sum = 0;
+    for (int i = record; i < record + 31; ++i)
+        sum += std::uint8_t(image[i]);
+    image[record + 31] = char(sum & 0xFF);
+    return image;
+}
+
 } // namespace
 
 class QdsToolTest : public QObject {
@@ -79,6 +93,8 @@ private slots:
     void failedResaveLeavesTheTarget_data();
     void failedResaveLeavesTheTarget();
     void resaveOnAFullDiskAtEveryLimit();
+    void diff_data();
+    void diff();
     void help_data();
     void help();
     void sampleIsWhatMakeSampleWrites();
@@ -93,6 +109,7 @@ void QdsToolTest::initTestCase() {
     WriteFile(FDir.filePath("t-alone.qds"), "T");
     WriteFile(FDir.filePath("duplicate.qds"), DuplicateSatellites());
     WriteFile(FDir.filePath("no-channels.qds"), QByteArray::fromHex("5403000158") + DuplicateSatellites().mid(5, 42));
+    WriteFile(FDir.filePath("renamed.qds"), RenamedChannel(ReadFile(Fixture("small-resaved.qds"))));
 }
 
 void QdsToolTest::dumpPrintsEveryField() {
@@ -156,6 +173,23 @@ void QdsToolTest::failures_data() {
     QTest::newRow("send a list without channels, --allow-empty")
         << QStringList{"send", "--allow-empty", "--port", missing, "@no-channels.qds"} << 1
         << QByteArray("Попытка открыть несуществующий COM-порт\n");
+    QTest::newRow("diff one file") << QStringList{"diff", "a"} << 2 << QByteArray("Usage: qdstool diff A B");
+    QTest::newRow("diff three files") << QStringList{"diff", "a", "b", "c"} << 2
+                                      << QByteArray("Usage: qdstool diff A B");
+    QTest::newRow("diff unknown option") << QStringList{"diff", "--all", Fixture("small.qds"), Fixture("small.qds")}
+                                         << 2 << QByteArray("Usage: qdstool diff A B");
+    // Unlike dump and resave, 1 says the lists differ: a file that cannot be used is 2, named.
+    QTest::newRow("diff missing first file") << QStringList{"diff", missing, Fixture("small.qds")} << 2
+                                             << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+    QTest::newRow("diff missing second file") << QStringList{"diff", Fixture("small.qds"), missing} << 2
+                                              << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+    QTest::newRow("diff rejected image")
+        << QStringList{"diff", Fixture("small.qds"), "@t-alone.qds"} << 2
+        << QByteArray("t-alone.qds: Data Error !\nbyte 1: the rest of the 5-byte header expected, found the end of "
+                      "the image\n");
+    QTest::newRow("diff table error") << QStringList{"diff", "@duplicate.qds", Fixture("small.qds")} << 2
+                                      << QByteArray("duplicate.qds: Duplicate index value. Operation aborted.\n"
+                                                    "byte 47: a new satellite number expected, found 4 again\n");
     QTest::newRow("receive takes no --allow-empty")
         << QStringList{"receive", "--allow-empty", "--port", "COM1", "@x"} << 2 << QByteArray("Usage: qdstool receive");
 }
@@ -202,6 +236,43 @@ void QdsToolTest::resaveOnAFullDiskAtEveryLimit() {
 #endif
 }
 
+// One line per difference in UTF-8; exit 0 with nothing printed when the lists are the same.
+void QdsToolTest::diff_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("same") << Fixture("small.qds") << Fixture("small.qds") << 0 << QByteArray();
+    QTest::newRow("channel renamed")
+        << Fixture("small-resaved.qds") << "@renamed.qds" << 1
+        << QStringLiteral("Канал «Gas Erste» (SID 28006, 11494,H,22000, Astra 19.2E): prog_name: «Das Erste» → «Gas "
+                          "Erste»\n")
+               .toUtf8();
+    // A resave numbers the satellites by position: as numbered they are other satellites, and the
+    // channel without a transponder goes to the first one.
+    QTest::newRow("renumbered by a resave")
+        << Fixture("small.qds") << Fixture("small-resaved.qds") << 1
+        << QStringLiteral("Спутник 5 «Astra 19.2E»: удалён (транспондеров: 1, каналов: 1)\n"
+                          "Спутник 3 «Hotbird 13E»: удалён (транспондеров: 2, каналов: 2)\n"
+                          "Спутник 0 «Astra 19.2E»: добавлен (транспондеров: 1, каналов: 2)\n"
+                          "Спутник 1 «Hotbird 13E»: добавлен (транспондеров: 2, каналов: 2)\n"
+                          "Канал «Orphan» (SID 300, без транспондера): удалён\n")
+               .toUtf8();
+}
+
+void QdsToolTest::diff() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    if (b.startsWith(QLatin1Char('@')))
+        b = FDir.filePath(b.mid(1));
+    const TRun run = RunTool({QStringLiteral("diff"), a, b});
+    QCOMPARE(run.Err, QByteArray());
+    QCOMPARE(run.ExitCode, exitCode);
+    QCOMPARE(run.Out, out);
+}
+
 void QdsToolTest::failedResaveLeavesTheTarget_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QByteArray>("message");
@@ -231,6 +302,11 @@ void QdsToolTest::help_data() {
     QTest::newRow("tool") << QStringList{"--help"} << QByteArray("Usage: qdstool COMMAND [ARGUMENTS]");
     QTest::newRow("dump") << QStringList{"dump", "--help"} << QByteArray("Usage: qdstool dump FILE");
     QTest::newRow("resave") << QStringList{"resave", "--help"} << QByteArray("Usage: qdstool resave IN OUT");
+    QTest::newRow("diff") << QStringList{"diff", "--help"} << QByteArray("Usage: qdstool diff A B");
+    QTest::newRow("diff exit status") << QStringList{"diff", "--help"}
+                                      << QByteArray(
+                                             "Exit status: 0 the lists are the same (nothing is printed); 1 they "
+                                             "differ; 2 wrong\n");
     QTest::newRow("receive") << QStringList{"receive", "--help"} << QByteArray("receive");
     QTest::newRow("send") << QStringList{"send", "--help"} << QByteArray("send");
     QTest::newRow("send takes --allow-empty")

@@ -1,0 +1,219 @@
+// Comparing the open list with a file or with the receiver's list: the other list is loaded into
+// a data module of its own, the open one is read as Save would write it, and the differences go
+// to a window beside the lists. Nothing of the open document changes.
+
+#include "Backups.h"
+#include "Dmform.h"
+#include "ImageFile.h"
+#include "ListDiff.h"
+#include "TApplication.h"
+#include "TCompareDialog.h"
+#include "TDBGridEh.h"
+#include "TDockablePanel.h"
+#include "TFileDialog.h"
+#include "Unit1.h"
+
+#include <ImageOpen.h>
+#include <MemoryStream.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+// Texts the user sees.
+const char* const CompareFileText = "Сравнить с файлом...";
+const char* const CompareStbText = "Сравнить с STB";
+// The instruction Receive shows: the receiver must wait in its loader for any download.
+const char* const ReceiveInstruction = "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл";
+const char* const DataErrorText = "Data Error !";
+const char* const FileDirection = "Открытый список (как его запишет «Сохранить») сравнён с файлом %1: "
+                                  "«добавлен» — есть только в файле, «удалён» — есть только в открытом списке.";
+const char* const StbDirection = "Открытый список (как его запишет «Сохранить») сравнён со списком приёмника: "
+                                 "«добавлен» — есть только в приёмнике, «удалён» — есть только в открытом списке.";
+const char* const ImageFilter = "*.qds";
+
+constexpr int TvPage = 0;
+constexpr int RadioPage = 1;
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+void TfrmMain::CreateCompareItems() {
+    CompareFileItem = new QAction(Text(CompareFileText), this);
+    CompareFileItem->setObjectName(QStringLiteral("CompareFileItem"));
+    CompareStbItem = new QAction(Text(CompareStbText), this);
+    CompareStbItem->setObjectName(QStringLiteral("CompareStbItem"));
+    ServiceMenu->addAction(CompareFileItem);
+    ServiceMenu->addAction(CompareStbItem);
+    ServiceMenu->addSeparator(); // the comparisons apart from what other commands follow
+
+    CompareDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
+    CompareDialog1->setObjectName(QStringLiteral("CompareDialog1"));
+    CompareDialog1->Filter = Text(ImageFilter);
+
+    connect(CompareFileItem, &QAction::triggered, this, Guarded([this] { CompareFileItemClick(CompareFileItem); }));
+    connect(CompareStbItem, &QAction::triggered, this, Guarded([this] { CompareStbItemClick(CompareStbItem); }));
+}
+
+namespace {
+
+// Loads the other list aside, checked as Open checks it; false when refused, with Open's message
+// (and the file's name, when there is one).
+bool LoadOther(TDM_QD_20& other, TMemoryStream& stream, const QString& name, IUserDialogs& dialogs) {
+    TImageRefusal refusal;
+    if (OpenImage(other, stream, refusal))
+        return true;
+    QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : Text(DataErrorText);
+    if (!name.isEmpty())
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(name);
+    text += QLatin1Char('\n') + QString::fromStdString(refusal.Text());
+    if (refusal.DuplicateSatellite)
+        dialogs.ShowError(text);
+    else
+        dialogs.ShowMessage(text);
+    return false;
+}
+
+// The window's one comparison window, made on first use.
+TCompareDialog& CompareWindow(TfrmMain& window) {
+    auto* dialog = window.findChild<TCompareDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog) {
+        dialog = new TCompareDialog(&window);
+        dialog->OnRowChosen = [&window](const TDiffEntry& entry) {
+            try {
+                window.SelectComparedRow(entry.Table, entry.CodeA);
+            } catch (...) {
+                TApplication::HandleException();
+            }
+        };
+    }
+    return *dialog;
+}
+
+// The open list as Save would write it against the other one as loaded, shown beside the lists.
+void ShowComparison(TfrmMain& window, const TDM_QD_20& open, const TDM_QD_20& other, const QString& direction) {
+    std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsLoaded(other));
+    TCompareDialog& dialog = CompareWindow(window);
+    dialog.ShowDifferences(direction, std::move(entries));
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+} // namespace
+
+// "Сравнить с файлом...": the open dialog, then the chosen file against the open list.
+void TfrmMain::CompareFileItemClick(QObject* /*sender*/) {
+    if (!FDataModule) {
+        return;
+    }
+    CommitPendingEdits(); // compared as Save would write it: with the text still being typed
+    if (!CompareDialog1->Execute()) {
+        return;
+    }
+    const QString name = CompareDialog1->FileName;
+    TMemoryStream stream;
+    ReadImageFile(name, stream); // a file that cannot be read goes to the error box, as with Open
+    const auto other = std::make_unique<TDM_QD_20>();
+    if (!LoadOther(*other, stream, name, FDialogs)) {
+        return;
+    }
+    ShowComparison(*this, *FDataModule, *other, Text(FileDirection).arg(QDir::toNativeSeparators(name)));
+}
+
+// "Сравнить с STB": the instruction and the download as Receive has them, into a list of its own.
+void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
+    if (!FDataModule) {
+        return;
+    }
+    CommitPendingEdits();
+    FDialogs.ShowMessage(Text(ReceiveInstruction));
+    TMemoryStream stream;
+    if (!DownloadToStream(stream)) {
+        return; // the conversation has shown its own message
+    }
+    // Kept as every received list is: it may be the only copy there is.
+    const QString failure = Backups::KeepReceived(
+        QByteArray(reinterpret_cast<const char*>(stream.Data()), static_cast<qsizetype>(stream.Size())),
+        QDateTime::currentDateTime());
+    if (!failure.isEmpty()) {
+        ShowBackupFailure(failure);
+    }
+    const auto other = std::make_unique<TDM_QD_20>();
+    if (!LoadOther(*other, stream, QString(), FDialogs)) {
+        return;
+    }
+    ShowComparison(*this, *FDataModule, *other, Text(StbDirection));
+}
+
+bool TfrmMain::SelectComparedRow(TDiffTable table, int code) {
+    if (!FDataModule || code < 0) {
+        return false;
+    }
+    CommitPendingEdits();
+    TDM_QD_20& dm = *FDataModule;
+    TMemTable* rows = &dm.ChannelTable;
+    TDockablePanel* panel = nullptr;
+    if (table == TDiffTable::Satellites) {
+        rows = &dm.SatelliteTable;
+        panel = TBXDockablePanel4;
+    } else if (table == TDiffTable::Transponders) {
+        rows = &dm.TransponderTable;
+        panel = TBXDockablePanel2;
+    }
+
+    // A row deleted since the comparison: nothing to show, and nothing changes.
+    bool exists = false;
+    const TField& codeField = *rows->FieldByName("Code");
+    rows->ForEachStoredRow([&](const TStoredRow& row) { exists = exists || row.Integer(codeField) == code; });
+    if (!exists) {
+        return false;
+    }
+    // A channel is on the TV or the radio tab; either may be showing.
+    auto locate = [&] {
+        if (rows->Locate("Code", code)) {
+            return true;
+        }
+        if (table != TDiffTable::Channels) {
+            return false;
+        }
+        SetActivePage(PageControl1->currentIndex() == TvPage ? RadioPage : TvPage);
+        PageControl1Change(PageControl1);
+        return rows->Locate("Code", code);
+    };
+    bool found = locate();
+    if (!found && FilterItem->isChecked()) {
+        // The satellite or transponder filter hides the row: the whole lists come back.
+        FilterItem->setChecked(false);
+        FilterItemClick(FilterItem);
+        PageControl1Change(PageControl1);
+        found = locate();
+    }
+    if (!found) {
+        return false; // a channel of neither kind, which no tab shows
+    }
+    // The lists below follow the row reached, as after a key in its grid.
+    if (table == TDiffTable::Satellites) {
+        ApplySatelliteFilter();
+    } else if (table == TDiffTable::Transponders) {
+        ApplyTransponderFilter();
+    }
+    if (panel && !panel->isVisible()) {
+        panel->show();
+    }
+    TDBGridEh* grid = table == TDiffTable::Satellites             ? SatDBGrid
+                      : table == TDiffTable::Transponders         ? TpDBGrid
+                      : PageControl1->currentIndex() == RadioPage ? SVC_Rd_Grid
+                                                                  : SVC_TVGridEh;
+    activateWindow();
+    grid->setFocus();
+    return true;
+}
