@@ -205,18 +205,32 @@ std::string TableText(const TTableSpec& spec) {
     return out;
 }
 
-// Every row for the export, the filters put back however it ends.
+// Every row for the export: a narrowed table shows all its rows meanwhile, then its filter and
+// its current row come back however the export ends (a new filter puts the cursor on the first row).
 class TFiltersCleared {
 public:
-    explicit TFiltersCleared(TDM_QD_20& dm) : FTables{&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable} {
-        for (std::size_t i = 0; i < FTables.size(); ++i)
-            FFilters[i] = FTables[i]->Filter();
-        dm.ClearFilters();
+    explicit TFiltersCleared(TDM_QD_20& dm)
+        : FTables{{{&dm.SatelliteTable, dm.SatFields().Code},
+                   {&dm.TransponderTable, dm.TpFields().Code},
+                   {&dm.ChannelTable, dm.ChFields().Code}}} {
+        for (TNarrowed& t : FTables) {
+            t.Filter = t.Table->Filter();
+            if (t.Filter.empty())
+                continue;
+            t.HadRow = t.Table->CurrentViewIndex() >= 0;
+            if (t.HadRow)
+                t.Code = t.CodeField->AsInteger();
+            t.Table->SetFilter("");
+        }
     }
     ~TFiltersCleared() {
-        for (std::size_t i = 0; i < FTables.size(); ++i) {
+        for (TNarrowed& t : FTables) {
+            if (t.Filter.empty())
+                continue;
             try {
-                FTables[i]->SetFilter(FFilters[i]); // taken before, taken again
+                t.Table->SetFilter(t.Filter); // taken before, taken again
+                if (t.HadRow)
+                    t.Table->Locate(t.CodeField->FieldName(), t.Code);
             } catch (...) {
             }
         }
@@ -225,8 +239,14 @@ public:
     TFiltersCleared& operator=(const TFiltersCleared&) = delete;
 
 private:
-    std::array<TMemTable*, 3> FTables;
-    std::array<std::string, 3> FFilters;
+    struct TNarrowed {
+        TMemTable* Table;
+        TField* CodeField;
+        std::string Filter;
+        bool HadRow = false;
+        int Code = 0;
+    };
+    std::array<TNarrowed, 3> FTables;
 };
 
 EFileError FileError(const char* format, const QString& name, const QString& reason) {

@@ -348,10 +348,16 @@ void CsvFolderTest::roundTripOfAnEditedList() {
     dm.TransponderTable.SetFilter("SatIndex=3");
     dm.ChannelTable.SetFilter("ChTyp=1");
     const int shownChannels = dm.ChannelTable.RecordCount();
+    dm.TransponderTable.Last();
+    dm.ChannelTable.Last();
+    const int transponderRecNo = dm.TransponderTable.RecNo();
+    const int channelRecNo = dm.ChannelTable.RecNo();
 
     QTemporaryDir dir;
     ExportCsvFolder(dm, dir.path());
 
+    QCOMPARE(dm.TransponderTable.RecNo(), transponderRecNo);
+    QCOMPARE(dm.ChannelTable.RecNo(), channelRecNo);
     QCOMPARE(dm.TransponderTable.Filter(), std::string("SatIndex=3"));
     QCOMPARE(dm.ChannelTable.Filter(), std::string("ChTyp=1"));
     QCOMPARE(dm.ChannelTable.RecordCount(), shownChannels);
