@@ -99,6 +99,8 @@ void PrintFigure(const TCollectingReporter& r, const char* figure, const char* n
 
 } // namespace
 
+void PrintCsvFigures(const std::map<std::string, double>& milliseconds); // CsvBench.cpp
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TCollectingReporter reporter;
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
                 60);
     PrintFigure(reporter, "WriteImage (renumbered, N posted)", "BM_WriteImage", "BM_BareSerialise", "bare serialise", 3,
                 0);
+    PrintCsvFigures(reporter.Milliseconds);
     benchmark::Shutdown();
     return 0;
 }
