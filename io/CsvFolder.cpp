@@ -30,6 +30,38 @@ const char* const LineEnd = "\r\n";
 const char* const TrueText = "1";
 const char* const FalseText = "0";
 
+// Texts the user sees when a folder is refused: "<file>, line <n>, <field>: <what>".
+const char* const FileMessageText = "%1: %2";
+const char* const LineMessageText = "%1, line %2: %3";
+const char* const CellMessageText = "%1, line %2, %3: %4";
+const char* const CannotReadText = "cannot be read: %1";
+const char* const EmptyFileText = "the file is empty, not even a header row";
+const char* const ColumnTwiceText = "the column comes twice";
+const char* const UnnamedColumnText = "column %1 has no name";
+const char* const UnknownColumnText = "no such column in this table";
+const char* const MissingColumnText = "the column %1 is missing";
+const char* const RaggedRowText = "%1 cells where the header has %2";
+const char* const TooManySatellitesText = "more than the %1 satellites the receiver holds";
+const char* const TooManyRowsText = "more than the %1 rows an image holds in the three files";
+const char* const UnclosedQuoteText = "a quoted cell is not closed";
+const char* const TextAfterQuoteText = "text after the closing quote of a cell";
+const char* const QuoteInsideText = "a quote inside a cell that does not start with one";
+const char* const EmptyCellText = "an empty cell";
+const char* const NotANumberText = "%1 is not a number from %2 to %3";
+const char* const CodeTwiceText = "%1 is already the Code of line %2";
+const char* const NotReferredText = "%1 is not the Code of %2 in %3";
+const char* const NotABooleanText = "%1 is not %2 or %3";
+const char* const NotInCodePageText = "%1 has a character that Windows-1251 lacks";
+const char* const TooLongText = "%1 is longer than %2 characters";
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString Number(long long value) {
+    return QString::number(value);
+}
+
 // ---------------------------------------------------------------------------------------------
 // What each table's files hold: its data fields with what a cell may hold, its read-only fields.
 
@@ -210,9 +242,9 @@ std::string TableText(const TTableSpec& spec) {
 class TFiltersCleared {
 public:
     explicit TFiltersCleared(TDM_QD_20& dm)
-        : FTables{{{&dm.SatelliteTable, dm.SatFields().Code},
-                   {&dm.TransponderTable, dm.TpFields().Code},
-                   {&dm.ChannelTable, dm.ChFields().Code}}} {
+        : FTables{{TNarrowed(dm.SatelliteTable, *dm.SatFields().Code),
+                   TNarrowed(dm.TransponderTable, *dm.TpFields().Code),
+                   TNarrowed(dm.ChannelTable, *dm.ChFields().Code)}} {
         for (TNarrowed& t : FTables) {
             t.Filter = t.Table->Filter();
             if (t.Filter.empty())
@@ -240,6 +272,7 @@ public:
 
 private:
     struct TNarrowed {
+        TNarrowed(TMemTable& table, TField& codeField) : Table(&table), CodeField(&codeField) {}
         TMemTable* Table;
         TField* CodeField;
         std::string Filter;
@@ -342,14 +375,14 @@ public:
             cell.Line = FLine;
             if (FAt < FEnd && *FAt == '"') {
                 if (!ReadQuoted(cell))
-                    return Fail(cell.Line, count - 1, "a quoted cell is not closed");
+                    return Fail(cell.Line, count - 1, UnclosedQuoteText);
                 if (FAt < FEnd && *FAt != ',' && *FAt != '\r' && *FAt != '\n')
-                    return Fail(FLine, count - 1, "text after the closing quote of a cell");
+                    return Fail(FLine, count - 1, TextAfterQuoteText);
             } else {
                 const char* start = FAt;
                 while (FAt < FEnd && *FAt != ',' && *FAt != '\r' && *FAt != '\n') {
                     if (*FAt == '"')
-                        return Fail(FLine, count - 1, "a quote inside a cell that does not start with one");
+                        return Fail(FLine, count - 1, QuoteInsideText);
                     ++FAt;
                 }
                 cell.Text.assign(start, FAt);
@@ -441,7 +474,7 @@ bool ParseInteger(const std::string& text, long long& value) {
 }
 
 QString Shown(const std::string& cell) {
-    return cell.empty() ? QStringLiteral("an empty cell") : QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    return cell.empty() ? Text(EmptyCellText) : QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
 } // namespace
@@ -476,12 +509,12 @@ public:
         const QString path = QDir(folder).filePath(QString::fromLatin1(FSpec.File));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            error = FileMessage(QStringLiteral("cannot be read: ") + file.errorString());
+            error = FileMessage(Text(CannotReadText).arg(file.errorString()));
             return false;
         }
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            error = FileMessage(QStringLiteral("cannot be read: ") + file.errorString());
+            error = FileMessage(Text(CannotReadText).arg(file.errorString()));
             return false;
         }
         TCsvReader reader(bytes.constData(), bytes.constData() + bytes.size());
@@ -491,7 +524,7 @@ public:
 
         TCsvReader::TResult result = reader.Next(cells, count, line);
         if (result == TCsvReader::TResult::End) {
-            error = FileMessage(QStringLiteral("the file is empty, not even a header row"));
+            error = FileMessage(Text(EmptyFileText));
             return false;
         }
         if (result == TCsvReader::TResult::Error) {
@@ -509,9 +542,8 @@ public:
         FRows.Texts.clear();
         while ((result = reader.Next(cells, count, line)) == TCsvReader::TResult::Record) {
             if (count != header.size()) {
-                error = LineMessage(line, QStringLiteral("%1 cells where the header has %2")
-                                              .arg(qulonglong(count))
-                                              .arg(qulonglong(header.size())));
+                error =
+                    LineMessage(line, Text(RaggedRowText).arg(Number(qint64(count)), Number(qint64(header.size()))));
                 return false;
             }
             if (!CountRow(line, error) || !ReadRow(cells, error))
@@ -525,15 +557,17 @@ public:
     }
 
 private:
-    QString FileMessage(const QString& text) const { return QString::fromLatin1(FSpec.File) + QStringLiteral(": ") + text; }
+    QString FileMessage(const QString& text) const {
+        return Text(FileMessageText).arg(QString::fromLatin1(FSpec.File), text);
+    }
+    // Each in one pass: what the cell said may hold "%1" itself.
     QString LineMessage(int line, const QString& text) const {
-        return QStringLiteral("%1, line %2: %3").arg(QString::fromLatin1(FSpec.File)).arg(line).arg(text);
+        return Text(LineMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), text);
     }
     QString CellMessage(int line, const std::string& field, const QString& text) const {
-        return QStringLiteral("%1, line %2, %3: %4")
-            .arg(QString::fromLatin1(FSpec.File))
-            .arg(line)
-            .arg(QString::fromUtf8(field.data(), qsizetype(field.size())), text);
+        return Text(CellMessageText)
+            .arg(QString::fromLatin1(FSpec.File), Number(line),
+                 QString::fromUtf8(field.data(), qsizetype(field.size())), text);
     }
     QString ReaderMessage(const TCsvReader& reader, const std::vector<std::string>& header) const {
         const QString text = QString::fromLatin1(reader.Error());
@@ -549,7 +583,7 @@ private:
         for (std::size_t i = 0; i < header.size(); ++i) {
             const std::string& name = header[i];
             if (std::find(names.begin(), names.end(), name) != names.end()) {
-                error = CellMessage(line, name, QStringLiteral("the column comes twice"));
+                error = CellMessage(line, name, Text(ColumnTwiceText));
                 return false;
             }
             names.push_back(name);
@@ -564,15 +598,14 @@ private:
             const bool readOnly = std::any_of(FSpec.ReadOnly.begin(), FSpec.ReadOnly.end(),
                                               [&](const TReadOnlyColumn& column) { return column.Name == name; });
             if (!readOnly) {
-                error = name.empty() ? LineMessage(line, QStringLiteral("column %1 has no name").arg(i + 1))
-                                     : CellMessage(line, name, QStringLiteral("no such column in this table"));
+                error = name.empty() ? LineMessage(line, Text(UnnamedColumnText).arg(Number(qint64(i) + 1)))
+                                     : CellMessage(line, name, Text(UnknownColumnText));
                 return false;
             }
         }
         for (std::size_t j = 0; j < FSpec.Data.size(); ++j) {
             if (!seen[j]) {
-                error = LineMessage(line, QStringLiteral("the column %1 is missing")
-                                              .arg(QString::fromStdString(FSpec.Data[j].Name)));
+                error = LineMessage(line, Text(MissingColumnText).arg(QString::fromStdString(FSpec.Data[j].Name)));
                 return false;
             }
         }
@@ -582,13 +615,11 @@ private:
     // The image's own limits on rows, so that what is read can be saved.
     bool CountRow(int line, QString& error) {
         if (FSpec.Table->Name() == "SatelliteTable" && FRows.Count >= MaxSatelliteCount) {
-            error = LineMessage(line, QStringLiteral("more than the %1 satellites the receiver holds")
-                                          .arg(qulonglong(MaxSatelliteCount)));
+            error = LineMessage(line, Text(TooManySatellitesText).arg(Number(qint64(MaxSatelliteCount))));
             return false;
         }
         if (FRecordsSoFar >= MaxRecordCount) {
-            error = LineMessage(line, QStringLiteral("more than the %1 rows an image holds in the three files")
-                                          .arg(qulonglong(MaxRecordCount)));
+            error = LineMessage(line, Text(TooManyRowsText).arg(Number(qint64(MaxRecordCount))));
             return false;
         }
         ++FRecordsSoFar;
@@ -609,28 +640,24 @@ private:
             case TKind::Integer: {
                 long long value = 0;
                 if (!ParseInteger(cell.Text, value) || value < column.Min || value > column.Max) {
-                    error = CellMessage(cell.Line, column.Name,
-                                        QStringLiteral("%1 is not a number from %2 to %3")
-                                            .arg(Shown(cell.Text))
-                                            .arg(column.Min)
-                                            .arg(column.Max));
+                    error =
+                        CellMessage(cell.Line, column.Name,
+                                    Text(NotANumberText).arg(Shown(cell.Text), Number(column.Min), Number(column.Max)));
                     return false;
                 }
                 const auto number = static_cast<std::int32_t>(value);
                 if (column.IsCode) {
                     const auto placed = FCodes.emplace(number, cell.Line);
                     if (!placed.second) {
-                        error = CellMessage(
-                            cell.Line, column.Name,
-                            QStringLiteral("%1 is already the Code of line %2").arg(number).arg(placed.first->second));
+                        error = CellMessage(cell.Line, column.Name,
+                                            Text(CodeTwiceText).arg(Number(number), Number(placed.first->second)));
                         return false;
                     }
                 }
                 if (column.IsReference && FReferred && FReferredCodes->find(number) == FReferredCodes->end()) {
                     error = CellMessage(cell.Line, column.Name,
-                                        QStringLiteral("%1 is not the Code of %2 in %3")
-                                            .arg(number)
-                                            .arg(QString::fromLatin1(FReferred->RowName),
+                                        Text(NotReferredText)
+                                            .arg(Number(number), QString::fromLatin1(FReferred->RowName),
                                                  QString::fromLatin1(FReferred->File)));
                     return false;
                 }
@@ -639,10 +666,10 @@ private:
             }
             case TKind::Boolean:
                 if (cell.Text != TrueText && cell.Text != FalseText) {
-                    error = CellMessage(cell.Line, column.Name,
-                                        QStringLiteral("%1 is not %2 or %3")
-                                            .arg(Shown(cell.Text), QString::fromLatin1(FalseText),
-                                                 QString::fromLatin1(TrueText)));
+                    error = CellMessage(
+                        cell.Line, column.Name,
+                        Text(NotABooleanText)
+                            .arg(Shown(cell.Text), QString::fromLatin1(FalseText), QString::fromLatin1(TrueText)));
                     return false;
                 }
                 FRows.Numbers[numbersAt + static_cast<std::size_t>(column.Slot)] = cell.Text == TrueText ? 1 : 0;
@@ -651,16 +678,12 @@ private:
                 std::string text = Utf8ToCp1251(cell.Text);
                 // Only a text that comes back as it was holds nothing the code page lacks.
                 if (Cp1251ToUtf8(text) != cell.Text) {
-                    error = CellMessage(cell.Line, column.Name,
-                                        QStringLiteral("%1 has a character that Windows-1251 lacks")
-                                            .arg(Shown(cell.Text)));
+                    error = CellMessage(cell.Line, column.Name, Text(NotInCodePageText).arg(Shown(cell.Text)));
                     return false;
                 }
                 if (text.size() > column.MaxLength) {
                     error = CellMessage(cell.Line, column.Name,
-                                        QStringLiteral("%1 is longer than %2 characters")
-                                            .arg(Shown(cell.Text))
-                                            .arg(qulonglong(column.MaxLength)));
+                                        Text(TooLongText).arg(Shown(cell.Text), Number(qint64(column.MaxLength))));
                     return false;
                 }
                 FRows.Texts[textsAt + static_cast<std::size_t>(column.Slot)] = std::move(text);
@@ -776,8 +799,7 @@ void TCsvImport::Fill(TDM_QD_20& dm) const {
     }
 }
 
-bool OpenCsvFolder(TDM_QD_20& dm, const QString& folder, QString& error,
-                   const std::function<void()>& beforeReplace) {
+bool OpenCsvFolder(TDM_QD_20& dm, const QString& folder, QString& error, const std::function<void()>& beforeReplace) {
     TCsvImport import;
     if (!import.Read(folder)) {
         error = import.ErrorString();

@@ -152,10 +152,10 @@ void QdsToolCsvTest::failures_data() {
     QTest::newRow("import-csv option") << QStringList{"import-csv", "-x", "a", "b"} << 2 << importUsage;
     QTest::newRow("export-csv missing image") << QStringList{"export-csv", "/nonexistent/none.qds", "dir"} << 1
                                               << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
-    QTest::newRow("export-csv rejected image") << QStringList{"export-csv", FDir.filePath("t-alone.qds"), "dir"} << 1
-                                               << QByteArray("Data Error !\n");
-    QTest::newRow("export-csv into a file") << QStringList{"export-csv", small, small} << 1
-                                            << QByteArray("qdstool: Cannot create folder \"");
+    QTest::newRow("export-csv rejected image")
+        << QStringList{"export-csv", FDir.filePath("t-alone.qds"), "dir"} << 1 << QByteArray("Data Error !\n");
+    QTest::newRow("export-csv into a file")
+        << QStringList{"export-csv", small, small} << 1 << QByteArray("qdstool: Cannot create folder \"");
     QTest::newRow("import-csv missing folder") << QStringList{"import-csv", "/nonexistent/csv", "out.qds"} << 1
                                                << QByteArray("satellites.csv: cannot be read: ");
 }
@@ -178,7 +178,8 @@ void QdsToolCsvTest::help_data() {
     QTest::addColumn<QByteArray>("start");
     QTest::newRow("export-csv --help") << QStringList{"export-csv", "--help"}
                                        << QByteArray("Usage: qdstool export-csv FILE DIR\n");
-    QTest::newRow("import-csv -h") << QStringList{"import-csv", "-h"} << QByteArray("Usage: qdstool import-csv DIR OUT\n");
+    QTest::newRow("import-csv -h") << QStringList{"import-csv", "-h"}
+                                   << QByteArray("Usage: qdstool import-csv DIR OUT\n");
     QTest::newRow("the tool's usage") << QStringList{"--help"} << QByteArray("Usage: qdstool COMMAND");
 }
 

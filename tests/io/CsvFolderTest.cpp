@@ -7,8 +7,8 @@
 #include "TableRows.h"
 
 #include <Cp1251.h>
-#include <ImageOpen.h>
 #include <CsvFolder.h>
+#include <ImageOpen.h>
 #include <ReceiverText.h>
 
 #include <QDir>
@@ -88,7 +88,8 @@ QByteArray ImportedImage(const QString& folder, QString& error) {
 
 QByteArray Without(const QByteArray& image, int lastRecords, int recordSize) {
     const int count = (std::uint8_t(image[2]) << 8 | std::uint8_t(image[3])) - lastRecords;
-    return ImageBuilder::Header(count) + image.mid(int(HeaderSize), image.size() - int(HeaderSize) - lastRecords * recordSize);
+    return ImageBuilder::Header(count) +
+           image.mid(int(HeaderSize), image.size() - int(HeaderSize) - lastRecords * recordSize);
 }
 
 // small.qds without its last channel, whose transponder does not exist.
@@ -110,7 +111,10 @@ void SetAllToMax(ImageBuilder& image, const TRecordField<TFields> (&fields)[Coun
     for (const TRecordField<TFields>& field : fields) {
         if (field.Role != TRole::Plain || field.Coding == TCoding::Name)
             continue;
-        image.Set(fields, field.Name, field.Coding == TCoding::Byte ? 0xFF : field.Coding == TCoding::Word ? 0xFFFF : 7);
+        image.Set(fields, field.Name,
+                  field.Coding == TCoding::Byte   ? 0xFF
+                  : field.Coding == TCoding::Word ? 0xFFFF
+                                                  : 7);
     }
 }
 
@@ -295,20 +299,19 @@ void CsvFolderTest::roundTripOfImages_data() {
             image.Satellite(i, all.mid(i * 18, 18));
         QTest::newRow("every byte in names") << image.Bytes();
     }
-    QTest::newRow("satellite numbers sparse, out of order, one skipped")
-        << ImageBuilder()
-               .Satellite(200, "B")
-               .Satellite(7, "A")
-               .Satellite(8, "Skipped")
-               .Checksum(SkipMark)
-               .Satellite(0, "C")
-               .Transponder(0)
-               .Transponder(200, 12000)
-               .Transponder(7, 11000)
-               .Channel(2, 5)
-               .Channel(0, 6)
-               .Channel(1, 7, 0)
-               .Bytes();
+    QTest::newRow("satellite numbers sparse, out of order, one skipped") << ImageBuilder()
+                                                                                .Satellite(200, "B")
+                                                                                .Satellite(7, "A")
+                                                                                .Satellite(8, "Skipped")
+                                                                                .Checksum(SkipMark)
+                                                                                .Satellite(0, "C")
+                                                                                .Transponder(0)
+                                                                                .Transponder(200, 12000)
+                                                                                .Transponder(7, 11000)
+                                                                                .Channel(2, 5)
+                                                                                .Channel(0, 6)
+                                                                                .Channel(1, 7, 0)
+                                                                                .Bytes();
     QTest::newRow("transponders without channels")
         << ImageBuilder().Satellite(1).Transponder(1).Transponder(1, 12000).Bytes();
 }
@@ -365,8 +368,7 @@ void CsvFolderTest::roundTripOfAnEditedList() {
     const QList<QByteArray> channels = Lines(dir.filePath("channels.csv"));
     QCOMPARE(channels.size(), 1 + dm.ChannelTable.RowCount());
     // The new channel, on the new transponder of the new satellite, with the defaults of a new row.
-    QVERIFY(channels.contains(
-        "3,4,6,3,1,0,230,1,1,0,1,\"Say \"\"hi\"\"\",1,\"\"\"Quoted\"\", sat\",\"12345,H,0\",TV"));
+    QVERIFY(channels.contains("3,4,6,3,1,0,230,1,1,0,1,\"Say \"\"hi\"\"\",1,\"\"\"Quoted\"\", sat\",\"12345,H,0\",TV"));
 
     QString error;
     QCOMPARE(ImportedImage(dir.path(), error), Written(dm));
@@ -385,13 +387,14 @@ void CsvFolderTest::exportedBytes() {
                         "1,2,3,10992,27500,1,0,0,Eutelsat,1,\"10992,V,27500\",Hotbird 13E,V\r\n"
                         "2,3,3,12380,27500,0,0,0,,1,\"12380,H,27500\",Hotbird 13E,H\r\n"));
     const QByteArray satellites = FileBytes(dir.filePath("satellites.csv"));
-    QVERIFY(satellites.startsWith("\xEF\xBB\xBF"
-                                  "Code,N,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
-                                  "skewonoff,skewhdata,skewvdata,DiSEqC11_Pos,switch_22k,lnb_low,lnb_high,ModulateType,"
-                                  "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,Used,"
-                                  "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName\r\n"
-                                  "5,6,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
-                                  "Satellite\r\n"));
+    QVERIFY(
+        satellites.startsWith("\xEF\xBB\xBF"
+                              "Code,N,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
+                              "skewonoff,skewhdata,skewvdata,DiSEqC11_Pos,switch_22k,lnb_low,lnb_high,ModulateType,"
+                              "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,Used,"
+                              "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName\r\n"
+                              "5,6,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
+                              "Satellite\r\n"));
     QCOMPARE(Lines(dir.filePath("channels.csv")),
              (QList<QByteArray>{"Code,N,SatIndex,tpIdx,s_Id,isCas,audio_name,V_Pid,Pcr_Pid,ProgType,A_Pid,prog_name,"
                                 "ChTyp,SatName,TpName,ChTyp_Name",
@@ -407,7 +410,8 @@ void CsvFolderTest::danglingReferenceIsRefused() {
     QVERIFY(!Exported(FileBytes(Fixture("small.qds")), dir.path()).isEmpty());
     QString error;
     QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
-    QCOMPARE(error, QStringLiteral("channels.csv, line 5, tpIdx: 7 is not the Code of a transponder in transponders.csv"));
+    QCOMPARE(error,
+             QStringLiteral("channels.csv, line 5, tpIdx: 7 is not the Code of a transponder in transponders.csv"));
 
     // Pointed at a transponder that exists, it comes back.
     SetCell(dir.filePath("channels.csv"), 5, "tpIdx", "2");
@@ -432,6 +436,8 @@ void CsvFolderTest::refusedCell_data() {
                                     << "satellites.csv, line 3, LnbType: 256 is not a number from 0 to 255";
     QTest::newRow("letters") << tp << 4 << QByteArray("Freq") << QByteArray("12k")
                              << "transponders.csv, line 4, Freq: 12k is not a number from 0 to 65535";
+    QTest::newRow("placeholders in the cell") << ch << 2 << QByteArray("s_Id") << QByteArray("%2 %1")
+                                              << "channels.csv, line 2, s_Id: %2 %1 is not a number from 0 to 65535";
     QTest::newRow("decimal") << tp << 2 << QByteArray("Symbol") << QByteArray("27500.0")
                              << "transponders.csv, line 2, Symbol: 27500.0 is not a number from 0 to 65535";
     QTest::newRow("blank before") << ch << 4 << QByteArray("A_Pid") << QByteArray(" 450")
@@ -496,8 +502,8 @@ void CsvFolderTest::refusedFile_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << TSpoil::Missing << "transponders.csv: cannot be read: ";
     QTest::newRow("empty file") << TSpoil::Empty << "channels.csv: the file is empty, not even a header row";
-    QTest::newRow("byte-order mark alone") << TSpoil::BomAlone
-                                           << "satellites.csv: the file is empty, not even a header row";
+    QTest::newRow("byte-order mark alone")
+        << TSpoil::BomAlone << "satellites.csv: the file is empty, not even a header row";
     QTest::newRow("unknown column") << TSpoil::UnknownColumn
                                     << "channels.csv, line 1, Comment: no such column in this table";
     QTest::newRow("unnamed column") << TSpoil::UnnamedColumn << "channels.csv, line 1: column 17 has no name";
