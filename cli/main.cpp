@@ -1,5 +1,6 @@
 // qdstool: the channel database and the receiver image without a window, for scripts and checks.
 
+#include "CsvCommands.h"
 #include "DiffCommand.h"
 #include "ImageCommands.h"
 
@@ -19,7 +20,9 @@ QString ToolUsage() {
         "Commands:\n"
         "  dump FILE                 print the receiver image FILE as JSON (satellites, transponders, channels)\n"
         "  resave IN OUT             load the image IN and write it to OUT as the editor saves it\n"
-        "  diff A B                  print what differs between the images A and B, one line per difference\n");
+        "  diff A B                  print what differs between the images A and B, one line per difference\n"
+        "  export-csv FILE DIR       write the three tables of the image FILE as CSV files into DIR\n"
+        "  import-csv DIR OUT        read the CSV files of DIR and write them to the image OUT\n");
     text += QStringLiteral("  receive --port NAME OUT   fetch the receiver's database over the serial cable into OUT\n"
                            "  send --port NAME FILE     send the image FILE to the receiver over the serial cable\n");
     text += QStringLiteral("\n"
@@ -52,6 +55,10 @@ int main(int argc, char* argv[]) {
         result = QdsToolResave(rest, out, err);
     } else if (command == QLatin1String("diff")) {
         result = QdsToolDiff(rest, out, err);
+    } else if (command == QLatin1String("export-csv")) {
+        result = QdsToolExportCsv(rest, out, err);
+    } else if (command == QLatin1String("import-csv")) {
+        result = QdsToolImportCsv(rest, out, err);
     } else if (command == QLatin1String("receive")) {
         result = QdsToolReceive(rest, out, err);
     } else if (command == QLatin1String("send")) {

@@ -188,6 +188,10 @@ void TUndoJournal::MarkClean() {
     FClean = static_cast<long long>(FDone);
 }
 
+void TUndoJournal::MarkUnsaved() {
+    FClean = -1;
+}
+
 bool TUndoJournal::IsModified() const {
     return FClean != static_cast<long long>(FDone);
 }

@@ -55,6 +55,8 @@ public:
     // Saved: the tables as they stand are the unchanged state. Undoing back to it counts as
     // unchanged; a new step after undoing past it makes it unreachable.
     void MarkClean();
+    // A document that no file holds (an import): modified whatever is undone, until saved.
+    void MarkUnsaved();
     bool IsModified() const;
 
     // Changes made while suspended are not recorded (loading, the writer's renumbering); nests.

@@ -7,7 +7,8 @@
 struct TFileDialogOptions {
     QString Filter;        // Qt name filter, e.g. "*.qds"
     QString DefaultSuffix; // added to a typed name without an extension
-    QString FileName;      // proposed name
+    QString FileName;      // proposed name (a folder dialog: the folder it starts in)
+    QString Title;         // empty: the dialog's own
 };
 
 // The buttons of a question: Да, Нет and, where offered, Отмена.
@@ -27,4 +28,6 @@ public:
     // files that do not exist (such a name starts a download from the receiver).
     virtual QString OpenFileName(const TFileDialogOptions& options) = 0;
     virtual QString SaveFileName(const TFileDialogOptions& options) = 0;
+    // The chosen folder, empty when the user cancelled.
+    virtual QString FolderName(const TFileDialogOptions& options) = 0;
 };

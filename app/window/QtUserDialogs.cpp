@@ -13,7 +13,7 @@ const char* const NoText = "Нет";
 const char* const CancelText = "Отмена";
 
 QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& options) {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(QApplication::activeWindow(), options.Title);
     dialog.setAcceptMode(mode);
     // Open takes any name: a name of no existing file means "receive from the receiver".
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -64,4 +64,14 @@ QString QtUserDialogs::OpenFileName(const TFileDialogOptions& options) {
 
 QString QtUserDialogs::SaveFileName(const TFileDialogOptions& options) {
     return RunFileDialog(QFileDialog::AcceptSave, options);
+}
+
+QString QtUserDialogs::FolderName(const TFileDialogOptions& options) {
+    QFileDialog dialog(QApplication::activeWindow(), options.Title, options.FileName);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }

@@ -10,4 +10,5 @@ public:
     TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) override;
     QString OpenFileName(const TFileDialogOptions& options) override;
     QString SaveFileName(const TFileDialogOptions& options) override;
+    QString FolderName(const TFileDialogOptions& options) override;
 };

@@ -295,6 +295,7 @@ void TfrmMain::CreateToolbar() {
     ServiceSubmenuItem->setText(Text(ServiceText));
     TBXToolbar3->addAction(ServiceSubmenuItem);
     CreateCompareItems();
+    CreateCsvItems();
     CreateFindItems();
     for (QAction* submenu : {TBXSubmenuItem1, ServiceSubmenuItem}) {
         if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(submenu))) {

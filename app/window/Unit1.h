@@ -89,6 +89,10 @@ public:
     QAction* FindPreviousItem = nullptr;   // "Найти назад" Shift+F3
     TFindBar* FindBar = nullptr;           // above the tabs, hidden until Ctrl+F
 
+    QAction* CsvExportItem = nullptr;       // "Экспорт в CSV..." in "Сервис"
+    QAction* CsvImportItem = nullptr;       // "Импорт из CSV..."
+    TFileDialog* CsvFolderDialog = nullptr; // the folder of both
+
     TMultiDock* TBXMultiDock1 = nullptr; // top
     TMultiDock* TBXMultiDock3 = nullptr; // left edge
     TMultiDock* TBXMultiDock4 = nullptr; // left, beside the tabs
@@ -241,6 +245,10 @@ public:
     // progress bar and messages; false when the conversation failed (its message was shown).
     bool DownloadToStream(TMemoryStream& stream);
 
+    // --- spreadsheet files (Unit1Csv.cpp) ---
+    void CsvExportItemClick(QObject* sender);
+    void CsvImportItemClick(QObject* sender);
+
     // --- window state and shell integration ---
     // The settings file, opened by FormCreate and written again when the window closes.
     std::unique_ptr<TFormStorage> FormStorage1;
@@ -285,6 +293,7 @@ private:
     void CreateHistoryItems();
     void CreateCompareItems();
     void CreateFindItems();
+    void CreateCsvItems();
     void WatchHistory();
     void ShowTouchedRow();
     bool SaveChanges();

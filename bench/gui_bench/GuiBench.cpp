@@ -39,6 +39,7 @@ public:
     TAnswer Ask(const QString&, bool, TAnswer defaultAnswer) override { return defaultAnswer; }
     QString OpenFileName(const TFileDialogOptions&) override { return {}; }
     QString SaveFileName(const TFileDialogOptions&) override { return {}; }
+    QString FolderName(const TFileDialogOptions&) override { return {}; }
 };
 
 // The baseline: texts made on the fly, no table behind them.

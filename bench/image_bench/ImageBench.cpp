@@ -100,6 +100,8 @@ void PrintFigure(const TCollectingReporter& r, const char* figure, const char* n
 
 } // namespace
 
+void PrintCsvFigures(const std::map<std::string, double>& milliseconds); // CsvBench.cpp
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TCollectingReporter reporter;
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
     PrintFigure(reporter, "WriteImage (renumbered, N posted)", "BM_WriteImage", "BM_BareSerialise", "bare serialise", 3,
                 0);
     PrintDiffFigures(reporter.Milliseconds);
+    PrintCsvFigures(reporter.Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -12,8 +12,10 @@ public:
     QStringList Errors;
     QList<TFileDialogOptions> OpenRequests;
     QList<TFileDialogOptions> SaveRequests;
+    QList<TFileDialogOptions> FolderRequests;
     QString OpenAnswer; // empty: the user cancels
     QString SaveAnswer;
+    QString FolderAnswer;
     QStringList Questions;
     QList<TAnswer> Answers;  // given in turn; when none is left, the box's default button
     QList<TAnswer> Defaults; // the default button of each question asked
@@ -33,6 +35,10 @@ public:
     QString SaveFileName(const TFileDialogOptions& options) override {
         SaveRequests << options;
         return SaveAnswer;
+    }
+    QString FolderName(const TFileDialogOptions& options) override {
+        FolderRequests << options;
+        return FolderAnswer;
     }
     void Clear() { *this = TRecordingDialogs(); }
 };

@@ -1,0 +1,95 @@
+// Spreadsheet files: the three lists out to CSV files in a folder ("Экспорт в CSV...") and back
+// in as a new document ("Импорт из CSV..."), both in "Сервис".
+
+#include "CsvFolder.h"
+#include "Dmform.h"
+#include "TApplication.h"
+#include "TFileDialog.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+namespace {
+
+// Texts the user sees.
+const char* const CsvExportText = "Экспорт в CSV...";
+const char* const CsvImportText = "Импорт из CSV...";
+const char* const CsvExportTitle = "Экспорт в CSV: папка для satellites.csv, transponders.csv и channels.csv";
+const char* const CsvImportTitle = "Импорт из CSV: папка с satellites.csv, transponders.csv и channels.csv";
+// An imported list has no file yet: the caption of a list without one, as after a receive.
+const char* const ImportedCaption = "Channel Editor for Tavrix DI-20 []";
+
+constexpr int TvPage = 0;
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+void TfrmMain::CreateCsvItems() {
+    CsvExportItem = new QAction(Text(CsvExportText), this);
+    CsvExportItem->setObjectName(QStringLiteral("CsvExportItem"));
+    CsvImportItem = new QAction(Text(CsvImportText), this);
+    CsvImportItem->setObjectName(QStringLiteral("CsvImportItem"));
+    ServiceMenu->addAction(CsvExportItem);
+    ServiceMenu->addAction(CsvImportItem);
+    ServiceMenu->addSeparator();
+    // One dialog for both: an import starts in the folder of the last export, and back.
+    CsvFolderDialog = new TFileDialog(TFileDialog::TKind::Folder, FDialogs, this);
+    CsvFolderDialog->setObjectName(QStringLiteral("CsvFolderDialog"));
+    connect(CsvExportItem, &QAction::triggered, this, Guarded([this] { CsvExportItemClick(CsvExportItem); }));
+    connect(CsvImportItem, &QAction::triggered, this, Guarded([this] { CsvImportItemClick(CsvImportItem); }));
+}
+
+// "Экспорт в CSV...": the folder, then every row of the three lists into it, whatever the grids
+// show; the grids, the filters and the document stay as they are.
+void TfrmMain::CsvExportItemClick(QObject* /*sender*/) {
+    if (!FDataModule) {
+        return;
+    }
+    CsvFolderDialog->Title = Text(CsvExportTitle);
+    if (!CsvFolderDialog->Execute()) {
+        return;
+    }
+    // What the cell editors still hold belongs to the list, as for Save.
+    CommitPendingEdits();
+    ExportCsvFolder(*FDataModule, CsvFolderDialog->FileName);
+}
+
+// "Импорт из CSV...": as Open, the unsaved changes first, then the folder; the files are read
+// and checked aside, and only a folder read whole replaces the list. A refused one leaves the
+// document, its filters, tab and grids as they were, and the error box names the cell.
+void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
+    if (!FDataModule || !AskToSaveChanges()) {
+        return;
+    }
+    CsvFolderDialog->Title = Text(CsvImportTitle);
+    if (!CsvFolderDialog->Execute()) {
+        return;
+    }
+    TDM_QD_20& dm = *FDataModule;
+    QString refusal;
+    const bool opened = OpenCsvFolder(dm, CsvFolderDialog->FileName, refusal, [this] {
+        SetActivePage(TvPage);
+        FilterItem->setChecked(false);
+    });
+    if (!opened) {
+        FDialogs.ShowError(refusal);
+        return;
+    }
+
+    // A new document that no file holds yet: Save asks for a name, and Open, Receive and closing
+    // the window ask to save it first.
+    DocFileName.clear();
+    setWindowTitle(Text(ImportedCaption));
+    for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
+        item->setEnabled(true);
+    }
+    PageControl1->setEnabled(true);
+    PageControl1Change(PageControl1);
+    dm.History().MarkUnsaved();
+    UpdateHistoryItems();
+}

@@ -1,0 +1,118 @@
+#include "CsvCommands.h"
+
+#include "CsvFolder.h"
+#include "Dmform.h"
+#include "ImageCommands.h"
+#include "ImageFile.h"
+#include "MemoryStream.h"
+
+#include <QTextStream>
+
+#include <exception>
+
+namespace {
+
+bool WantsHelp(const QStringList& args) {
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+}
+
+// Neither command takes options.
+bool HasOption(const QStringList& args) {
+    for (const QString& arg : args) {
+        if (arg.startsWith(QLatin1Char('-')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString QdsToolExportCsvUsage() {
+    return QStringLiteral("Usage: qdstool export-csv FILE DIR\n"
+                          "\n"
+                          "Loads the receiver image FILE as the editor's Open does and writes its three tables to\n"
+                          "DIR/satellites.csv, DIR/transponders.csv and DIR/channels.csv (DIR is made when missing):\n"
+                          "UTF-8 with a byte-order mark, comma-separated, quoted as RFC 4180 says, CRLF line ends.\n"
+                          "A header row names the table's data fields in declared order (Code first), then its\n"
+                          "lookup and calculated fields, which import-csv ignores. Rows come in the order Save\n"
+                          "writes them; booleans are 1 and 0. No file is replaced unless all three were written.\n"
+                          "\n"
+                          "Exit status: 0 written; 1 FILE could not be read or was rejected, or DIR could not be\n"
+                          "written; 2 wrong arguments.\n");
+}
+
+QString QdsToolImportCsvUsage() {
+    return QStringLiteral("Usage: qdstool import-csv DIR OUT\n"
+                          "\n"
+                          "Reads DIR/satellites.csv, DIR/transponders.csv and DIR/channels.csv as export-csv writes\n"
+                          "them (the byte-order mark may be missing; the columns may come in any order; lookup and\n"
+                          "calculated columns are ignored) and writes them to the receiver image OUT as Save does.\n"
+                          "Every cell is checked: a number within what the image stores, a name that fits its\n"
+                          "window, 1 or 0 for a boolean, no Code twice, a transponder's SatIndex and a channel's\n"
+                          "tpIdx naming a row of the file before. The first cell refused is named on standard\n"
+                          "error, as in\n"
+                          "  channels.csv, line 6, s_Id: 70000 is not a number from 0 to 65535\n"
+                          "and OUT is left as it was. OUT is replaced only when the whole image was written.\n"
+                          "\n"
+                          "Exit status: 0 written; 1 a file was missing or refused, the lists do not fit an image,\n"
+                          "or OUT could not be written; 2 wrong arguments.\n");
+}
+
+int QdsToolExportCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (WantsHelp(args)) {
+        out << QdsToolExportCsvUsage();
+        return 0;
+    }
+    if (args.size() != 2 || HasOption(args)) {
+        err << QdsToolExportCsvUsage();
+        return 2;
+    }
+    TDM_QD_20 dm;
+    TMemoryStream stream;
+    try {
+        ReadImageFile(args[0], stream);
+    } catch (const EFileError& error) {
+        err << "qdstool: cannot read " << args[0] << ": " << error.Reason() << Qt::endl;
+        return 1;
+    }
+    if (!OpenImage(dm, stream, err))
+        return 1;
+    try {
+        ExportCsvFolder(dm, args[1]);
+    } catch (const EFileError& error) {
+        err << "qdstool: " << error.Text() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int QdsToolImportCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (WantsHelp(args)) {
+        out << QdsToolImportCsvUsage();
+        return 0;
+    }
+    if (args.size() != 2 || HasOption(args)) {
+        err << QdsToolImportCsvUsage();
+        return 2;
+    }
+    TDM_QD_20 dm;
+    QString refusal;
+    if (!OpenCsvFolder(dm, args[0], refusal)) {
+        err << refusal << Qt::endl;
+        return 1;
+    }
+    TMemoryStream stream;
+    try {
+        SaveImage(dm, stream);
+    } catch (const std::exception& e) {
+        err << QString::fromStdString(e.what()) << Qt::endl;
+        return 1;
+    }
+    try {
+        SaveImageFile(args[1], stream);
+    } catch (const EFileError& error) {
+        err << "qdstool: cannot write " << args[1] << ": " << error.Reason() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,786 @@
+// The three tables as CSV files: the bytes written, round trips back to the image a resave
+// writes, every cell and file refused with its file, line and field, and failed exports that
+// leave the old files whole.
+
+#include "FileSizeLimit.h"
+#include "ImageBuilder.h"
+#include "TableRows.h"
+
+#include <Cp1251.h>
+#include <CsvFolder.h>
+#include <ImageOpen.h>
+#include <ReceiverText.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using namespace ImageFormat;
+
+const QStringList FileNames{"satellites.csv", "transponders.csv", "channels.csv"};
+const QByteArray Bom("\xEF\xBB\xBF");
+
+QString Fixture(const char* name) {
+    return QStringLiteral(QDS_FIXTURES_DIR "/") + QLatin1String(name);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+bool Load(TDM_QD_20& dm, const QByteArray& image) {
+    TMemoryStream stream = ImageBuilder::StreamOf(image);
+    TImageRefusal refusal;
+    return OpenImage(dm, stream, refusal);
+}
+
+// What Save writes of the database: every row, whatever the filters (put back afterwards).
+QByteArray Written(TDM_QD_20& dm) {
+    TMemTable* tables[] = {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable};
+    std::string filters[3];
+    for (int i = 0; i < 3; ++i)
+        filters[i] = tables[i]->Filter();
+    dm.ClearFilters();
+    TMemoryStream out;
+    dm.WriteImage(out);
+    for (int i = 0; i < 3; ++i)
+        tables[i]->SetFilter(filters[i]);
+    return ImageBuilder::BytesOf(out);
+}
+
+// What `qdstool resave` writes of an image.
+QByteArray Resaved(const QByteArray& image) {
+    TDM_QD_20 dm;
+    return Load(dm, image) ? Written(dm) : QByteArray();
+}
+
+QByteArray Exported(const QByteArray& image, const QString& folder) {
+    TDM_QD_20 dm;
+    if (!Load(dm, image))
+        return {};
+    ExportCsvFolder(dm, folder);
+    return Written(dm);
+}
+
+// The image written from the folder's files, or the message that refused them.
+QByteArray ImportedImage(const QString& folder, QString& error) {
+    TDM_QD_20 dm;
+    if (!OpenCsvFolder(dm, folder, error))
+        return {};
+    return Written(dm);
+}
+
+QByteArray Without(const QByteArray& image, int lastRecords, int recordSize) {
+    const int count = (std::uint8_t(image[2]) << 8 | std::uint8_t(image[3])) - lastRecords;
+    return ImageBuilder::Header(count) +
+           image.mid(int(HeaderSize), image.size() - int(HeaderSize) - lastRecords * recordSize);
+}
+
+// small.qds without its last channel, whose transponder does not exist.
+QByteArray SmallWithoutOrphan() {
+    return Without(FileBytes(Fixture("small.qds")), 1, int(ChannelRecordSize));
+}
+
+// A name as it lies in an image, from UTF-8.
+QByteArray ReceiverName(const char* utf8, int window) {
+    const std::vector<std::uint8_t> bytes = EncodeReceiverText(Utf8ToCp1251(utf8), std::size_t(window));
+    QByteArray name(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    const int end = name.indexOf('\0');
+    return end < 0 ? name : name.left(end);
+}
+
+// Every stored number of a record at its largest, and a flag byte the loader reads as true.
+template <class TFields, std::size_t Count>
+void SetAllToMax(ImageBuilder& image, const TRecordField<TFields> (&fields)[Count]) {
+    for (const TRecordField<TFields>& field : fields) {
+        if (field.Role != TRole::Plain || field.Coding == TCoding::Name)
+            continue;
+        image.Set(fields, field.Name,
+                  field.Coding == TCoding::Byte   ? 0xFF
+                  : field.Coding == TCoding::Word ? 0xFFFF
+                                                  : 7);
+    }
+}
+
+// --- CSV lines as the tests change them: the export writes no line break inside these cells.
+
+QList<QByteArray> SplitLine(const QByteArray& line) {
+    QList<QByteArray> cells{QByteArray()};
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cells.last() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cells.last() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells << QByteArray();
+        } else {
+            cells.last() += c;
+        }
+    }
+    return cells;
+}
+
+QByteArray JoinLine(const QList<QByteArray>& cells) {
+    QByteArray line;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        QByteArray cell = cells[i];
+        if (cell.contains(',') || cell.contains('"') || cell.contains('\r') || cell.contains('\n'))
+            cell = '"' + cell.replace("\"", "\"\"") + '"';
+        line += cell;
+    }
+    return line;
+}
+
+QList<QByteArray> Lines(const QString& path) {
+    QByteArray bytes = FileBytes(path);
+    if (bytes.startsWith(Bom))
+        bytes.remove(0, Bom.size());
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines)
+        line.replace("\r", "");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void WriteLines(const QString& path, const QList<QByteArray>& lines) {
+    QByteArray bytes = Bom;
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
+    QVERIFY(WriteBytes(path, bytes));
+}
+
+// Replaces one cell: the line counts from 1 (the header), the column is found by its name.
+void SetCell(const QString& path, int line, const QByteArray& field, const QByteArray& text) {
+    QList<QByteArray> lines = Lines(path);
+    const int column = SplitLine(lines[0]).indexOf(field);
+    QVERIFY2(column >= 0, field.constData());
+    QList<QByteArray> cells = SplitLine(lines[line - 1]);
+    cells[column] = text;
+    lines[line - 1] = JoinLine(cells);
+    WriteLines(path, lines);
+}
+
+// Takes one column out of the header and every row.
+void RemoveColumn(const QString& path, const QByteArray& field) {
+    QList<QByteArray> lines = Lines(path);
+    const int column = SplitLine(lines[0]).indexOf(field);
+    QVERIFY2(column >= 0, field.constData());
+    for (QByteArray& line : lines) {
+        QList<QByteArray> cells = SplitLine(line);
+        cells.removeAt(column);
+        line = JoinLine(cells);
+    }
+    WriteLines(path, lines);
+}
+
+// Appends a column to the header and every row.
+void AddColumn(const QString& path, const QByteArray& name, const QByteArray& value) {
+    QList<QByteArray> lines = Lines(path);
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i] += ',' + (i == 0 ? name : value);
+    WriteLines(path, lines);
+}
+
+// A way to spoil a folder that the export wrote, beyond a single cell.
+enum class TSpoil {
+    Missing,
+    Empty,
+    BomAlone,
+    UnknownColumn,
+    UnnamedColumn,
+    MissingColumn,
+    ColumnTwice,
+    ShortRow,
+    LongRow,
+    UnclosedQuote,
+    TextAfterQuote,
+    QuoteInside,
+    BadCellAfterMultiLineName,
+    TooManySatellites,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TSpoil)
+
+class CsvFolderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTripOfImages_data();
+    void roundTripOfImages();
+    void roundTripOfAnEditedList();
+    void exportedBytes();
+    void danglingReferenceIsRefused();
+    void refusedCell_data();
+    void refusedCell();
+    void refusedFile_data();
+    void refusedFile();
+    void acceptedForms_data();
+    void acceptedForms();
+    void refusedImportLeavesTheDatabase();
+    void failedExportLeavesTheOldFiles_data();
+    void failedExportLeavesTheOldFiles();
+    void exportOnAFullDisk();
+};
+
+void CsvFolderTest::roundTripOfImages_data() {
+    QTest::addColumn<QByteArray>("image");
+    QTest::newRow("small.qds without its orphan channel") << SmallWithoutOrphan();
+    QTest::newRow("examples/sample.qds") << FileBytes(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds"));
+    QTest::newRow("no records") << ImageBuilder::Header(0);
+    QTest::newRow("satellites alone") << ImageBuilder().Satellite(9, "Nine").Satellite(0, "Zero").Bytes();
+    {
+        ImageBuilder image;
+        image.Satellite(255, "Last");
+        SetAllToMax(image, SatelliteFields);
+        image.Transponder(255);
+        SetAllToMax(image, TransponderFields);
+        image.Set(TransponderFields, "SatIndex", 255);
+        image.Channel(0);
+        SetAllToMax(image, ChannelFields);
+        image.Set(ChannelFields, "tpIdx", 0);
+        QTest::newRow("every number at its largest") << image.Bytes();
+    }
+    QTest::newRow("longest names") << ImageBuilder()
+                                          .Satellite(1, "ABCDEFGHIJKLMNOPQR")
+                                          .Transponder(1, 11766, 27500, 1, "abcdefghijklmnopqrst")
+                                          .Channel(0, 1, 101, "Fifteen letters")
+                                          .Bytes();
+    QTest::newRow("Cyrillic names") << ImageBuilder()
+                                           .Satellite(3, ReceiverName("Ямал 402 Восток", 18))
+                                           .Transponder(3, 11766, 27500, 1, ReceiverName("Триколор ТВ Ёё", 20))
+                                           .Channel(0, 1, 101, ReceiverName("Їжак Єва Іван", 15))
+                                           .Channel(0, 2, 0, ReceiverName("Радио Россия", 15))
+                                           .Bytes();
+    QTest::newRow("commas and line breaks in names") << ImageBuilder()
+                                                            .Satellite(4, "Astra, 19.2E")
+                                                            .Transponder(4, 10714, 22000, 0, "one\r\ntwo,\rthree\n")
+                                                            .Channel(0, 7, 101, ",\n,")
+                                                            .Channel(0, 8, 0, "\r")
+                                                            .Bytes();
+    {
+        // Every byte a name can hold once loaded, the code page's gap 0x98 among them.
+        ImageBuilder image;
+        QByteArray all;
+        for (int b = 1; b < 256; ++b) {
+            if (b != 0x22 && b != 0x86 && b != 0x87)
+                all += char(b);
+        }
+        for (int i = 0; i * 18 < all.size(); ++i)
+            image.Satellite(i, all.mid(i * 18, 18));
+        QTest::newRow("every byte in names") << image.Bytes();
+    }
+    QTest::newRow("satellite numbers sparse, out of order, one skipped") << ImageBuilder()
+                                                                                .Satellite(200, "B")
+                                                                                .Satellite(7, "A")
+                                                                                .Satellite(8, "Skipped")
+                                                                                .Checksum(SkipMark)
+                                                                                .Satellite(0, "C")
+                                                                                .Transponder(0)
+                                                                                .Transponder(200, 12000)
+                                                                                .Transponder(7, 11000)
+                                                                                .Channel(2, 5)
+                                                                                .Channel(0, 6)
+                                                                                .Channel(1, 7, 0)
+                                                                                .Bytes();
+    QTest::newRow("transponders without channels")
+        << ImageBuilder().Satellite(1).Transponder(1).Transponder(1, 12000).Bytes();
+}
+
+// Export, import, write: the bytes a resave writes; and the files of the imported tables are
+// those it was read from, so every field came back, N, Used and the channel's SatIndex included.
+void CsvFolderTest::roundTripOfImages() {
+    QFETCH(QByteArray, image);
+    const QByteArray resaved = Resaved(image);
+    QVERIFY(!resaved.isEmpty());
+    QTemporaryDir first;
+    QTemporaryDir second;
+
+    QCOMPARE(Exported(image, first.path()), resaved);
+    TDM_QD_20 dm;
+    QString error;
+    QVERIFY2(OpenCsvFolder(dm, first.path(), error), qPrintable(error));
+    ExportCsvFolder(dm, second.path());
+    QCOMPARE(Written(dm), resaved);
+
+    QCOMPARE(Entries(second.path()), Entries(first.path()));
+    for (const QString& name : FileNames)
+        QCOMPARE(FileBytes(QDir(second.path()).filePath(name)), FileBytes(QDir(first.path()).filePath(name)));
+}
+
+// A list as the editor leaves it: defaults the image stores narrower (audio -26 is byte 230),
+// quotes in names, a sorted channel list and narrowing filters. The export writes what Save
+// would, the filters and the sort stay, and the import writes the same image.
+void CsvFolderTest::roundTripOfAnEditedList() {
+    TDM_QD_20 dm;
+    QVERIFY(Load(dm, SmallWithoutOrphan()));
+    AddRow(dm.SatelliteTable, {{"sat_name", QByteArray("\"Quoted\", sat")}});
+    AddRow(dm.TransponderTable, {{"Freq", 12345}});
+    AddRow(dm.ChannelTable, {{"prog_name", QByteArray("Say \"hi\"")}});
+    dm.ChannelTable.SortFields = "prog_name";
+    dm.ChannelTable.SortDefault();
+    dm.TransponderTable.SetFilter("SatIndex=3");
+    dm.ChannelTable.SetFilter("ChTyp=1");
+    const int shownChannels = dm.ChannelTable.RecordCount();
+    dm.TransponderTable.Last();
+    dm.ChannelTable.Last();
+    const int transponderRecNo = dm.TransponderTable.RecNo();
+    const int channelRecNo = dm.ChannelTable.RecNo();
+
+    QTemporaryDir dir;
+    ExportCsvFolder(dm, dir.path());
+
+    QCOMPARE(dm.TransponderTable.RecNo(), transponderRecNo);
+    QCOMPARE(dm.ChannelTable.RecNo(), channelRecNo);
+    QCOMPARE(dm.TransponderTable.Filter(), std::string("SatIndex=3"));
+    QCOMPARE(dm.ChannelTable.Filter(), std::string("ChTyp=1"));
+    QCOMPARE(dm.ChannelTable.RecordCount(), shownChannels);
+    QVERIFY(dm.ChannelTable.Sorted());
+    const QList<QByteArray> channels = Lines(dir.filePath("channels.csv"));
+    QCOMPARE(channels.size(), 1 + dm.ChannelTable.RowCount());
+    // The new channel, on the new transponder of the new satellite, with the defaults of a new row.
+    QVERIFY(channels.contains("3,4,6,3,1,0,230,1,1,0,1,\"Say \"\"hi\"\"\",1,\"\"\"Quoted\"\", sat\",\"12345,H,0\",TV"));
+
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), Written(dm));
+    QCOMPARE(error, QString());
+}
+
+// The bytes themselves: byte-order mark, header, quoting, CRLF, numbers, booleans, UTF-8.
+void CsvFolderTest::exportedBytes() {
+    QTemporaryDir dir;
+    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    QCOMPARE(Entries(dir.path()), (QStringList{"channels.csv", "satellites.csv", "transponders.csv"}));
+    QCOMPARE(FileBytes(dir.filePath("transponders.csv")),
+             QByteArray("\xEF\xBB\xBF"
+                        "Code,N,SatIndex,Freq,Symbol,H_V,Fec,Freq_offset,network_name,Used,Name,SatName,PolarName\r\n"
+                        "0,1,5,11494,22000,0,5,0,SES ASTRA,1,\"11494,H,22000\",Astra 19.2E,H\r\n"
+                        "1,2,3,10992,27500,1,0,0,Eutelsat,1,\"10992,V,27500\",Hotbird 13E,V\r\n"
+                        "2,3,3,12380,27500,0,0,0,,1,\"12380,H,27500\",Hotbird 13E,H\r\n"));
+    const QByteArray satellites = FileBytes(dir.filePath("satellites.csv"));
+    QVERIFY(
+        satellites.startsWith("\xEF\xBB\xBF"
+                              "Code,N,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
+                              "skewonoff,skewhdata,skewvdata,DiSEqC11_Pos,switch_22k,lnb_low,lnb_high,ModulateType,"
+                              "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,Used,"
+                              "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName\r\n"
+                              "5,6,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
+                              "Satellite\r\n"));
+    QCOMPARE(Lines(dir.filePath("channels.csv")),
+             (QList<QByteArray>{"Code,N,SatIndex,tpIdx,s_Id,isCas,audio_name,V_Pid,Pcr_Pid,ProgType,A_Pid,prog_name,"
+                                "ChTyp,SatName,TpName,ChTyp_Name",
+                                "0,1,5,0,28006,0,0,101,101,0,102,Das Erste,1,Astra 19.2E,\"11494,H,22000\",TV",
+                                "1,2,3,1,1501,1,230,511,511,0,512,Первый канал,1,Hotbird 13E,\"10992,V,27500\",TV",
+                                "2,3,3,2,7,0,0,0,0,0,450,Radio 1,0,Hotbird 13E,\"12380,H,27500\",Radio"}));
+}
+
+// The loader takes a channel whose transponder does not exist (Save writes it on the first
+// transponder); the import names it instead of guessing.
+void CsvFolderTest::danglingReferenceIsRefused() {
+    QTemporaryDir dir;
+    QVERIFY(!Exported(FileBytes(Fixture("small.qds")), dir.path()).isEmpty());
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
+    QCOMPARE(error,
+             QStringLiteral("channels.csv, line 5, tpIdx: 7 is not the Code of a transponder in transponders.csv"));
+
+    // Pointed at a transponder that exists, it comes back.
+    SetCell(dir.filePath("channels.csv"), 5, "tpIdx", "2");
+    QVERIFY(!ImportedImage(dir.path(), error).isEmpty());
+}
+
+void CsvFolderTest::refusedCell_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    const QString sat = QStringLiteral("satellites.csv");
+    const QString tp = QStringLiteral("transponders.csv");
+    const QString ch = QStringLiteral("channels.csv");
+    const QString anyInt = QStringLiteral("from -2147483648 to 2147483647");
+    QTest::newRow("word too large") << ch << 3 << QByteArray("s_Id") << QByteArray("70000")
+                                    << "channels.csv, line 3, s_Id: 70000 is not a number from 0 to 65535";
+    QTest::newRow("word negative") << ch << 2 << QByteArray("V_Pid") << QByteArray("-1")
+                                   << "channels.csv, line 2, V_Pid: -1 is not a number from 0 to 65535";
+    QTest::newRow("byte too large") << sat << 3 << QByteArray("LnbType") << QByteArray("256")
+                                    << "satellites.csv, line 3, LnbType: 256 is not a number from 0 to 255";
+    QTest::newRow("letters") << tp << 4 << QByteArray("Freq") << QByteArray("12k")
+                             << "transponders.csv, line 4, Freq: 12k is not a number from 0 to 65535";
+    QTest::newRow("placeholders in the cell") << ch << 2 << QByteArray("s_Id") << QByteArray("%2 %1")
+                                              << "channels.csv, line 2, s_Id: %2 %1 is not a number from 0 to 65535";
+    QTest::newRow("decimal") << tp << 2 << QByteArray("Symbol") << QByteArray("27500.0")
+                             << "transponders.csv, line 2, Symbol: 27500.0 is not a number from 0 to 65535";
+    QTest::newRow("blank before") << ch << 4 << QByteArray("A_Pid") << QByteArray(" 450")
+                                  << "channels.csv, line 4, A_Pid:  450 is not a number from 0 to 65535";
+    QTest::newRow("empty number") << ch << 2 << QByteArray("audio_name") << QByteArray()
+                                  << "channels.csv, line 2, audio_name: an empty cell is not a number from 0 to 255";
+    QTest::newRow("beyond any int") << sat << 2 << QByteArray("N") << QByteArray("99999999999999999999")
+                                    << "satellites.csv, line 2, N: 99999999999999999999 is not a number " + anyInt;
+    QTest::newRow("unstored beyond int") << ch << 2 << QByteArray("ChTyp") << QByteArray("2147483648")
+                                         << "channels.csv, line 2, ChTyp: 2147483648 is not a number " + anyInt;
+    QTest::newRow("satellite number twice") << sat << 3 << QByteArray("Code") << QByteArray("5")
+                                            << "satellites.csv, line 3, Code: 5 is already the Code of line 2";
+    QTest::newRow("transponder Code twice") << tp << 4 << QByteArray("Code") << QByteArray("0")
+                                            << "transponders.csv, line 4, Code: 0 is already the Code of line 2";
+    QTest::newRow("channel Code twice") << ch << 3 << QByteArray("Code") << QByteArray("2")
+                                        << "channels.csv, line 4, Code: 2 is already the Code of line 3";
+    QTest::newRow("satellite that is not there") << tp << 3 << QByteArray("SatIndex") << QByteArray("4")
+                                                 << "transponders.csv, line 3, SatIndex: 4 is not the Code of a "
+                                                    "satellite in satellites.csv";
+    QTest::newRow("transponder that is not there") << ch << 2 << QByteArray("tpIdx") << QByteArray("3")
+                                                   << "channels.csv, line 2, tpIdx: 3 is not the Code of a "
+                                                      "transponder in transponders.csv";
+    QTest::newRow("boolean spelled out") << ch << 2 << QByteArray("isCas") << QByteArray("True")
+                                         << "channels.csv, line 2, isCas: True is not 0 or 1";
+    QTest::newRow("boolean 2") << sat << 2 << QByteArray("LnbPower") << QByteArray("2")
+                               << "satellites.csv, line 2, LnbPower: 2 is not 0 or 1";
+    QTest::newRow("boolean empty") << tp << 2 << QByteArray("Used") << QByteArray()
+                                   << "transponders.csv, line 2, Used: an empty cell is not 0 or 1";
+    QTest::newRow("satellite name of 19") << sat << 2 << QByteArray("sat_name") << QByteArray("ABCDEFGHIJKLMNOPQRS")
+                                          << "satellites.csv, line 2, sat_name: ABCDEFGHIJKLMNOPQRS is longer than 18 "
+                                             "characters";
+    QTest::newRow("Cyrillic channel name of 15")
+        << ch << 3 << QByteArray("prog_name") << QByteArray("Первый канал ТВ")
+        << "channels.csv, line 3, prog_name: Первый канал ТВ is longer than 14 characters";
+    QTest::newRow("network name of 21") << tp << 2 << QByteArray("network_name") << QByteArray("abcdefghijklmnopqrstu")
+                                        << "transponders.csv, line 2, network_name: abcdefghijklmnopqrstu is longer "
+                                           "than 20 characters";
+    QTest::newRow("character the code page lacks")
+        << ch << 2 << QByteArray("prog_name") << QByteArray("NHK 日本")
+        << "channels.csv, line 2, prog_name: NHK 日本 has a character that Windows-1251 lacks";
+    QTest::newRow("not UTF-8") << sat << 3 << QByteArray("sat_name") << QByteArray("Hot\xE9")
+                               << "satellites.csv, line 3, sat_name: Hot\uFFFD has a character that Windows-1251 lacks";
+}
+
+// One cell of a folder the export wrote is spoilt: the import names it and writes nothing.
+void CsvFolderTest::refusedCell() {
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    SetCell(dir.filePath(file), line, field, text);
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
+    QCOMPARE(error, message);
+}
+
+void CsvFolderTest::refusedFile_data() {
+    QTest::addColumn<TSpoil>("spoil");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << TSpoil::Missing << "transponders.csv: cannot be read: ";
+    QTest::newRow("empty file") << TSpoil::Empty << "channels.csv: the file is empty, not even a header row";
+    QTest::newRow("byte-order mark alone")
+        << TSpoil::BomAlone << "satellites.csv: the file is empty, not even a header row";
+    QTest::newRow("unknown column") << TSpoil::UnknownColumn
+                                    << "channels.csv, line 1, Comment: no such column in this table";
+    QTest::newRow("unnamed column") << TSpoil::UnnamedColumn << "channels.csv, line 1: column 17 has no name";
+    QTest::newRow("data column missing") << TSpoil::MissingColumn << "channels.csv, line 1: the column s_Id is missing";
+    QTest::newRow("column twice") << TSpoil::ColumnTwice << "transponders.csv, line 1, Freq: the column comes twice";
+    QTest::newRow("row one cell short") << TSpoil::ShortRow << "channels.csv, line 3: 15 cells where the header has 16";
+    QTest::newRow("row one cell long") << TSpoil::LongRow << "satellites.csv, line 2: 28 cells where the header has 27";
+    QTest::newRow("quote never closed") << TSpoil::UnclosedQuote
+                                        << "channels.csv, line 4, prog_name: a quoted cell is not closed";
+    QTest::newRow("text after the closing quote")
+        << TSpoil::TextAfterQuote << "channels.csv, line 2, prog_name: text after the closing quote of a cell";
+    QTest::newRow("quote inside a plain cell")
+        << TSpoil::QuoteInside << "channels.csv, line 2, prog_name: a quote inside a cell that does not start with one";
+    // The name on lines 2 to 4 moves the next row to line 5.
+    QTest::newRow("bad cell after a name of three lines")
+        << TSpoil::BadCellAfterMultiLineName << "channels.csv, line 5, s_Id: x is not a number from 0 to 65535";
+    QTest::newRow("257 satellites") << TSpoil::TooManySatellites
+                                    << "satellites.csv, line 258: more than the 256 satellites the receiver holds";
+}
+
+void CsvFolderTest::refusedFile() {
+    QFETCH(TSpoil, spoil);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    const QString sat = dir.filePath("satellites.csv");
+    const QString tp = dir.filePath("transponders.csv");
+    const QString ch = dir.filePath("channels.csv");
+    QList<QByteArray> lines;
+    switch (spoil) {
+    case TSpoil::Missing:
+        QVERIFY(QFile::remove(tp));
+        break;
+    case TSpoil::Empty:
+        QVERIFY(WriteBytes(ch, QByteArray()));
+        break;
+    case TSpoil::BomAlone:
+        QVERIFY(WriteBytes(sat, Bom + "\r\n\r\n"));
+        break;
+    case TSpoil::UnknownColumn:
+        AddColumn(ch, "Comment", "x");
+        break;
+    case TSpoil::UnnamedColumn:
+        AddColumn(ch, "", "x");
+        break;
+    case TSpoil::MissingColumn:
+        RemoveColumn(ch, "s_Id");
+        break;
+    case TSpoil::ColumnTwice:
+        AddColumn(tp, "Freq", "1");
+        break;
+    case TSpoil::ShortRow:
+        lines = Lines(ch);
+        lines[2].truncate(lines[2].lastIndexOf(','));
+        WriteLines(ch, lines);
+        break;
+    case TSpoil::LongRow:
+        lines = Lines(sat);
+        lines[1] += ",";
+        WriteLines(sat, lines);
+        break;
+    case TSpoil::UnclosedQuote:
+        lines = Lines(ch);
+        lines[3] = lines[3].left(lines[3].indexOf("Radio 1")) + "\"Radio 1";
+        WriteLines(ch, lines);
+        break;
+    case TSpoil::TextAfterQuote:
+        lines = Lines(ch);
+        lines[1].replace("Das Erste", "\"Das\" Erste");
+        WriteLines(ch, lines);
+        break;
+    case TSpoil::QuoteInside:
+        lines = Lines(ch);
+        lines[1].replace("Das Erste", "Das \"Erste\"");
+        WriteLines(ch, lines);
+        break;
+    case TSpoil::BadCellAfterMultiLineName:
+        SetCell(ch, 3, "s_Id", "x");
+        SetCell(ch, 2, "prog_name", "Das\r\nErste\n");
+        break;
+    case TSpoil::TooManySatellites:
+        lines = Lines(sat);
+        for (int code = 100; lines.size() < 258; ++code) {
+            QList<QByteArray> cells = SplitLine(lines[1]);
+            cells[0] = QByteArray::number(code);
+            lines << JoinLine(cells);
+        }
+        WriteLines(sat, lines);
+        break;
+    }
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
+    if (message.endsWith(QLatin1String(": ")))
+        QVERIFY2(error.startsWith(message) && error.size() > message.size(), qPrintable(error)); // the system's reason
+    else
+        QCOMPARE(error, message);
+}
+
+void CsvFolderTest::acceptedForms_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("no byte-order mark") << "no bom";
+    QTest::newRow("LF line ends") << "lf";
+    QTest::newRow("CR line ends") << "cr";
+    QTest::newRow("no line end after the last row") << "no last";
+    QTest::newRow("empty lines after the last row") << "trailing";
+    QTest::newRow("columns in another order, read-only ones left out") << "reordered";
+    QTest::newRow("header row alone: an empty table") << "header alone";
+}
+
+// Files as spreadsheets and editors save them: read to the same image.
+void CsvFolderTest::acceptedForms() {
+    QFETCH(QString, form);
+    QTemporaryDir dir;
+    const QByteArray image = SmallWithoutOrphan();
+    QVERIFY(!Exported(image, dir.path()).isEmpty());
+    QByteArray expected = Resaved(image);
+    for (const QString& name : FileNames) {
+        const QString path = dir.filePath(name);
+        QByteArray bytes = FileBytes(path);
+        if (form == "no bom") {
+            bytes.remove(0, Bom.size());
+        } else if (form == "lf") {
+            bytes.replace("\r\n", "\n");
+        } else if (form == "cr") {
+            bytes.replace("\r\n", "\r");
+        } else if (form == "no last") {
+            bytes.chop(2);
+        } else if (form == "trailing") {
+            bytes += "\r\n\r\n\n";
+        } else if (form == "reordered") {
+            QList<QByteArray> lines = Lines(path);
+            const QList<QByteArray> header = SplitLine(lines[0]);
+            TDM_QD_20 layout;
+            for (QByteArray& line : lines) {
+                QList<QByteArray> cells = SplitLine(line);
+                QList<QByteArray> kept;
+                for (int i = int(cells.size()) - 1; i >= 0; --i) {
+                    TMemTable& table = name == "satellites.csv"     ? layout.SatelliteTable
+                                       : name == "transponders.csv" ? layout.TransponderTable
+                                                                    : layout.ChannelTable;
+                    if (table.FieldByName(header[i].toStdString())->FieldKind() == fkData)
+                        kept << cells[i];
+                }
+                line = JoinLine(kept);
+            }
+            WriteLines(path, lines);
+            continue;
+        } else if (form == "header alone" && name == "channels.csv") {
+            bytes.truncate(bytes.indexOf("\r\n") + 2);
+            expected = Resaved(Without(image, 3, int(ChannelRecordSize)));
+        }
+        QVERIFY(WriteBytes(path, bytes));
+    }
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), expected);
+    QCOMPARE(error, QString());
+}
+
+// A refused folder leaves the open list as it was: rows, filters, sort and views; the window's
+// own steps do not run. A folder read whole replaces it, views attached again.
+void CsvFolderTest::refusedImportLeavesTheDatabase() {
+    QTemporaryDir good;
+    QTemporaryDir bad;
+    QVERIFY(!Exported(ImageBuilder().Satellite(1, "Other").Bytes(), good.path()).isEmpty());
+    QVERIFY(!Exported(SmallWithoutOrphan(), bad.path()).isEmpty());
+    SetCell(bad.filePath("channels.csv"), 4, "s_Id", "65536");
+
+    TDM_QD_20 dm;
+    QVERIFY(Load(dm, FileBytes(Fixture("small.qds"))));
+    dm.ChannelTable.SetFilter("ChTyp=1");
+    dm.SatelliteTable.SortFields = "sat_name";
+    dm.SatelliteTable.SortDefault();
+    const QByteArray before = Written(dm);
+    bool replaced = false;
+    QString error;
+    QVERIFY(!OpenCsvFolder(dm, bad.path(), error, [&] { replaced = true; }));
+    QCOMPARE(error, QStringLiteral("channels.csv, line 4, s_Id: 65536 is not a number from 0 to 65535"));
+    QVERIFY(!replaced);
+    QCOMPARE(Written(dm), before);
+    QCOMPARE(dm.ChannelTable.Filter(), std::string("ChTyp=1"));
+    QCOMPARE(dm.ChannelTable.RecordCount(), 3);
+    QVERIFY(dm.SatelliteTable.Sorted());
+    QCOMPARE(dm.SatelliteTableSource.DataSet(), &dm.SatelliteTable);
+    QCOMPARE(dm.SatelliteTable.DisableCount(), 0);
+
+    QVERIFY(OpenCsvFolder(dm, good.path(), error, [&] { replaced = true; }));
+    QVERIFY(replaced);
+    QCOMPARE(dm.ChannelTable.Filter(), std::string());
+    QVERIFY(!dm.SatelliteTable.Sorted());
+    QCOMPARE(dm.SatelliteTable.RowCount(), 1);
+    QCOMPARE(dm.ChannelTable.RowCount(), 0);
+    QCOMPARE(dm.SatelliteTableSource.DataSet(), &dm.SatelliteTable);
+    QCOMPARE(dm.ChannelTable.DisableCount(), 0);
+    QVERIFY(!dm.History().CanUndo());
+    // New rows continue after the largest Code read.
+    AddRow(dm.SatelliteTable, {});
+    QCOMPARE(IntAt(dm.SatelliteTable, 1, "Code"), 2);
+}
+
+void CsvFolderTest::failedExportLeavesTheOldFiles_data() {
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("textStart");
+    QTest::newRow("channels.csv is a folder") << "channels.csv"
+                                              << "Cannot ";
+    QTest::newRow("the folder is a file") << ""
+                                          << "Cannot create folder \"";
+}
+
+// Nothing is replaced unless all three files can be: the old ones stay whole, no temporary
+// file is left beside them.
+void CsvFolderTest::failedExportLeavesTheOldFiles() {
+    QFETCH(QString, blocked);
+    QFETCH(QString, textStart);
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    if (blocked.isEmpty()) {
+        folder = dir.filePath("file");
+        QVERIFY(WriteBytes(folder, "not a folder"));
+    } else {
+        for (const QString& name : FileNames) {
+            if (name == blocked)
+                QVERIFY(QDir(folder).mkdir(name));
+            else
+                QVERIFY(WriteBytes(QDir(folder).filePath(name), "old " + name.toUtf8()));
+        }
+    }
+    const QStringList entries = Entries(dir.path());
+    TDM_QD_20 dm;
+    QVERIFY(Load(dm, SmallWithoutOrphan()));
+    try {
+        ExportCsvFolder(dm, folder);
+        QFAIL("a blocked export went through");
+    } catch (const EFileError& error) {
+        QVERIFY2(error.Text().startsWith(textStart), qPrintable(error.Text()));
+    }
+    QCOMPARE(Entries(dir.path()), entries);
+    for (const QString& name : FileNames) {
+        if (!blocked.isEmpty() && name != blocked)
+            QCOMPARE(FileBytes(QDir(folder).filePath(name)), "old " + name.toUtf8());
+    }
+}
+
+// The disk fills while the files are written: the export fails with the system's reason and
+// every old file stays as it was, whichever file met the limit.
+void CsvFolderTest::exportOnAFullDisk() {
+#ifndef Q_OS_UNIX
+    QSKIP("the file size limit needs a Unix system");
+#else
+    QTemporaryDir dir;
+    for (const QString& name : FileNames)
+        QVERIFY(WriteBytes(dir.filePath(name), "old " + name.toUtf8()));
+    TDM_QD_20 dm;
+    QVERIFY(Load(dm, FileBytes(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds"))));
+    QTemporaryDir sizes;
+    ExportCsvFolder(dm, sizes.path());
+    qint64 largest = 0;
+    for (const QString& name : FileNames)
+        largest = std::max(largest, QFileInfo(sizes.filePath(name)).size());
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (qint64 limit = 1; limit < largest; limit += 97) {
+        QString reason;
+        {
+            TFileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.Active());
+            try {
+                ExportCsvFolder(dm, dir.path());
+            } catch (const EFileError& error) {
+                reason = error.Reason();
+            }
+        }
+        QCOMPARE(reason, tooLarge);
+        QCOMPARE(Entries(dir.path()), (QStringList{"channels.csv", "satellites.csv", "transponders.csv"}));
+        for (const QString& name : FileNames)
+            QCOMPARE(FileBytes(dir.filePath(name)), "old " + name.toUtf8());
+    }
+#endif
+}
+
+QTEST_GUILESS_MAIN(CsvFolderTest)
+#include "CsvFolderTest.moc"
