@@ -404,11 +404,13 @@ void TDBGridEh::keyPressEvent(QKeyEvent* e) {
     if (SelectionKey(e))
         return;
     const int anchorRow = AnchorRow();
+    const bool hadCurrent = FHasCurrent;
+    const std::int32_t before = FCurrentCode;
     {
         const QScopedValueRollback<bool> selecting(FSelecting, true);
         KeyPressed(e);
     }
-    KeyMovedCurrent(e->key(), e->modifiers(), anchorRow);
+    KeyMovedCurrent(e->key(), e->modifiers(), anchorRow, hadCurrent, before);
 }
 
 void TDBGridEh::KeyPressed(QKeyEvent* e) {
@@ -751,25 +753,29 @@ bool TDBGridEh::SelectionKey(QKeyEvent* e) {
         // Home and End stay in their row; with Shift they select to the first or the last row
         FSearchText.clear();
         const int anchorRow = AnchorRow();
+        const bool hadCurrent = FHasCurrent;
+        const std::int32_t before = FCurrentCode;
         const int row = e->key() == Qt::Key_Home ? 0 : FModel->rowCount() - 1;
         const QModelIndex current = currentIndex();
         if (row >= 0) {
             const QScopedValueRollback<bool> selecting(FSelecting, true);
             setCurrentIndex(FModel->index(row, current.isValid() ? current.column() : 0));
         }
-        KeyMovedCurrent(e->key(), modifiers, anchorRow);
+        KeyMovedCurrent(e->key(), modifiers, anchorRow, hadCurrent, before);
         e->accept();
         return true;
     }
     return false;
 }
 
-void TDBGridEh::KeyMovedCurrent(int key, Qt::KeyboardModifiers modifiers, int anchorRow) {
+// After a key, with the cursor's row before it.
+void TDBGridEh::KeyMovedCurrent(int key, Qt::KeyboardModifiers modifiers, int anchorRow, bool hadCurrent,
+                                std::int32_t before) {
     TMemTable* table = SelectionTable();
     if (!table)
         return;
     const int row = table->CurrentViewIndex();
-    const bool moved = row >= 0 && (!FHasCurrent || table->ViewRowCode(row) != FCurrentCode);
+    const bool moved = row >= 0 && (!hadCurrent || table->ViewRowCode(row) != before);
     if (moved) {
         if (IsRowKey(key) && (modifiers & Qt::ShiftModifier))
             SelectRange(anchorRow, row, false);
