@@ -565,10 +565,20 @@ void TDBGridEh::TitleReleased(Qt::MouseButton button) {
 
 // ---- several rows at once
 
+QItemSelectionModel::SelectionFlags TDBGridEh::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+    // Several rows selectable: the view's own selection stays empty, so that it draws no row
+    // as selected that the grid's selection does not hold (the cursor's row taken out, say).
+    if (FMultiSelect)
+        return QItemSelectionModel::Clear;
+    return QTableView::selectionCommand(index, event);
+}
+
 void TDBGridEh::SetMultiSelect(bool on) {
     if (FMultiSelect == on)
         return;
     FMultiSelect = on;
+    if (selectionModel())
+        selectionModel()->clearSelection();
     FSelected.clear();
     FHasAnchor = FHasCurrent = FCollapseOnRelease = false;
     FSelectionGeneration = 0;

@@ -97,6 +97,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void updateGeometries() override;
     void keyboardSearch(const QString& search) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     friend class TGridHeader;

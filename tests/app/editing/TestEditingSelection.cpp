@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("the switch narrowing the list: its first row alone")
             << QStringList{"click:tv:1", "ctrl:tv:3", "filter"} << QStringList{"A"} << "A";
         QTest::newRow("a list opened again: the first row alone")
-            << QStringList{"click:tv:1", "ctrl:tv:3", "reopen"} << QStringList{"A"} << "A";
+            << QStringList{"click:tv:0", "ctrl:tv:2", "reopen"} << QStringList{"A"} << "A";
     }
     void gestures() {
         QFETCH(QStringList, steps);
