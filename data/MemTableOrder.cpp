@@ -318,7 +318,8 @@ bool TMemTable::StepRows(const std::vector<std::int32_t>& codes, int step) {
             return false; // at the edge: nothing moves
         const TRowId over = step < 0 ? FView[i - 1] : FView[end];
         runOf[over] = static_cast<int>(runs.size());
-        runs.emplace_back(FView.begin() + static_cast<std::ptrdiff_t>(i), FView.begin() + static_cast<std::ptrdiff_t>(end));
+        runs.emplace_back(FView.begin() + static_cast<std::ptrdiff_t>(i),
+                          FView.begin() + static_cast<std::ptrdiff_t>(end));
         shown += end - i;
         i = end;
     }
@@ -335,10 +336,12 @@ bool TMemTable::StepRows(const std::vector<std::int32_t>& codes, int step) {
         }
         const int run = runOf[id];
         if (run >= 0 && step < 0)
-            order.insert(order.end(), runs[static_cast<std::size_t>(run)].begin(), runs[static_cast<std::size_t>(run)].end());
+            order.insert(order.end(), runs[static_cast<std::size_t>(run)].begin(),
+                         runs[static_cast<std::size_t>(run)].end());
         order.push_back(id);
         if (run >= 0 && step > 0)
-            order.insert(order.end(), runs[static_cast<std::size_t>(run)].begin(), runs[static_cast<std::size_t>(run)].end());
+            order.insert(order.end(), runs[static_cast<std::size_t>(run)].begin(),
+                         runs[static_cast<std::size_t>(run)].end());
     }
     return RearrangeNatural(order, named);
 }

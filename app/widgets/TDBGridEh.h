@@ -121,8 +121,7 @@ private:
     bool SelectionKey(QKeyEvent* e);   // Ctrl+A, Ctrl+Space, Shift+Home/End: true when handled
     void ClickSelects(int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, bool wasSelected,
                       int anchorRow);
-    void KeyMovedCurrent(int key, Qt::KeyboardModifiers modifiers, int anchorRow, bool hadCurrent,
-                         std::int32_t before);
+    void KeyMovedCurrent(int key, Qt::KeyboardModifiers modifiers, int anchorRow, bool hadCurrent, std::int32_t before);
     void SelectOnly(int row);
     void ToggleRow(int row);
     void SelectRange(int fromRow, int toRow, bool add);

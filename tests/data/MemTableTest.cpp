@@ -899,30 +899,50 @@ void MemTableTest::moveRowsTogether_data() {
     QTest::addColumn<QString>("operation"); // "before X", "after X", "up", "down"
     QTest::addColumn<QString>("rows");      // the rows moved; the first is current
     QTest::addColumn<bool>("sorted");
-    QTest::addColumn<QString>("natural"); // afterwards; unchanged when nothing moves
+    QTest::addColumn<QString>("natural");              // afterwards; unchanged when nothing moves
     const QString tv = "11111111", mixed = "10101011"; // mixed shows A C E G H
 
-    QTest::newRow("run up before a row") << tv << "before B" << "EF" << false << "AEFBCDGH";
-    QTest::newRow("run down after a row") << tv << "after G" << "EF" << false << "ABCDGEFH";
-    QTest::newRow("rows above and below gather before it") << tv << "before D" << "BEG" << false << "ACBEGDFH";
-    QTest::newRow("after the last row: to the end") << tv << "after H" << "BEG" << false << "ACDFHBEG";
-    QTest::newRow("before the first row") << tv << "before A" << "EB" << false << "BEACDFGH";
-    QTest::newRow("onto one of them: nothing moves") << tv << "before C" << "BC" << false << "ABCDEFGH";
-    QTest::newRow("already there: nothing moves") << tv << "after B" << "CD" << false << "ABCDEFGH";
-    QTest::newRow("hidden rows keep their order") << mixed << "before C" << "EG" << false << "ABEGCDFH";
-    QTest::newRow("sorted: nothing moves") << tv << "before B" << "EF" << true << "ABCDEFGH";
+    QTest::newRow("run up before a row") << tv << "before B"
+                                         << "EF" << false << "AEFBCDGH";
+    QTest::newRow("run down after a row") << tv << "after G"
+                                          << "EF" << false << "ABCDGEFH";
+    QTest::newRow("rows above and below gather before it") << tv << "before D"
+                                                           << "BEG" << false << "ACBEGDFH";
+    QTest::newRow("after the last row: to the end") << tv << "after H"
+                                                    << "BEG" << false << "ACDFHBEG";
+    QTest::newRow("before the first row") << tv << "before A"
+                                          << "EB" << false << "BEACDFGH";
+    QTest::newRow("onto one of them: nothing moves") << tv << "before C"
+                                                     << "BC" << false << "ABCDEFGH";
+    QTest::newRow("already there: nothing moves") << tv << "after B"
+                                                  << "CD" << false << "ABCDEFGH";
+    QTest::newRow("hidden rows keep their order") << mixed << "before C"
+                                                  << "EG" << false << "ABEGCDFH";
+    QTest::newRow("sorted: nothing moves") << tv << "before B"
+                                           << "EF" << true << "ABCDEFGH";
 
-    QTest::newRow("run one up") << tv << "up" << "CD" << false << "ACDBEFGH";
-    QTest::newRow("run one down") << tv << "down" << "CD" << false << "ABECDFGH";
-    QTest::newRow("runs apart, one up each") << tv << "up" << "BDEG" << false << "BADECGFH";
-    QTest::newRow("runs apart, one down each") << tv << "down" << "BDEG" << false << "ACBFDEHG";
-    QTest::newRow("first row up: nothing moves") << tv << "up" << "CA" << false << "ABCDEFGH";
-    QTest::newRow("last row down: nothing moves") << tv << "down" << "CH" << false << "ABCDEFGH";
-    QTest::newRow("up over the shown row, hidden rows stay") << mixed << "up" << "E" << false << "ABECDFGH";
-    QTest::newRow("shown run up, a hidden row inside") << mixed << "up" << "EG" << false << "ABEGCDFH";
-    QTest::newRow("shown run down, hidden rows inside") << mixed << "down" << "CE" << false << "ABDFGCEH";
-    QTest::newRow("a hidden row: nothing moves") << mixed << "up" << "CB" << false << "ABCDEFGH";
-    QTest::newRow("sorted: no step") << tv << "down" << "CD" << true << "ABCDEFGH";
+    QTest::newRow("run one up") << tv << "up"
+                                << "CD" << false << "ACDBEFGH";
+    QTest::newRow("run one down") << tv << "down"
+                                  << "CD" << false << "ABECDFGH";
+    QTest::newRow("runs apart, one up each") << tv << "up"
+                                             << "BDEG" << false << "BADECGFH";
+    QTest::newRow("runs apart, one down each") << tv << "down"
+                                               << "BDEG" << false << "ACBFDEHG";
+    QTest::newRow("first row up: nothing moves") << tv << "up"
+                                                 << "CA" << false << "ABCDEFGH";
+    QTest::newRow("last row down: nothing moves") << tv << "down"
+                                                  << "CH" << false << "ABCDEFGH";
+    QTest::newRow("up over the shown row, hidden rows stay") << mixed << "up"
+                                                             << "E" << false << "ABECDFGH";
+    QTest::newRow("shown run up, a hidden row inside") << mixed << "up"
+                                                       << "EG" << false << "ABEGCDFH";
+    QTest::newRow("shown run down, hidden rows inside") << mixed << "down"
+                                                        << "CE" << false << "ABDFGCEH";
+    QTest::newRow("a hidden row: nothing moves") << mixed << "up"
+                                                 << "CB" << false << "ABCDEFGH";
+    QTest::newRow("sorted: no step") << tv << "down"
+                                     << "CD" << true << "ABCDEFGH";
 }
 
 void MemTableTest::moveRowsTogether() {
@@ -974,13 +994,20 @@ void MemTableTest::deleteRows_data() {
     QTest::addColumn<QString>("natural");
     QTest::addColumn<QString>("after"); // the current row afterwards, empty for none
     const QString tv = "11111111", mixed = "10101011";
-    QTest::newRow("the cursor's row goes: the next one") << tv << "D" << QList<int>{1, 3} << 2 << "ACEFGH" << "E";
-    QTest::newRow("the last rows: the one before") << tv << "H" << QList<int>{6, 7} << 2 << "ABCDEF" << "F";
-    QTest::newRow("every row") << tv << "C" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 8 << "" << "";
-    QTest::newRow("the cursor's row stays") << tv << "E" << QList<int>{1, 2} << 2 << "ADEFGH" << "E";
-    QTest::newRow("shown rows: the next shown row") << mixed << "E" << QList<int>{2, 4} << 2 << "ABDFGH" << "G";
-    QTest::newRow("a hidden row goes too") << mixed << "A" << QList<int>{1} << 1 << "ACDEFGH" << "A";
-    QTest::newRow("unknown and repeated codes") << tv << "A" << QList<int>{99, 1, 1, -5} << 1 << "ACDEFGH" << "A";
+    QTest::newRow("the cursor's row goes: the next one") << tv << "D" << QList<int>{1, 3} << 2 << "ACEFGH"
+                                                         << "E";
+    QTest::newRow("the last rows: the one before") << tv << "H" << QList<int>{6, 7} << 2 << "ABCDEF"
+                                                   << "F";
+    QTest::newRow("every row") << tv << "C" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 8 << ""
+                               << "";
+    QTest::newRow("the cursor's row stays") << tv << "E" << QList<int>{1, 2} << 2 << "ADEFGH"
+                                            << "E";
+    QTest::newRow("shown rows: the next shown row") << mixed << "E" << QList<int>{2, 4} << 2 << "ABDFGH"
+                                                    << "G";
+    QTest::newRow("a hidden row goes too") << mixed << "A" << QList<int>{1} << 1 << "ACDEFGH"
+                                           << "A";
+    QTest::newRow("unknown and repeated codes") << tv << "A" << QList<int>{99, 1, 1, -5} << 1 << "ACDEFGH"
+                                                << "A";
 }
 
 void MemTableTest::deleteRows() {

@@ -99,9 +99,10 @@ void TEditingFixture::Run(const QString& step) {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(grid, parts[2].toInt()));
     } else if (verb == QLatin1String("ctrl") || verb == QLatin1String("shift") || verb == QLatin1String("ctrlshift")) {
         TDBGridEh& grid = Grid(parts[1]);
-        const Qt::KeyboardModifiers modifiers = verb == QLatin1String("ctrl")    ? Qt::ControlModifier
-                                                : verb == QLatin1String("shift") ? Qt::ShiftModifier
-                                                                                 : Qt::ControlModifier | Qt::ShiftModifier;
+        const Qt::KeyboardModifiers modifiers = verb == QLatin1String("ctrl") ? Qt::ControlModifier
+                                                : verb == QLatin1String("shift")
+                                                    ? Qt::ShiftModifier
+                                                    : Qt::ControlModifier | Qt::ShiftModifier;
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, RowPoint(grid, parts[2].toInt()));
     } else if (verb == QLatin1String("keys")) {
         TDBGridEh& grid = Grid(parts[1]);

@@ -60,8 +60,8 @@ private slots:
         QTest::addColumn<QString>("current");
 
         QTest::newRow("a click selects its row") << QStringList{"click:tv:2"} << QStringList{"C"} << "C";
-        QTest::newRow("Ctrl+click adds a row") << QStringList{"click:tv:1", "ctrl:tv:3"} << QStringList{"B", "D"}
-                                               << "D";
+        QTest::newRow("Ctrl+click adds a row")
+            << QStringList{"click:tv:1", "ctrl:tv:3"} << QStringList{"B", "D"} << "D";
         QTest::newRow("Ctrl+click on a selected row takes it out")
             << QStringList{"click:tv:1", "ctrl:tv:3", "ctrl:tv:1"} << QStringList{"D"} << "B";
         QTest::newRow("Shift+click selects down to it")
@@ -77,8 +77,7 @@ private slots:
         QTest::newRow("a click inside the selection selects that row alone")
             << QStringList{"click:tv:0", "shift:tv:3", "click:tv:2"} << QStringList{"C"} << "C";
         QTest::newRow("a right press inside the selection keeps it")
-            << QStringList{"click:tv:0", "shift:tv:3", "rightPressOnly:tv:2"} << QStringList{"A", "B", "C", "D"}
-            << "C";
+            << QStringList{"click:tv:0", "shift:tv:3", "rightPressOnly:tv:2"} << QStringList{"A", "B", "C", "D"} << "C";
         QTest::newRow("a right press outside selects that row")
             << QStringList{"click:tv:0", "shift:tv:1", "rightPressOnly:tv:3"} << QStringList{"D"} << "D";
         QTest::newRow("Shift+Down twice") << QStringList{"click:tv:1", "keys:tv:Shift+Down", "keys:tv:Shift+Down"}
@@ -151,10 +150,9 @@ private slots:
         QTest::newRow("one row: the current channel, as always")
             << QStringList{"click:tv:1", "keys:tv:Ctrl+Del"} << QStringList{"A", "r1", "C", "D", "r2", "E"} << "C"
             << "Отменить: удаление канала B";
-        QTest::newRow("two rows by Ctrl+Del")
-            << QStringList{"click:tv:1", "ctrl:tv:3", "keys:tv:Ctrl+Del"} << QStringList{"A", "r1", "C", "r2", "E"}
-            << "E"
-            << "Отменить: удаление 2 каналов";
+        QTest::newRow("two rows by Ctrl+Del") << QStringList{"click:tv:1", "ctrl:tv:3", "keys:tv:Ctrl+Del"}
+                                              << QStringList{"A", "r1", "C", "r2", "E"} << "E"
+                                              << "Отменить: удаление 2 каналов";
         QTest::newRow("a range by the menu item")
             << QStringList{"click:tv:1", "shift:tv:3", "item:TBXItem2"} << QStringList{"A", "r1", "r2", "E"} << "E"
             << "Отменить: удаление 3 каналов";
@@ -228,12 +226,12 @@ private slots:
         QTest::addColumn<QString>("hint"); // empty: nothing to undo
 
         QTest::newRow("a run dragged up: before the dropped-on row")
-            << QStringList{"click:tv:2", "shift:tv:3", "drag:tv:3:0"} << QStringList{"C", "D", "A", "B", "r1", "r2", "E"}
-            << QStringList{"C", "D"} << "D"
+            << QStringList{"click:tv:2", "shift:tv:3", "drag:tv:3:0"}
+            << QStringList{"C", "D", "A", "B", "r1", "r2", "E"} << QStringList{"C", "D"} << "D"
             << "Отменить: перемещение 2 каналов";
         QTest::newRow("a run dragged down: after the dropped-on row")
-            << QStringList{"click:tv:0", "shift:tv:1", "drag:tv:0:3"} << QStringList{"r1", "C", "D", "A", "B", "r2", "E"}
-            << QStringList{"A", "B"} << "A"
+            << QStringList{"click:tv:0", "shift:tv:1", "drag:tv:0:3"}
+            << QStringList{"r1", "C", "D", "A", "B", "r2", "E"} << QStringList{"A", "B"} << "A"
             << "Отменить: перемещение 2 каналов";
         QTest::newRow("rows apart gather after the last row")
             << QStringList{"click:tv:0", "ctrl:tv:2", "drag:tv:2:4"} << QStringList{"B", "r1", "D", "r2", "E", "A", "C"}
@@ -248,13 +246,12 @@ private slots:
             << "D"
             << "";
         QTest::newRow("an unselected row dragged alone")
-            << QStringList{"click:tv:0", "shift:tv:1", "drag:tv:3:0"} << QStringList{"D", "A", "B", "r1", "C", "r2", "E"}
-            << QStringList{"D"} << "D"
+            << QStringList{"click:tv:0", "shift:tv:1", "drag:tv:3:0"}
+            << QStringList{"D", "A", "B", "r1", "C", "r2", "E"} << QStringList{"D"} << "D"
             << "Отменить: перемещение канала D";
-        QTest::newRow("sorted: nothing moves")
-            << QStringList{"title:tv:1", "click:tv:0", "shift:tv:1", "drag:tv:0:3"} << AllChannels
-            << QStringList{"A", "B"} << "D"
-            << "";
+        QTest::newRow("sorted: nothing moves") << QStringList{"title:tv:1", "click:tv:0", "shift:tv:1", "drag:tv:0:3"}
+                                               << AllChannels << QStringList{"A", "B"} << "D"
+                                               << "";
     }
     void dragSelection() {
         QFETCH(QStringList, steps);
@@ -296,16 +293,15 @@ private slots:
         QTest::newRow("at the top nothing moves")
             << QStringList{"click:tv:0", "ctrl:tv:3", "keys:tv:Ctrl+Up"} << AllChannels << QStringList{"A", "D"} << 0;
         QTest::newRow("at the bottom nothing moves")
-            << QStringList{"click:tv:1", "ctrl:tv:4", "keys:tv:Ctrl+Down"} << AllChannels << QStringList{"B", "E"}
-            << 0;
+            << QStringList{"click:tv:1", "ctrl:tv:4", "keys:tv:Ctrl+Down"} << AllChannels << QStringList{"B", "E"} << 0;
         QTest::newRow("down to the bottom, then no more")
             << QStringList{"click:tv:2", "keys:tv:Ctrl+Down", "keys:tv:Ctrl+Down", "keys:tv:Ctrl+Down"}
             << QStringList{"A", "B", "r1", "D", "r2", "E", "C"} << QStringList{"C"} << 2;
         QTest::newRow("radio rows over the hidden TV rows")
-            << QStringList{"tab:1", "click:radio:1", "keys:radio:Ctrl+Up"} << QStringList{"A", "B", "r2", "r1", "C", "D", "E"}
-            << QStringList{"r2"} << 1;
-        QTest::newRow("sorted: nothing moves") << QStringList{"title:tv:1", "click:tv:2", "keys:tv:Ctrl+Up"}
-                                               << AllChannels << QStringList{"C"} << 0;
+            << QStringList{"tab:1", "click:radio:1", "keys:radio:Ctrl+Up"}
+            << QStringList{"A", "B", "r2", "r1", "C", "D", "E"} << QStringList{"r2"} << 1;
+        QTest::newRow("sorted: nothing moves")
+            << QStringList{"title:tv:1", "click:tv:2", "keys:tv:Ctrl+Up"} << AllChannels << QStringList{"C"} << 0;
     }
     void stepSelection() {
         QFETCH(QStringList, steps);
@@ -348,9 +344,9 @@ private slots:
         QTest::newRow("stepped down") << QStringList{"click:tv:0", "shift:tv:1", "keys:tv:Ctrl+Down"}
                                       << QStringList{"click:tv:1", "keys:tv:Ctrl+Down", "click:tv:0",
                                                      "keys:tv:Ctrl+Down"};
-        QTest::newRow("stepped up, apart") << QStringList{"click:tv:1", "ctrl:tv:3", "keys:tv:Ctrl+Up"}
-                                           << QStringList{"click:tv:1", "keys:tv:Ctrl+Up", "click:tv:3",
-                                                          "keys:tv:Ctrl+Up"};
+        QTest::newRow("stepped up, apart")
+            << QStringList{"click:tv:1", "ctrl:tv:3", "keys:tv:Ctrl+Up"}
+            << QStringList{"click:tv:1", "keys:tv:Ctrl+Up", "click:tv:3", "keys:tv:Ctrl+Up"};
     }
     void blockMoveEqualsOneRowAtATime() {
         QFETCH(QStringList, block);
