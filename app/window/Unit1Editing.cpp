@@ -223,7 +223,7 @@ void TfrmMain::SVC_TVGridEhMouseUp(QObject* sender, Qt::MouseButton /*button*/) 
         return;
     }
     auto* grid = qobject_cast<TDBGridEh*>(sender);
-    if (origin > NoDragOrigin && grid && grid->SelectedCount() > 1 && grid->IsCodeSelected(FChannelDragCode)) {
+    if (origin > NoDragOrigin && grid && grid->IsCodeSelected(FChannelDragCode) && grid->SelectedCount() > 1) {
         MoveSelectedChannels(*grid, origin);
     } else {
         MoveDraggedRecord(FDataModule->ChannelTable, origin);
