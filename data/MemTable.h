@@ -33,6 +33,9 @@ public:
     virtual void RowDeleted(TMemTable& table, const std::uint8_t* row, std::uint32_t rank) = 0;
     // from: where the row stood; to: where it stands now.
     virtual void RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) = 0;
+    // Several rows moved at once: positions first, first + 1, ... now hold the rows that stood at
+    // from[0], from[1], ... (every one of them within that span); row names the change.
+    virtual void RowsMoved(TMemTable& table, const std::uint8_t* row, int first, const std::vector<int>& from) = 0;
 
 protected:
     ~TTableRecorder() = default;
@@ -234,6 +237,22 @@ public:
     bool MoveRecord(int from, int to); // natural order; false while sorted or out of range
     void Refresh();
 
+    // Many rows at once, named by their primary index values (codes not found are left out). Each
+    // is one change for the views (DataSetChanged) and keeps the cursor on its row while it stays.
+    // DeleteRows: as Delete on each row, recorded one by one; the cursor's row gone, the next row
+    // shown after it takes the cursor, else the one before. Returns the number deleted.
+    int DeleteRows(const std::vector<std::int32_t>& codes);
+    // MoveRowsBeside: the rows leave the natural order and come back together, in their natural
+    // order, directly before the anchor row (after it when after is set): what dragging them one
+    // by one onto the anchor and onto each other would leave. False, and nothing moves, while
+    // sorted, without a primary index, or when the anchor is missing or one of the rows.
+    bool MoveRowsBeside(const std::vector<std::int32_t>& codes, std::int32_t anchor, bool after);
+    // StepRows: each run of the rows that the view shows next to each other steps over the row
+    // shown above it (step -1) or below it (+1), landing directly before (after) that row, as
+    // dragging each of its rows onto that row would. False, and nothing moves, while sorted, when
+    // a row is not shown, or when one of them is the first (last) row shown.
+    bool StepRows(const std::vector<std::int32_t>& codes, int step);
+
     std::string SortFields;      // "N;sat_name"
     bool SortDescending = false; // applies to every sort field
     void SortDefault();
@@ -251,6 +270,13 @@ public:
 
     // For views: rows of the current view (filter and order) by 0-based view position.
     int ViewCount() const { return RecordCount(); }
+    // A row's identity for views that remember rows across sorts and moves (a grid's selection):
+    // its primary index value, read in place; 0 outside the view or without a primary index.
+    bool HasPrimaryIndex() const { return FPrimaryIndexField >= 0; }
+    std::int32_t ViewRowCode(int viewRow) const;
+    int ViewIndexOfCode(std::int32_t code) const; // -1 when the view does not show it
+    // Counts opens and closes: rows of another generation are other rows, whatever their codes.
+    std::uint64_t Generation() const { return FGeneration; }
     int CurrentViewIndex() const;         // -1 when the view is empty
     void MoveToViewIndex(int viewRow);    // posts a pending insert/edit first
     TRecordValues FetchRow(int viewRow);  // computed copy; the pending values for the row being edited
@@ -288,6 +314,8 @@ private:
     void EnsureViewClean() const;
     void PurgeOrders();
     void RotateNatural(int from, int to); // 1-based, live rows only; ranks stay with the positions
+    bool RearrangeNatural(const std::vector<TRowId>& order, TRowId named); // see MemTableOrder.cpp
+    std::vector<std::uint8_t> MarkRows(const std::vector<std::int32_t>& codes, std::size_t& count) const;
 
     // Replaying the journal (MemTableReplay.cpp): rows taken out and put back as they were stored,
     // without handlers; ReplayFinish rebuilds the orders and the view once and tells the views.
@@ -297,6 +325,7 @@ private:
     void ReplayAppend(const std::uint8_t* image);
     bool ReplayOverwrite(std::int32_t code, const std::uint8_t* from, const std::uint8_t* to);
     void ReplayMove(int from, int to);
+    void ReplayRearrange(int first, const std::vector<int>& from, bool undo);
     void ReplaySetMark(int mark) { FHighWaterMark = mark; }
     void ReplayFinish(bool placeCursor, std::int32_t code);
     void MergeRevived();
@@ -444,6 +473,7 @@ private:
 
     int FDisableCount = 0;
     std::vector<TDataSource*> FSources;
+    std::uint64_t FGeneration = 0;
 
     TTableRecorder* FRecorder = nullptr;
     std::vector<TRowId> FRevived; // rows put back by a replay, not yet in the orders

@@ -200,6 +200,152 @@ bool TMemTable::MoveRecord(int from, int to) {
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Many rows at once
+
+// Live rows by id, marked when their code is among codes; count: how many distinct rows.
+std::vector<std::uint8_t> TMemTable::MarkRows(const std::vector<std::int32_t>& codes, std::size_t& count) const {
+    std::vector<std::uint8_t> marked(FRowSlots, 0);
+    count = 0;
+    for (std::int32_t code : codes) {
+        TRowId id;
+        if (FIndex.Find(code, id) && id < FRowSlots && Alive(id) && !marked[id]) {
+            marked[id] = 1;
+            ++count;
+        }
+    }
+    return marked;
+}
+
+// The natural order becomes order, a rearrangement of its rows. Each position keeps its rank, as
+// RotateNatural does; the recorder hears of the span that changed, named after the row given.
+// The cursor stays on its row.
+bool TMemTable::RearrangeNatural(const std::vector<TRowId>& order, TRowId named) {
+    const std::size_t n = FNatural.size();
+    if (order.size() != n)
+        return false;
+    std::size_t lo = 0;
+    while (lo < n && order[lo] == FNatural[lo])
+        ++lo;
+    if (lo == n)
+        return false;
+    std::size_t hi = n - 1;
+    while (order[hi] == FNatural[hi])
+        --hi;
+    std::vector<int> oldPosition(FRowSlots, -1);
+    for (std::size_t i = lo; i <= hi; ++i)
+        oldPosition[FNatural[i]] = static_cast<int>(i) + 1;
+    std::vector<int> from(hi - lo + 1);
+    for (std::size_t i = lo; i <= hi; ++i) {
+        from[i - lo] = oldPosition[order[i]];
+        if (from[i - lo] < 0)
+            return false; // not a rearrangement of the span: nothing changes
+    }
+    const TRowId current = CurrentRow();
+    std::vector<std::uint32_t> seqs(hi - lo + 1);
+    for (std::size_t i = lo; i <= hi; ++i)
+        seqs[i - lo] = FSeq[FNatural[i]];
+    for (std::size_t i = lo; i <= hi; ++i) {
+        FNatural[i] = order[i];
+        FSeq[order[i]] = seqs[i - lo];
+    }
+    RebuildView();
+    CursorToRowOrFirst(current);
+    if (FCursor >= 0)
+        FEof = FBof = false;
+    Changed();
+    if (FRecorder)
+        FRecorder->RowsMoved(*this, Row(named), static_cast<int>(lo) + 1, from);
+    NotifyDataSetChanged();
+    return true;
+}
+
+bool TMemTable::MoveRowsBeside(const std::vector<std::int32_t>& codes, std::int32_t anchor, bool after) {
+    CheckBrowseMode();
+    if (!FSortKeys.empty() || FPrimaryIndexField < 0)
+        return false;
+    if (!FKilled.empty())
+        PurgeOrders();
+    std::size_t count = 0;
+    const std::vector<std::uint8_t> moving = MarkRows(codes, count);
+    TRowId anchorRow;
+    if (count == 0 || !FIndex.Find(anchor, anchorRow) || !Alive(anchorRow) || moving[anchorRow])
+        return false;
+    std::vector<TRowId> block;
+    block.reserve(count);
+    for (TRowId id : FNatural)
+        if (moving[id])
+            block.push_back(id);
+    std::vector<TRowId> order;
+    order.reserve(FNatural.size());
+    for (TRowId id : FNatural) {
+        if (moving[id])
+            continue;
+        if (id == anchorRow && !after)
+            order.insert(order.end(), block.begin(), block.end());
+        order.push_back(id);
+        if (id == anchorRow && after)
+            order.insert(order.end(), block.begin(), block.end());
+    }
+    return RearrangeNatural(order, block.front());
+}
+
+bool TMemTable::StepRows(const std::vector<std::int32_t>& codes, int step) {
+    CheckBrowseMode();
+    if (!FSortKeys.empty() || FPrimaryIndexField < 0 || (step != -1 && step != 1))
+        return false;
+    if (!FKilled.empty())
+        PurgeOrders();
+    EnsureViewClean();
+    std::size_t count = 0;
+    const std::vector<std::uint8_t> moving = MarkRows(codes, count);
+    if (count == 0)
+        return false;
+    // Runs as the view shows them, each with the row it steps over; every row must be shown.
+    std::vector<int> runOf(FRowSlots, -1); // by the row stepped over
+    std::vector<std::vector<TRowId>> runs;
+    std::size_t shown = 0;
+    const std::size_t size = FView.size();
+    for (std::size_t i = 0; i < size;) {
+        if (!moving[FView[i]]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < size && moving[FView[end]])
+            ++end;
+        if ((step < 0 && i == 0) || (step > 0 && end == size))
+            return false; // at the edge: nothing moves
+        const TRowId over = step < 0 ? FView[i - 1] : FView[end];
+        runOf[over] = static_cast<int>(runs.size());
+        runs.emplace_back(FView.begin() + static_cast<std::ptrdiff_t>(i),
+                          FView.begin() + static_cast<std::ptrdiff_t>(end));
+        shown += end - i;
+        i = end;
+    }
+    if (shown != count)
+        return false;
+    std::vector<TRowId> order;
+    order.reserve(FNatural.size());
+    TRowId named = NoRow;
+    for (TRowId id : FNatural) {
+        if (moving[id]) {
+            if (named == NoRow)
+                named = id;
+            continue;
+        }
+        const int run = runOf[id];
+        if (run >= 0 && step < 0)
+            order.insert(order.end(), runs[static_cast<std::size_t>(run)].begin(),
+                         runs[static_cast<std::size_t>(run)].end());
+        order.push_back(id);
+        if (run >= 0 && step > 0)
+            order.insert(order.end(), runs[static_cast<std::size_t>(run)].begin(),
+                         runs[static_cast<std::size_t>(run)].end());
+    }
+    return RearrangeNatural(order, named);
+}
+
 void TMemTable::SortDefault() {
     CheckBrowseMode();
     std::vector<int> keys;

@@ -150,6 +150,38 @@ void TMemTable::ReplayMove(int from, int to) {
     FReplayed = true;
 }
 
+// Undone, the span holds again the rows as they stood before; redone, as they stood after.
+void TMemTable::ReplayRearrange(int first, const std::vector<int>& from, bool undo) {
+    MergeRevived();
+    if (!FKilled.empty())
+        PurgeOrders();
+    const std::size_t count = from.size();
+    if (first < 1 || count == 0 || static_cast<std::size_t>(first - 1) + count > FNatural.size())
+        return;
+    std::vector<std::uint8_t> seen(count, 0);
+    for (int position : from) {
+        if (position < first || static_cast<std::size_t>(position - first) >= count ||
+            seen[static_cast<std::size_t>(position - first)]++)
+            return; // not a rearrangement of the span
+    }
+    const auto lo = static_cast<std::size_t>(first - 1);
+    const std::vector<TRowId> span(FNatural.begin() + static_cast<std::ptrdiff_t>(lo),
+                                   FNatural.begin() + static_cast<std::ptrdiff_t>(lo + count));
+    std::vector<std::uint32_t> seqs(count);
+    for (std::size_t i = 0; i < count; ++i)
+        seqs[i] = FSeq[span[i]];
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto other = static_cast<std::size_t>(from[i] - first);
+        if (undo)
+            FNatural[lo + other] = span[i];
+        else
+            FNatural[lo + i] = span[other];
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        FSeq[FNatural[lo + i]] = seqs[i];
+    FReplayed = true;
+}
+
 // Rows put back join the natural order by rank: one merge for any number of them.
 void TMemTable::MergeRevived() {
     if (FRevived.empty())

@@ -52,6 +52,7 @@ void TMemTable::Open() {
     FActive = true;
     FState = dsBrowse;
     FHighWaterMark = -1;
+    ++FGeneration;
     PrepareColumns();
     FEof = FBof = true;
     FCursor = -1;
@@ -67,6 +68,7 @@ void TMemTable::Close() {
     TakeComputePending();
     FActive = false;
     FState = dsInactive;
+    ++FGeneration;
     FPendingRow = NoRow;
     FEditBackup.clear();
     FModified = FInAfterInsert = FCalcDirty = false;
@@ -325,6 +327,52 @@ void TMemTable::Delete() {
         PurgeOrders();
     if (notify && wasEditing)
         Notify([](TDataLink& link) { link.StateChanged(); });
+}
+
+// The rows go in one pass over the natural order, however many: deleting them one at a time
+// would shift the view for each.
+int TMemTable::DeleteRows(const std::vector<std::int32_t>& codes) {
+    CheckBrowseMode();
+    if (FPrimaryIndexField < 0)
+        return 0;
+    if (!FKilled.empty())
+        PurgeOrders();
+    EnsureViewClean();
+    std::size_t count = 0;
+    const std::vector<std::uint8_t> doomed = MarkRows(codes, count);
+    if (count == 0)
+        return 0;
+    TRowId target = CurrentRow();
+    if (target != NoRow && doomed[target]) {
+        target = NoRow;
+        for (std::size_t i = static_cast<std::size_t>(FCursor) + 1; i < FView.size() && target == NoRow; ++i)
+            if (!doomed[FView[i]])
+                target = FView[i];
+        for (int i = FCursor - 1; i >= 0 && target == NoRow; --i)
+            if (!doomed[FView[static_cast<std::size_t>(i)]])
+                target = FView[static_cast<std::size_t>(i)];
+    }
+    for (TRowId id : FNatural) {
+        if (!doomed[id])
+            continue;
+        if (FRecorder)
+            FRecorder->RowDeleted(*this, Row(id), FSeq[id]);
+        const std::int32_t code = GetInt(Row(id), FPrimaryIndexField);
+        TRowId indexed;
+        if (FIndex.Find(code, indexed) && indexed == id)
+            FIndex.Erase(code);
+        FAlive[id] = 0;
+        --FLiveRows;
+        FKilled.push_back(id);
+    }
+    PurgeOrders();
+    RebuildView();
+    CursorToRowOrFirst(target);
+    if (FCursor >= 0)
+        FEof = FBof = false;
+    Changed();
+    NotifyDataSetChanged();
+    return static_cast<int>(count);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -191,6 +191,22 @@ void TMemTable::PlacePosted(TRowId id, bool notify) {
     }
 }
 
+std::int32_t TMemTable::ViewRowCode(int viewRow) const {
+    if (!FActive || FPrimaryIndexField < 0 || viewRow < 0)
+        return 0;
+    EnsureViewClean();
+    if (static_cast<std::size_t>(viewRow) >= FView.size())
+        return 0;
+    return GetInt(Row(FView[static_cast<std::size_t>(viewRow)]), FPrimaryIndexField);
+}
+
+int TMemTable::ViewIndexOfCode(std::int32_t code) const {
+    TRowId id;
+    if (!FActive || FPrimaryIndexField < 0 || !FIndex.Find(code, id) || !Alive(id))
+        return -1;
+    return FindViewRaw(id);
+}
+
 int TMemTable::RecordCount() const {
     return FActive ? static_cast<int>(FViewLive) : 0;
 }

@@ -5,13 +5,16 @@
 
 // One stored change. Images are the table's row bytes as stored: the new row (insert), the row
 // before and after (edit, one after the other), the deleted row (delete), the moved row (move,
-// for the step's text).
+// for the step's text). A move of several rows at once keeps, after the row naming it, the old
+// position of each row of the span it rearranged.
 struct TUndoJournal::TEntry {
     TChange Kind;
     std::uint8_t Table;
     std::int32_t A;     // insert, edit: high-water mark before; move: the position it came from
+                        // (several rows: the span's first position)
     std::int32_t B;     // insert, edit: high-water mark after; move: the position it went to
-    std::uint32_t Rank; // delete: the row's rank in the natural order
+    std::uint32_t Rank; // delete: the row's rank in the natural order; move: 0 for one row, else
+                        // the length of the span
     std::uint64_t Image;
 };
 
@@ -26,7 +29,10 @@ struct TUndoJournal::TNameChange {
 class TUndoJournal::TImageStore {
 public:
     std::uint64_t Add(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
-        const std::size_t need = b ? 2 * size : size;
+        return Add(a, size, b, b ? size : 0);
+    }
+    std::uint64_t Add(const std::uint8_t* a, std::size_t sizeA, const std::uint8_t* b, std::size_t sizeB) {
+        const std::size_t need = sizeA + sizeB;
         if (FChunks.empty() || FFill + need > FCapacity) {
             FCapacity = std::max(need, std::min<std::size_t>(MaxChunk, FUsed));
             FChunks.emplace_back(new std::uint8_t[FCapacity]);
@@ -34,9 +40,9 @@ public:
             FFill = 0;
         }
         std::uint8_t* at = FChunks.back().get() + FFill;
-        std::memcpy(at, a, size);
-        if (b)
-            std::memcpy(at + size, b, size);
+        std::memcpy(at, a, sizeA);
+        if (sizeB)
+            std::memcpy(at + sizeA, b, sizeB);
         const std::uint64_t handle = (std::uint64_t(FChunks.size() - 1) << 32) | FFill;
         FFill += need;
         FUsed += need;
@@ -249,6 +255,19 @@ void TUndoJournal::RowMoved(TMemTable& table, const std::uint8_t* row, int from,
     ChangeRecorded(table, row);
 }
 
+void TUndoJournal::RowsMoved(TMemTable& table, const std::uint8_t* row, int first, const std::vector<int>& from) {
+    if (FReplaying || from.empty())
+        return;
+    THistoryStep& step = StepForChange();
+    const auto count = static_cast<std::int32_t>(from.size());
+    TEntry entry{TChange::Move, TableIndex(table), first, first + count - 1, static_cast<std::uint32_t>(count), 0};
+    std::vector<std::int32_t> positions(from.begin(), from.end());
+    entry.Image = step.Images.Add(row, table.RowBytes(), reinterpret_cast<const std::uint8_t*>(positions.data()),
+                                  positions.size() * sizeof(std::int32_t));
+    step.Entries.push_back(entry);
+    ChangeRecorded(table, row);
+}
+
 void TUndoJournal::NameChanged(int cache, int code, const std::string& before, const std::string& after) {
     if (!Recording())
         return;
@@ -333,10 +352,19 @@ void TUndoJournal::Replay(THistoryStep& step, bool undo) {
                 table.ReplayRemove(table.CodeOf(image), image, &e.Rank);
             break;
         case TChange::Move:
-            if (undo)
+            if (e.Rank > 0) {
+                std::vector<int> from(e.Rank);
+                for (std::size_t i = 0; i < from.size(); ++i) {
+                    std::int32_t position;
+                    std::memcpy(&position, image + size + i * sizeof position, sizeof position);
+                    from[i] = position;
+                }
+                table.ReplayRearrange(e.A, from, undo);
+            } else if (undo) {
                 table.ReplayMove(e.B, e.A);
-            else
+            } else {
                 table.ReplayMove(e.A, e.B);
+            }
             break;
         }
     };

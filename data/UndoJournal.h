@@ -102,6 +102,7 @@ private:
     void RowPosted(TMemTable& table, const std::uint8_t* before, const std::uint8_t* after, int markBefore) override;
     void RowDeleted(TMemTable& table, const std::uint8_t* row, std::uint32_t rank) override;
     void RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) override;
+    void RowsMoved(TMemTable& table, const std::uint8_t* row, int first, const std::vector<int>& from) override;
 
     THistoryStep& StepForChange();
     std::string TextOf(const THistoryStep& step) const;

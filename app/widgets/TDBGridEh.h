@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TGridDelegate;
@@ -43,6 +45,21 @@ public:
     std::vector<int> MarkedColumnsInOrder() const; // in the order they received their markers
 
     bool AllowAppend = false; // moving down past the last row appends a row
+
+    // Several rows at once (off: the current row is the one selected). Ctrl+click toggles a row,
+    // Shift+click and Shift with the arrow, page, Home and End keys select from the anchor (the
+    // row last clicked), Ctrl+Space toggles the current row, Ctrl+A selects every row shown. Rows
+    // are kept by the table's primary index, so sorting and moving keep them; the current row
+    // stays the table's. The cursor moved by anything but this grid's gestures onto a row outside
+    // the selection, another filter or another generation of the table leave that row alone.
+    void SetMultiSelect(bool on);
+    bool MultiSelect() const { return FMultiSelect; }
+    bool IsRowSelected(int viewRow) const;
+    bool IsCodeSelected(std::int32_t code) const;
+    std::vector<int> SelectedRows() const;           // view rows, top to bottom
+    std::vector<std::int32_t> SelectedCodes() const; // the same rows' primary index values
+    int SelectedCount() const;
+    void SelectAll();
     // Font of a cell while painting; viewRow is the view position.
     std::function<void(TDBGridEh& grid, int viewRow, int column, QFont& font)> OnGetCellParams;
 
@@ -80,6 +97,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void updateGeometries() override;
     void keyboardSearch(const QString& search) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     friend class TGridHeader;
@@ -95,6 +114,22 @@ private:
     void TitlePressed(Qt::MouseButton button);
     void TitleReleased(Qt::MouseButton button);
     void EditorOpened(QWidget* editor) { FEditor = editor; }
+    void KeyPressed(QKeyEvent* e);
+
+    // the selection (SetMultiSelect)
+    TMemTable* SelectionTable() const; // the table while rows can be selected, else nullptr
+    bool SelectionKey(QKeyEvent* e);   // Ctrl+A, Ctrl+Space, Shift+Home/End: true when handled
+    void ClickSelects(int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, bool wasSelected,
+                      int anchorRow);
+    void KeyMovedCurrent(int key, Qt::KeyboardModifiers modifiers, int anchorRow, bool hadCurrent, std::int32_t before);
+    void SelectOnly(int row);
+    void ToggleRow(int row);
+    void SelectRange(int fromRow, int toRow, bool add);
+    int AnchorRow() const; // the anchor's view row, else the current row, else -1
+    void RememberCurrent();
+    void FollowTableSelection(); // the table's cursor moved
+    void PruneSelection();       // the rows were read again
+    void SelectionChanged();
 
     TTableModel* FModel = nullptr;
     TGridHeader* FTitle = nullptr;
@@ -111,4 +146,16 @@ private:
     QString FSearchText;
     QElapsedTimer FSearchClock;
     QPointer<QWidget> FEditor;
+
+    bool FMultiSelect = false;
+    bool FSelecting = false; // a gesture of this grid moves the cursor: the gesture decides the selection
+    std::unordered_set<std::int32_t> FSelected;
+    std::int32_t FAnchor = 0;
+    bool FHasAnchor = false;
+    std::int32_t FCurrentCode = 0; // the cursor's row as the selection last saw it
+    bool FHasCurrent = false;
+    std::uint64_t FSelectionGeneration = 0; // of the table and the filter the selection belongs to
+    std::string FSelectionFilter;
+    std::int32_t FCollapseCode = 0; // a plain press on a selected row: alone selected unless dragged
+    bool FCollapseOnRelease = false;
 };

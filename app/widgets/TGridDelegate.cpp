@@ -96,6 +96,13 @@ void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+void TGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // with several rows selectable the grid keeps the selection, not the view's selection model
+    if (FGrid->MultiSelect())
+        option->state.setFlag(QStyle::State_Selected, FGrid->IsRowSelected(index.row()));
+}
+
 bool TGridDelegate::eventFilter(QObject* object, QEvent* event) {
     // Ctrl+Del is the window's delete command even while a cell is being edited: the editor must
     // not claim it as its own shortcut.

@@ -1,5 +1,6 @@
 // Cell editors of a grid: lookup columns drop down the vocabulary's names, integer columns take
 // digits only, text columns are limited to the field size; booleans are check boxes (no editor).
+// Rows are drawn selected as the grid's selection says.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -17,6 +18,7 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     TDBGridEh* FGrid;

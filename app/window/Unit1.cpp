@@ -624,6 +624,7 @@ void TfrmMain::ConnectGrids() {
         connect(grid, &TDBGridEh::TitleClick, this,
                 [this, grid](int column) { Guarded([this, grid, column] { TpDBGridTitleClick(grid, column); })(); });
     }
+    ConnectChannelSelection();
     SatDBGrid->OnGetCellParams = [this](TDBGridEh& grid, int viewRow, int column, QFont& font) {
         SatDBGridGetCellParams(grid, viewRow, column, font);
     };

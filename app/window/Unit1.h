@@ -136,6 +136,8 @@ public:
     QMenu* SVCPopupMenu = nullptr;
     QAction* TBXItem15 = nullptr;
     QAction* TBXItem2 = nullptr;
+    QAction* ChannelUpItem = nullptr;   // Ctrl+Up in a channel grid: the selected channels one row up
+    QAction* ChannelDownItem = nullptr; // Ctrl+Down: one row down
     QMenu* TBXPopupMenu1 = nullptr;
     QAction* TBXItem8 = nullptr;
     QAction* TBXItem10 = nullptr;
@@ -207,6 +209,8 @@ public:
     void TpDBGridMouseUp(QObject* sender, Qt::MouseButton button);
     void TpDBGridTitleClick(TDBGridEh* grid, int column);
     void MoveDraggedRecord(TMemTable& table, int origin);
+    void ChannelUpItemClick(QObject* sender);
+    void ChannelDownItemClick(QObject* sender);
     // Text still open in a cell editor goes to its table and pending rows are posted, as Save does.
     void CommitPendingEdits();
 
@@ -281,6 +285,9 @@ private:
     void CreateStatusBar();
     void CreateTray();
     void ConnectGrids();
+    void ConnectChannelSelection(); // several channels at once (Unit1Editing.cpp)
+    void MoveSelectedChannels(TDBGridEh& grid, int origin);
+    void StepSelectedChannels(int step);
     void ShowDockMenu(TDockablePanel* panel, const QPoint& globalPos);
     void ShareSideDocks();
     bool IsInGrid(QObject* object) const;
@@ -309,6 +316,7 @@ private:
     QList<QPointer<TDockablePanel>> FTrayHiddenPanels;       // floating panels hidden with the window
     QList<const QObject*> FShownGrids;                       // grids laid out on screen at least once
     std::vector<std::unique_ptr<TDataLink>> FHistoryWatches; // on the three data sources
+    qint32 FChannelDragCode = 0;                             // Code of the row ChannelDragRecNo names
 };
 
 // The one main window of the run (start-up sets it).

@@ -5,11 +5,15 @@
 #include "TDBGridEh.h"
 #include "Unit1.h"
 
+#include "TApplication.h"
+
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QTabWidget>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,18 @@ const char* const DeleteTransponderChannelsStep = "удаление канало
 // The step's text and the current row's name as the grid shows it.
 std::string ChannelsStepText(const char* start, const TField* name) {
     return std::string(start) + " " + Cp1251ToUtf8(name->AsString());
+}
+
+// Several channels at once: "удаление 5 каналов", "перемещение 21 канала".
+const char* const DeleteChannelsStep = "удаление";
+const char* const MoveChannelsStep = "перемещение";
+const char* const ChannelUpText = "Переместить вверх";
+const char* const ChannelDownText = "Переместить вниз";
+
+// The number and the noun in the genitive, as after "удаление".
+std::string ChannelsCountText(const char* start, std::size_t count) {
+    const bool one = count % 10 == 1 && count % 100 != 11;
+    return std::string(start) + " " + std::to_string(count) + (one ? " канала" : " каналов");
 }
 
 std::string CodeText(const TField* code) {
@@ -94,13 +110,25 @@ void TfrmMain::TBXItem12Click(QObject* /*sender*/) {
 
 // --- deleting ---
 
-// "Удалить канал", Ctrl+Del in a channel grid: deletes the current channel.
+// "Удалить канал", Ctrl+Del in a channel grid: deletes the selected channels, one step for all;
+// the current channel alone selected, just that one, as it always was.
 void TfrmMain::TBXItem2Click(QObject* /*sender*/) {
-    if (FDataModule) {
-        CommitPendingEdits();
-        // An empty view refuses with the table's own message, which the user sees.
-        FDataModule->ChannelTable.Delete();
+    if (!FDataModule) {
+        return;
     }
+    CommitPendingEdits();
+    TMemTable& channels = FDataModule->ChannelTable;
+    TDBGridEh& grid = PageControl1->currentIndex() == 1 ? *SVC_Rd_Grid : *SVC_TVGridEh;
+    const std::vector<std::int32_t> codes = grid.SelectedCodes();
+    const int current = channels.CurrentViewIndex();
+    if (codes.empty() || (codes.size() == 1 && current >= 0 && channels.ViewRowCode(current) == codes.front())) {
+        // An empty view refuses with the table's own message, which the user sees.
+        channels.Delete();
+        return;
+    }
+    const TCommandStep step(*this, ChannelsCountText(DeleteChannelsStep, codes.size()));
+    const TDetachedViews detached(*FDataModule);
+    channels.DeleteRows(codes);
 }
 
 // "Удалить транспондер", Ctrl+Del in TpDBGrid: deletes the current transponder with its channels.
@@ -179,17 +207,99 @@ void TfrmMain::TBXItem19Click(QObject* /*sender*/) {
 // A press in a channel grid: the pressed row is the drag origin.
 void TfrmMain::SVC_TVGridEhMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/) {
     if (FDataModule) {
-        ChannelDragRecNo = FDataModule->ChannelTable.RecNo();
+        TMemTable& channels = FDataModule->ChannelTable;
+        ChannelDragRecNo = channels.RecNo();
+        const int row = channels.CurrentViewIndex();
+        FChannelDragCode = row >= 0 ? channels.ViewRowCode(row) : 0;
     }
 }
 
-// The release in a channel grid: the dragged channel moves to the drop row.
-void TfrmMain::SVC_TVGridEhMouseUp(QObject* /*sender*/, Qt::MouseButton /*button*/) {
+// The release in a channel grid: the dragged channel moves to the drop row; dragged from a
+// selection of several, the selected channels move there together.
+void TfrmMain::SVC_TVGridEhMouseUp(QObject* sender, Qt::MouseButton /*button*/) {
     const qint32 origin = ChannelDragRecNo;
     ChannelDragRecNo = NoDragOrigin;
-    if (FDataModule) {
+    if (!FDataModule) {
+        return;
+    }
+    auto* grid = qobject_cast<TDBGridEh*>(sender);
+    if (origin > NoDragOrigin && grid && grid->IsCodeSelected(FChannelDragCode) && grid->SelectedCount() > 1) {
+        MoveSelectedChannels(*grid, origin);
+    } else {
         MoveDraggedRecord(FDataModule->ChannelTable, origin);
     }
+}
+
+// The selected channels go together, in their order, where the dragged one alone would go:
+// directly before the dropped-on row when dragged upward, directly after it when dragged
+// downward. Dropped on one of them, nothing moves.
+void TfrmMain::MoveSelectedChannels(TDBGridEh& grid, int origin) {
+    TMemTable& table = FDataModule->ChannelTable;
+    const int cur = table.RecNo();
+    const int drop = table.CurrentViewIndex();
+    if (cur <= 0 || cur == origin || drop < 0 || grid.IsRowSelected(drop)) {
+        return;
+    }
+    if (!table.Sorted()) {
+        const std::vector<std::int32_t> codes = grid.SelectedCodes();
+        const TCommandStep step(*this, ChannelsCountText(MoveChannelsStep, codes.size()));
+        if (table.MoveRowsBeside(codes, table.ViewRowCode(drop), cur > origin)) {
+            // the dragged channel is current, as after dragging it alone
+            table.MoveToViewIndex(table.ViewIndexOfCode(FChannelDragCode));
+            return;
+        }
+    }
+    table.Refresh();
+}
+
+// --- the selected channels one row up or down (Ctrl+Up, Ctrl+Down in a channel grid) ---
+
+void TfrmMain::ConnectChannelSelection() {
+    ChannelUpItem = new QAction(QString::fromUtf8(ChannelUpText), this);
+    ChannelUpItem->setObjectName(QStringLiteral("ChannelUpItem"));
+    ChannelUpItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    ChannelDownItem = new QAction(QString::fromUtf8(ChannelDownText), this);
+    ChannelDownItem->setObjectName(QStringLiteral("ChannelDownItem"));
+    ChannelDownItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    // the keys belong to the channel grid that has the focus, as Ctrl+Del does
+    for (QAction* item : {ChannelUpItem, ChannelDownItem}) {
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    for (TDBGridEh* grid : {SVC_TVGridEh, SVC_Rd_Grid}) {
+        grid->SetMultiSelect(true);
+        grid->addActions({ChannelUpItem, ChannelDownItem});
+    }
+    connect(ChannelUpItem, &QAction::triggered, this, Guarded([this] { ChannelUpItemClick(ChannelUpItem); }));
+    connect(ChannelDownItem, &QAction::triggered, this, Guarded([this] { ChannelDownItemClick(ChannelDownItem); }));
+}
+
+void TfrmMain::ChannelUpItemClick(QObject* /*sender*/) {
+    StepSelectedChannels(-1);
+}
+
+void TfrmMain::ChannelDownItemClick(QObject* /*sender*/) {
+    StepSelectedChannels(1);
+}
+
+// Each run of selected channels steps over the channel shown above (below) it, as dragging each
+// of them onto that channel would; at the top (bottom), or while sorted, nothing moves.
+void TfrmMain::StepSelectedChannels(int step) {
+    if (!FDataModule) {
+        return;
+    }
+    CommitPendingEdits();
+    TMemTable& table = FDataModule->ChannelTable;
+    TDBGridEh& grid = PageControl1->currentIndex() == 1 ? *SVC_Rd_Grid : *SVC_TVGridEh;
+    std::vector<std::int32_t> codes = grid.SelectedCodes();
+    if (codes.empty() && table.CurrentViewIndex() >= 0) {
+        codes.push_back(table.ViewRowCode(table.CurrentViewIndex()));
+    }
+    if (codes.empty()) {
+        return;
+    }
+    // one channel: the step is named after it, as a drag is
+    const TCommandStep command(*this, codes.size() > 1 ? ChannelsCountText(MoveChannelsStep, codes.size()) : "");
+    table.StepRows(codes, step);
 }
 
 // The release in the satellite or transponder grid: the dragged row moves to the drop row.

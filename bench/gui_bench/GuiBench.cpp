@@ -1,7 +1,8 @@
 // gui_bench: how fast the main window browses a maximal database (256 satellites, 10,000
 // transponders, 55,279 channels), offscreen. Each figure includes the repaint of the grids it
 // changes, and is printed beside the same action on a plain QTableView over a plain model of the
-// same size, measured in the same run. Goals: 50 ms per action, 16 ms for a screenful of scrolling.
+// same size, measured in the same run. Goals: 50 ms per action, 16 ms for a screenful of scrolling,
+// 200 ms for a command on every row shown at once.
 
 #include "Dmform.h"
 #include "ShellIntegration.h"
@@ -260,6 +261,111 @@ void BM_ScrollScreenful_PlainView(benchmark::State& state) {
     ScrollScreenful(*Scene->PlainTv, state);
 }
 
+// Many channels at once on the TV grid (44,223 rows): Ctrl+A and Ctrl+Del, its undo, and every
+// row but the first one step up with Ctrl+Up. The window has no focus offscreen: the items the
+// keys run are triggered. What is not timed puts the scene back.
+void SelectAllShown(TfrmMain& w) {
+    QTest::keyClick(w.SVC_TVGridEh, Qt::Key_A, Qt::ControlModifier);
+}
+
+bool DeleteSelected(TfrmMain& w, benchmark::State& state) {
+    w.TBXItem2->trigger();
+    if (w.SVC_TVGridEh->model()->rowCount() != 0) {
+        state.SkipWithError("rows left after the delete");
+        return false;
+    }
+    return true;
+}
+
+void BM_DeleteAllShown_Editor(benchmark::State& state) {
+    TfrmMain& w = *frmMain;
+    OpenAsDocument(w);
+    for (auto _ : state) {
+        SelectAllShown(w);
+        if (!DeleteSelected(w, state)) {
+            break;
+        }
+        w.SVC_TVGridEh->viewport()->repaint();
+        state.PauseTiming();
+        w.UndoItem->trigger();
+        state.ResumeTiming();
+    }
+}
+
+void BM_UndoDeleteAllShown_Editor(benchmark::State& state) {
+    TfrmMain& w = *frmMain;
+    OpenAsDocument(w);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SelectAllShown(w);
+        if (!DeleteSelected(w, state)) {
+            break;
+        }
+        state.ResumeTiming();
+        w.UndoItem->trigger();
+        w.SVC_TVGridEh->viewport()->repaint();
+    }
+}
+
+void BM_StepAllButFirstUp_Editor(benchmark::State& state) {
+    TfrmMain& w = *frmMain;
+    OpenAsDocument(w);
+    TDBGridEh& grid = *w.SVC_TVGridEh;
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.verticalScrollBar()->setValue(0);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid.visualRect(grid.model()->index(1, 1)).center());
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ShiftModifier);
+        if (grid.SelectedCount() != grid.model()->rowCount() - 1) {
+            state.SkipWithError("not every row but the first selected");
+            break;
+        }
+        state.ResumeTiming();
+        w.ChannelUpItem->trigger();
+        grid.viewport()->repaint();
+        state.PauseTiming();
+        w.UndoItem->trigger();
+        state.ResumeTiming();
+    }
+}
+
+// The plain view selects all of its rows, loses them and shows them again, each a model reset.
+void PlainRowsAtOnce(benchmark::State& state, int phase) {
+    QTableView& view = *Scene->PlainTv;
+    Scene->PlainTabs->setCurrentIndex(0);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (auto _ : state) {
+        if (phase != 0)
+            state.PauseTiming();
+        view.selectAll();
+        Scene->PlainTvModel->SetRows(0);
+        view.viewport()->repaint();
+        if (phase == 0)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
+        Scene->PlainTvModel->SetRows(ChannelCount - ChannelCount / 5);
+        view.viewport()->repaint();
+        if (phase == 0)
+            state.ResumeTiming();
+    }
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void BM_DeleteAllShown_PlainView(benchmark::State& state) {
+    PlainRowsAtOnce(state, 0);
+}
+
+void BM_UndoDeleteAllShown_PlainView(benchmark::State& state) {
+    PlainRowsAtOnce(state, 1);
+}
+
+void BM_StepAllButFirstUp_PlainView(benchmark::State& state) {
+    PlainRowsAtOnce(state, 1);
+}
+
 // Collects the mean time per action to print the comparison at the end.
 class TSummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -333,6 +439,12 @@ int main(int argc, char** argv) {
     reg("SatelliteClick/plain_view", BM_SatelliteClick_PlainView);
     reg("ScrollScreenful/editor", BM_ScrollScreenful_Editor);
     reg("ScrollScreenful/plain_view", BM_ScrollScreenful_PlainView);
+    reg("DeleteAllShown/editor", BM_DeleteAllShown_Editor);
+    reg("DeleteAllShown/plain_view", BM_DeleteAllShown_PlainView);
+    reg("UndoDeleteAllShown/editor", BM_UndoDeleteAllShown_Editor);
+    reg("UndoDeleteAllShown/plain_view", BM_UndoDeleteAllShown_PlainView);
+    reg("StepAllButFirstUp/editor", BM_StepAllButFirstUp_Editor);
+    reg("StepAllButFirstUp/plain_view", BM_StepAllButFirstUp_PlainView);
 
     benchmark::Initialize(&argc, argv);
     TSummaryReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
@@ -348,7 +460,10 @@ int main(int argc, char** argv) {
                 {"FilterCheck", "check FilterItem", 50},
                 {"FilterUncheck", "uncheck FilterItem", 50},
                 {"SatelliteClick", "click a satellite, switch on", 50},
-                {"ScrollScreenful", "scroll the channel grid a screenful", 16}};
+                {"ScrollScreenful", "scroll the channel grid a screenful", 16},
+                {"DeleteAllShown", "Ctrl+A, Ctrl+Del: every TV channel", 200},
+                {"UndoDeleteAllShown", "undo that delete", 200},
+                {"StepAllButFirstUp", "every TV channel but one, Ctrl+Up", 200}};
     for (const auto& row : rows) {
         const auto editor = reporter.Ms.find(std::string(row.name) + "/editor");
         const auto plain = reporter.Ms.find(std::string(row.name) + "/plain_view");

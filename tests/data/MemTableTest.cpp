@@ -135,6 +135,11 @@ private slots:
     void controlsDisabledAreCountedAndSilent();
     void viewsFollowRandomWork();
     void bulkDeleteWhileDetachedIsCompleteAndConsistent();
+    void moveRowsTogether_data();
+    void moveRowsTogether();
+    void deleteRows_data();
+    void deleteRows();
+    void rowSetsOnLargeTable();
 };
 
 void MemTableTest::numbering_data() {
@@ -886,6 +891,188 @@ void MemTableTest::bulkDeleteWhileDetachedIsCompleteAndConsistent() {
     QCOMPARE(f.Table.RecNo(), 10000);
     f.Add("new");
     QCOMPARE(f.Code->AsInteger(), 60000);
+}
+
+// Rows A to H, codes 0 to 7. Kinds: 1 TV, 0 radio; the TV filter hides the radio rows.
+void MemTableTest::moveRowsTogether_data() {
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QString>("operation"); // "before X", "after X", "up", "down"
+    QTest::addColumn<QString>("rows");      // the rows moved; the first is current
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QString>("natural");              // afterwards; unchanged when nothing moves
+    const QString tv = "11111111", mixed = "10101011"; // mixed shows A C E G H
+
+    QTest::newRow("run up before a row") << tv << "before B"
+                                         << "EF" << false << "AEFBCDGH";
+    QTest::newRow("run down after a row") << tv << "after G"
+                                          << "EF" << false << "ABCDGEFH";
+    QTest::newRow("rows above and below gather before it") << tv << "before D"
+                                                           << "BEG" << false << "ACBEGDFH";
+    QTest::newRow("after the last row: to the end") << tv << "after H"
+                                                    << "BEG" << false << "ACDFHBEG";
+    QTest::newRow("before the first row") << tv << "before A"
+                                          << "EB" << false << "BEACDFGH";
+    QTest::newRow("onto one of them: nothing moves") << tv << "before C"
+                                                     << "BC" << false << "ABCDEFGH";
+    QTest::newRow("already there: nothing moves") << tv << "after B"
+                                                  << "CD" << false << "ABCDEFGH";
+    QTest::newRow("hidden rows keep their order") << mixed << "before C"
+                                                  << "EG" << false << "ABEGCDFH";
+    QTest::newRow("sorted: nothing moves") << tv << "before B"
+                                           << "EF" << true << "ABCDEFGH";
+
+    QTest::newRow("run one up") << tv << "up"
+                                << "CD" << false << "ACDBEFGH";
+    QTest::newRow("run one down") << tv << "down"
+                                  << "CD" << false << "ABECDFGH";
+    QTest::newRow("runs apart, one up each") << tv << "up"
+                                             << "BDEG" << false << "BADECGFH";
+    QTest::newRow("runs apart, one down each") << tv << "down"
+                                               << "BDEG" << false << "ACBFDEHG";
+    QTest::newRow("first row up: nothing moves") << tv << "up"
+                                                 << "CA" << false << "ABCDEFGH";
+    QTest::newRow("last row down: nothing moves") << tv << "down"
+                                                  << "CH" << false << "ABCDEFGH";
+    QTest::newRow("up over the shown row, hidden rows stay") << mixed << "up"
+                                                             << "E" << false << "ABECDFGH";
+    QTest::newRow("shown run up, a hidden row inside") << mixed << "up"
+                                                       << "EG" << false << "ABEGCDFH";
+    QTest::newRow("shown run down, hidden rows inside") << mixed << "down"
+                                                        << "CE" << false << "ABDFGCEH";
+    QTest::newRow("a hidden row: nothing moves") << mixed << "up"
+                                                 << "CB" << false << "ABCDEFGH";
+    QTest::newRow("sorted: no step") << tv << "down"
+                                     << "CD" << true << "ABCDEFGH";
+}
+
+void MemTableTest::moveRowsTogether() {
+    QFETCH(QString, kinds);
+    QFETCH(QString, operation);
+    QFETCH(QString, rows);
+    QFETCH(bool, sorted);
+    QFETCH(QString, natural);
+    TFixture f;
+    f.AddRows("ABCDEFGH", kinds.toStdString());
+    if (kinds.contains('0'))
+        f.Table.SetFilter("ChTyp=1");
+    if (sorted) {
+        f.Table.SortFields = "Name";
+        f.Table.SortDefault();
+    }
+    std::vector<std::int32_t> codes;
+    for (QChar c : rows)
+        codes.push_back(c.unicode() - 'A');
+    f.Table.Locate("Code", codes.front());
+    const std::string current = f.Name->AsString();
+    TRecordingLink events;
+    TMirrorLink mirror(f.Name->Index());
+    events.LinkTo(&f.Source);
+    mirror.LinkTo(&f.Source);
+    mirror.DataSetChanged();
+
+    bool moved;
+    if (operation == "up" || operation == "down") {
+        moved = f.Table.StepRows(codes, operation == "up" ? -1 : 1);
+    } else {
+        const std::int32_t anchor = operation.back().unicode() - 'A';
+        moved = f.Table.MoveRowsBeside(codes, anchor, operation.startsWith("after"));
+    }
+    QCOMPARE(moved, natural != "ABCDEFGH");
+    // one re-read for the views, the cursor on its row
+    QCOMPARE(events.Events, moved ? std::vector<std::string>{"reread"} : std::vector<std::string>{});
+    QCOMPARE(f.Name->AsString(), current);
+    QCOMPARE(mirror.Fault, std::string());
+    QCOMPARE(mirror.Rows, TMirrorLink::ViewOf(f.Table, f.Name->Index()));
+    QCOMPARE(f.Natural(), natural);
+}
+
+void MemTableTest::deleteRows_data() {
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QString>("natural");
+    QTest::addColumn<QString>("after"); // the current row afterwards, empty for none
+    const QString tv = "11111111", mixed = "10101011";
+    QTest::newRow("the cursor's row goes: the next one") << tv << "D" << QList<int>{1, 3} << 2 << "ACEFGH"
+                                                         << "E";
+    QTest::newRow("the last rows: the one before") << tv << "H" << QList<int>{6, 7} << 2 << "ABCDEF"
+                                                   << "F";
+    QTest::newRow("every row") << tv << "C" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 8 << ""
+                               << "";
+    QTest::newRow("the cursor's row stays") << tv << "E" << QList<int>{1, 2} << 2 << "ADEFGH"
+                                            << "E";
+    QTest::newRow("shown rows: the next shown row") << mixed << "E" << QList<int>{2, 4} << 2 << "ABDFGH"
+                                                    << "G";
+    QTest::newRow("a hidden row goes too") << mixed << "A" << QList<int>{1} << 1 << "ACDEFGH"
+                                           << "A";
+    QTest::newRow("unknown and repeated codes") << tv << "A" << QList<int>{99, 1, 1, -5} << 1 << "ACDEFGH"
+                                                << "A";
+}
+
+void MemTableTest::deleteRows() {
+    QFETCH(QString, kinds);
+    QFETCH(QString, current);
+    QFETCH(QList<int>, codes);
+    QFETCH(int, deleted);
+    QFETCH(QString, natural);
+    QFETCH(QString, after);
+    TFixture f;
+    f.AddRows("ABCDEFGH", kinds.toStdString());
+    if (kinds.contains('0'))
+        f.Table.SetFilter("ChTyp=1");
+    QVERIFY(f.LocateName(current.toStdString()));
+    TRecordingLink events;
+    TMirrorLink mirror(f.Name->Index());
+    events.LinkTo(&f.Source);
+    mirror.LinkTo(&f.Source);
+    mirror.DataSetChanged();
+
+    QCOMPARE(f.Table.DeleteRows(std::vector<std::int32_t>(codes.begin(), codes.end())), deleted);
+    QCOMPARE(events.Events, std::vector<std::string>{"reread"});
+    QCOMPARE(mirror.Fault, std::string());
+    QCOMPARE(mirror.Rows, TMirrorLink::ViewOf(f.Table, f.Name->Index()));
+    QCOMPARE(f.Table.IsEmpty() ? QString() : Q(f.Name->AsString()), after);
+    QCOMPARE(f.Natural(), natural);
+    f.Table.SetFilter("");
+    QCOMPARE(f.Table.RecordCount(), 8 - deleted);
+    for (int code : codes)
+        QVERIFY(!f.Table.Locate("Code", code));
+    // the numbers are not given again
+    f.Add("new");
+    QCOMPARE(f.Code->AsInteger(), 8);
+}
+
+// Whole selections of a large table: every other row, then all of it.
+void MemTableTest::rowSetsOnLargeTable() {
+    TFixture f;
+    const int rows = 65535;
+    f.Table.DisableControls();
+    for (int i = 0; i < rows; ++i) {
+        f.Table.Append();
+        f.SatIndex->SetAsInteger(i);
+        f.Table.Post();
+    }
+    f.Table.EnableControls();
+    std::vector<std::int32_t> odd, all;
+    for (int code = 0; code < rows; ++code) {
+        all.push_back(code);
+        if (code % 2)
+            odd.push_back(code);
+    }
+    QVERIFY(!f.Table.StepRows(all, -1));
+    QVERIFY(f.Table.StepRows(odd, -1)); // 1 0 3 2 5 4 ...
+    f.Table.First();
+    QCOMPARE(f.Code->AsInteger(), 1);
+    f.Table.Next();
+    QCOMPARE(f.Code->AsInteger(), 0);
+    QVERIFY(f.Table.MoveRowsBeside(odd, rows - 1, true)); // the even rows, then the odd ones
+    f.Table.First();
+    for (int i = 0; i < rows; ++i, f.Table.Next())
+        QCOMPARE(f.Code->AsInteger(), i < (rows + 1) / 2 ? 2 * i : 2 * (i - (rows + 1) / 2) + 1);
+    QCOMPARE(f.Table.DeleteRows(odd), rows / 2);
+    QCOMPARE(f.Table.DeleteRows(all), (rows + 1) / 2);
+    QVERIFY(f.Table.IsEmpty());
 }
 
 QTEST_GUILESS_MAIN(MemTableTest)

@@ -108,7 +108,9 @@ std::vector<std::uint8_t> LargeImage() {
 // Random user commands, each a step as the window makes them.
 class TRandomUser {
 public:
-    TRandomUser(TDM_QD_20& dm, std::uint32_t seed, bool saves) : FDm(dm), FRandom(seed), FSaves(saves) {}
+    // rowSets: also commands on many rows at once (the channel grids' selections)
+    TRandomUser(TDM_QD_20& dm, std::uint32_t seed, bool saves, bool rowSets = false)
+        : FDm(dm), FRandom(seed), FSaves(saves), FRowSets(rowSets) {}
 
     void Run(int commands) {
         for (int i = 0; i < commands; ++i)
@@ -167,7 +169,45 @@ private:
         table.Delete();
         FDm.AttachViews();
     }
+    // Some rows of a table's view, by code: scattered, or a run.
+    std::vector<std::int32_t> PickRows(TMemTable& table) {
+        std::vector<std::int32_t> codes;
+        const int n = table.ViewCount();
+        if (n == 0)
+            return codes;
+        const int count = 1 + Pick(std::min(n, 30));
+        const int first = Pick(n - count + 1);
+        const bool run = Pick(2);
+        for (int i = 0; i < count; ++i)
+            codes.push_back(table.ViewRowCode(run ? first + i : Pick(n)));
+        return codes;
+    }
+    void RowSetCommand() {
+        TMemTable& table = Pick(3) ? FDm.ChannelTable : AnyTable();
+        const std::vector<std::int32_t> codes = PickRows(table);
+        if (codes.empty())
+            return;
+        const TUndoJournal::TStep step(FDm.History(), "");
+        switch (Pick(3)) {
+        case 0:
+            if (&table == &FDm.ChannelTable) { // satellites and transponders go with their dependants
+                const TDetachedViews detached(FDm);
+                FDm.ChannelTable.DeleteRows(codes);
+            }
+            break;
+        case 1:
+            table.MoveRowsBeside(codes, table.ViewRowCode(Pick(table.ViewCount())), Pick(2));
+            break;
+        case 2:
+            table.StepRows(codes, Pick(2) ? 1 : -1);
+            break;
+        }
+    }
     void Command() {
+        if (FRowSets && Pick(4) == 0) {
+            RowSetCommand();
+            return;
+        }
         TUndoJournal& history = FDm.History();
         TMemTable& table = AnyTable();
         switch (Pick(16)) {
@@ -253,6 +293,7 @@ private:
     TDM_QD_20& FDm;
     std::mt19937 FRandom;
     bool FSaves;
+    bool FRowSets;
 };
 
 void UndoAll(TDM_QD_20& dm) {
@@ -283,15 +324,20 @@ void UndoJournalTest::randomCommandsUndoneAndRedone_data() {
     QTest::addColumn<QString>("image");
     QTest::addColumn<int>("commands");
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("rowSets");
     for (quint32 seed : {1u, 2u, 3u, 4u})
-        QTest::addRow("sample, seed %u", seed) << "sample" << 300 << seed;
-    QTest::addRow("large list") << "large" << 150 << 7u;
+        QTest::addRow("sample, seed %u", seed) << "sample" << 300 << seed << false;
+    QTest::addRow("large list") << "large" << 150 << 7u << false;
+    for (quint32 seed : {5u, 6u})
+        QTest::addRow("sample, many rows at once, seed %u", seed) << "sample" << 300 << seed << true;
+    QTest::addRow("large list, many rows at once") << "large" << 150 << 8u << true;
 }
 
 void UndoJournalTest::randomCommandsUndoneAndRedone() {
     QFETCH(QString, image);
     QFETCH(int, commands);
     QFETCH(quint32, seed);
+    QFETCH(bool, rowSets);
     const std::vector<std::uint8_t> bytes =
         image == "sample" ? ReadFile(QDS_SOURCE_DIR "/examples/sample.qds") : LargeImage();
     QVERIFY(bytes.size() > 5);
@@ -302,7 +348,7 @@ void UndoJournalTest::randomCommandsUndoneAndRedone() {
 
     // No save in between: every field comes back, N included.
     const QStringList before = Dump(dm, true);
-    TRandomUser(dm, seed, false).Run(commands);
+    TRandomUser(dm, seed, false, rowSets).Run(commands);
     RedoAll(dm);
     QVERIFY(history.CanUndo());
     const QStringList after = Dump(dm, true);
@@ -316,7 +362,7 @@ void UndoJournalTest::randomCommandsUndoneAndRedone() {
     history.ClearHistory();
     const std::vector<std::uint8_t> original = Written(dm);
     const QStringList originalRows = Dump(dm, false);
-    TRandomUser(dm, seed + 100, true).Run(commands);
+    TRandomUser(dm, seed + 100, true, rowSets).Run(commands);
     RedoAll(dm);
     const std::vector<std::uint8_t> edited = Written(dm);
     const QStringList editedRows = Dump(dm, false);

@@ -5,6 +5,7 @@
 #include "Unit1.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QStatusBar>
 #include <QTabBar>
@@ -96,6 +97,19 @@ void TEditingFixture::Run(const QString& step) {
     } else if (verb == QLatin1String("click")) {
         TDBGridEh& grid = Grid(parts[1]);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(grid, parts[2].toInt()));
+    } else if (verb == QLatin1String("ctrl") || verb == QLatin1String("shift") || verb == QLatin1String("ctrlshift")) {
+        TDBGridEh& grid = Grid(parts[1]);
+        const Qt::KeyboardModifiers modifiers = verb == QLatin1String("ctrl") ? Qt::ControlModifier
+                                                : verb == QLatin1String("shift")
+                                                    ? Qt::ShiftModifier
+                                                    : Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, RowPoint(grid, parts[2].toInt()));
+    } else if (verb == QLatin1String("keys")) {
+        TDBGridEh& grid = Grid(parts[1]);
+        const QKeySequence sequence(parts[2]);
+        QVERIFY2(sequence.count() == 1, qPrintable(step));
+        grid.setFocus();
+        QTest::keyClick(&grid, sequence[0].key(), sequence[0].keyboardModifiers());
     } else if (verb == QLatin1String("key")) {
         TDBGridEh& grid = Grid(parts[1]);
         grid.setFocus();
@@ -167,4 +181,20 @@ QString TEditingFixture::CurrentName(TMemTable& table) {
 
 QStringList TEditingFixture::Shown(const TDBGridEh& grid) {
     return ColumnTexts(grid, NameColumn(grid));
+}
+
+QStringList TEditingFixture::Selected(const TDBGridEh& grid) {
+    const QStringList shown = Shown(grid);
+    QStringList names;
+    for (int row : grid.SelectedRows()) {
+        names << shown.value(row);
+    }
+    return names;
+}
+
+QByteArray TEditingFixture::WrittenImage() {
+    const QString name = SettingsDir() + QStringLiteral("/saved.qds");
+    Window().SaveDocument(name);
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

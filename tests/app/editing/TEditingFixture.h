@@ -28,6 +28,8 @@ public:
     // Runs one user step; returns false (after a failed check) for an unknown step. Steps:
     //   filter | tab:N | click:GRID:ROW | key:GRID:down|up | title:GRID:COLUMN | item:ACTION
     //   drag:GRID:FROM:TO (TO "title": released above the rows) | rightPressOnly:GRID:ROW
+    //   ctrl:GRID:ROW | shift:GRID:ROW | ctrlshift:GRID:ROW (clicks with those keys held)
+    //   keys:GRID:SEQUENCE (a key with its modifiers: "Shift+Down", "Ctrl+A", "Ctrl+Up")
     void Run(const QString& step);
     void RunAll(const QStringList& steps);
 
@@ -38,6 +40,11 @@ public:
     static QString CurrentName(TMemTable& table);
     // The names a grid shows, top to bottom.
     static QStringList Shown(const TDBGridEh& grid);
+    // The names of the rows a grid has selected, top to bottom.
+    static QStringList Selected(const TDBGridEh& grid);
+    // Saves the list as the Save command does (which leaves the TV tab shown, the switch off) and
+    // returns the file's bytes.
+    QByteArray WrittenImage();
 
     static QPoint RowPoint(const TDBGridEh& grid, int row);
 };

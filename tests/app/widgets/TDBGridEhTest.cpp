@@ -368,6 +368,83 @@ private slots:
         QCOMPARE(w.Items().CurrentViewIndex(), 4);
     }
 
+    // Selected rows are rows, not positions: what the table does to its order keeps them; another
+    // filter, or the table opened afresh, leaves the cursor's row alone selected.
+    void selectionKeepsItsRows_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("nothing") << "" << QStringList{"Bravo", "Delta"};
+        QTest::newRow("sorted the other way") << "sort" << QStringList{"Delta", "Bravo"};
+        QTest::newRow("a row moved above them") << "move" << QStringList{"Bravo", "Delta"};
+        QTest::newRow("the cursor moved onto one of them") << "onto" << QStringList{"Bravo", "Delta"};
+        QTest::newRow("the cursor moved elsewhere") << "elsewhere" << QStringList{"Alpha"};
+        QTest::newRow("one of them deleted") << "delete" << QStringList{"Delta"};
+        QTest::newRow("filtered") << "filter" << QStringList{"Alpha"};
+        QTest::newRow("opened afresh, same codes and filter") << "reopen" << QStringList{"Delta"};
+        QTest::newRow("unhooked and hooked again") << "rehook" << QStringList{"Bravo", "Delta"};
+    }
+    void selectionKeepsItsRows() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, selected);
+        TGridWindow w;
+        w.Grid->SetMultiSelect(true);
+        Click(w.Grid, 1, NameColumn);
+        QTest::mouseClick(w.Grid->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(w.Grid, 3, NameColumn));
+        TMemTable& items = w.Items();
+        if (change == "sort") {
+            items.SortFields = "Name";
+            items.SortDescending = true;
+            items.SortDefault();
+        } else if (change == "move") {
+            QVERIFY(items.MoveRowsBeside({14}, 10, false));
+        } else if (change == "onto") {
+            items.MoveToViewIndex(1);
+        } else if (change == "elsewhere") {
+            items.MoveToViewIndex(0);
+        } else if (change == "delete") {
+            items.MoveToViewIndex(1);
+            items.Delete();
+            items.Locate("Code", 13);
+        } else if (change == "filter") {
+            items.SetFilter("Kind=1");
+            items.SetFilter("");
+        } else if (change == "reopen") {
+            items.Close();
+            items.Open();
+            for (const TItemRow& row : FiveItems())
+                w.Tables.Add(row);
+            items.Locate("Code", 13);
+        } else if (change == "rehook") {
+            w.Tables.Source.SetDataSet(nullptr);
+            w.Tables.Source.SetDataSet(&items);
+        }
+        QStringList names;
+        for (int row : w.Grid->SelectedRows())
+            names << NameAt(w.Tables, row);
+        QCOMPARE(names, selected);
+        QCOMPARE(w.Grid->SelectedCount(), selected.size());
+        QVERIFY(w.Grid->IsRowSelected(w.Grid->currentIndex().row()));
+    }
+
+    // Selected rows are drawn as selected, the others not, whichever row is current.
+    void selectedRowsAreDrawnSelected() {
+        TGridWindow w;
+        w.Grid->SetMultiSelect(true);
+        Click(w.Grid, 1, NameColumn);
+        QTest::mouseClick(w.Grid->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(w.Grid, 3, NameColumn));
+        QTest::mouseClick(w.Grid->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(w.Grid, 1, NameColumn));
+        // Delta selected, Bravo current and not selected
+        const QImage image = w.Grid->viewport()->grab().toImage();
+        auto colour = [&](int row) {
+            const QRect cell = w.Grid->visualRect(w.Grid->model()->index(row, CodeColumn));
+            return image.pixelColor(cell.left() + 2, cell.center().y());
+        };
+        QCOMPARE(w.Items().CurrentViewIndex(), 1);
+        QVERIFY(colour(3) != colour(0));
+        QCOMPARE(colour(1), colour(0));
+        QCOMPARE(colour(2), colour(0));
+    }
+
     void keyReleasesAreReported() {
         TGridWindow w;
         QSignalSpy keys(w.Grid, &TDBGridEh::GridKeyUp);
