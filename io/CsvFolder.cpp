@@ -16,8 +16,10 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -197,7 +199,22 @@ void AppendValue(std::string& out, const TRecordValues& row, int fieldIndex, TKi
     }
 }
 
-std::string TableText(const TTableSpec& spec) {
+// The Codes a table's file holds, for the references of the table after it.
+struct TExportedCodes {
+    std::unordered_set<int> Codes;
+    std::optional<int> First;
+};
+
+// A reference as Save writes it: to a row the file holds, or else, as the image can only point at
+// a row it has, to the first row (the writer's position 0). The file then says what the saved
+// image would say, and reads back as a reference to a row that is there.
+int ReferenceAsSaved(int code, const TExportedCodes* referred) {
+    if (!referred || !referred->First || referred->Codes.count(code) != 0)
+        return code;
+    return *referred->First;
+}
+
+std::string TableText(const TTableSpec& spec, const TExportedCodes* referred, TExportedCodes& exported) {
     std::string out = ByteOrderMark;
     bool first = true;
     auto separate = [&] {
@@ -223,7 +240,15 @@ std::string TableText(const TTableSpec& spec) {
         first = true;
         for (const TColumn& column : spec.Data) {
             separate();
-            if (column.Stored)
+            if (column.IsCode) {
+                const int code = row.Integer(column.FieldIndex);
+                exported.Codes.insert(code);
+                if (!exported.First)
+                    exported.First = code;
+            }
+            if (column.IsReference)
+                out += std::to_string(ReferenceAsSaved(row.Integer(column.FieldIndex), referred));
+            else if (column.Stored)
                 out += std::to_string(StoredForm(column.StoredAs, row.Integer(column.FieldIndex)));
             else
                 AppendValue(out, row, column.FieldIndex, column.Kind);
@@ -730,8 +755,10 @@ void ExportCsvFolder(TDM_QD_20& dm, const QString& folder) {
     {
         TDetachedViews views(dm);
         const TFiltersCleared everyRow(dm);
+        std::array<TExportedCodes, 3> codes;
         for (std::size_t i = 0; i < specs.size(); ++i)
-            files[i] = {QString::fromLatin1(specs[i].File), TableText(specs[i])};
+            files[i] = {QString::fromLatin1(specs[i].File),
+                        TableText(specs[i], i == 0 ? nullptr : &codes[i - 1], codes[i])};
     }
     WriteFiles(folder, files);
 }

@@ -106,8 +106,7 @@ bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
             Close();
             return true;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & Qt::ShiftModifier)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ShiftModifier)) {
             emit FindPrevious();
             return true;
         }

@@ -559,7 +559,7 @@ void TfrmMain::CreateStatusBar() {
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedWidth(500);
     for (QLabel* panel : {SatCountPanel, TpCountPanel, ChCountPanel}) {
-        panel->setObjectName(panel == SatCountPanel ? QStringLiteral("SatCountPanel")
+        panel->setObjectName(panel == SatCountPanel  ? QStringLiteral("SatCountPanel")
                              : panel == TpCountPanel ? QStringLiteral("TpCountPanel")
                                                      : QStringLiteral("ChCountPanel"));
     }

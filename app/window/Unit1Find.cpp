@@ -4,8 +4,8 @@
 
 #include "Cp1251.h"
 #include "Dmform.h"
-#include "TDBGridEh.h"
 #include "TApplication.h"
+#include "TDBGridEh.h"
 #include "TFindBar.h"
 #include "Unit1.h"
 
@@ -107,8 +107,7 @@ void TfrmMain::CreateFindItems() {
 
     connect(FindItem, &QAction::triggered, this, Guarded([this] { FindItemClick(FindItem); }));
     connect(FindNextItem, &QAction::triggered, this, Guarded([this] { FindNextItemClick(FindNextItem); }));
-    connect(FindPreviousItem, &QAction::triggered, this,
-            Guarded([this] { FindPreviousItemClick(FindPreviousItem); }));
+    connect(FindPreviousItem, &QAction::triggered, this, Guarded([this] { FindPreviousItemClick(FindPreviousItem); }));
     connect(FindBar, &TFindBar::FindNext, this, Guarded([this] { FindChannel(true); }));
     connect(FindBar, &TFindBar::FindPrevious, this, Guarded([this] { FindChannel(false); }));
     connect(FindBar, &TFindBar::Closed, this, [this] {

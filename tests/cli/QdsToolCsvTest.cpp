@@ -78,6 +78,7 @@ void QdsToolCsvTest::initTestCase() {
 void QdsToolCsvTest::roundTripGivesTheResavedImage_data() {
     QTest::addColumn<QString>("image");
     QTest::newRow("small.qds without its orphan") << FDir.filePath("small-whole.qds");
+    QTest::newRow("small.qds, its orphan on the first transponder as Save puts it") << Fixture("small.qds");
     QTest::newRow("sample.qds") << QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds");
 }
 
@@ -119,7 +120,11 @@ void QdsToolCsvTest::refusedFilesLeaveOut() {
     if (outExists)
         QVERIFY(WriteFile(out, "old list"));
 
-    // The orphan channel names a transponder the files do not hold.
+    // A channel put on a transponder the files do not hold.
+    QByteArray channels = ReadFile(QDir(folder).filePath("channels.csv"));
+    QVERIFY(channels.contains("\r\n3,4,0,0,300,"));
+    channels.replace("\r\n3,4,0,0,300,", "\r\n3,4,0,7,300,");
+    QVERIFY(WriteFile(QDir(folder).filePath("channels.csv"), channels));
     TRun run = RunTool({"import-csv", folder, out});
     QCOMPARE(run.ExitCode, 1);
     QCOMPARE(run.Err, QByteArray("channels.csv, line 5, tpIdx: 7 is not the Code of a transponder in "
@@ -129,7 +134,6 @@ void QdsToolCsvTest::refusedFilesLeaveOut() {
     if (outExists)
         QCOMPARE(ReadFile(out), QByteArray("old list"));
 
-    QByteArray channels = ReadFile(QDir(folder).filePath("channels.csv"));
     channels.replace(",28006,", ",70000,");
     QVERIFY(WriteFile(QDir(folder).filePath("channels.csv"), channels));
     run = RunTool({"import-csv", folder, out});

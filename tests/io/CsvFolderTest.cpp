@@ -254,10 +254,17 @@ private slots:
 
 void CsvFolderTest::roundTripOfImages_data() {
     QTest::addColumn<QByteArray>("image");
-    QTest::newRow("small.qds without its orphan channel") << SmallWithoutOrphan();
-    QTest::newRow("examples/sample.qds") << FileBytes(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds"));
-    QTest::newRow("no records") << ImageBuilder::Header(0);
-    QTest::newRow("satellites alone") << ImageBuilder().Satellite(9, "Nine").Satellite(0, "Zero").Bytes();
+    // false: a reference the export put on the first row reads back with that row's names in
+    // the read-only columns
+    QTest::addColumn<bool>("sameFilesAgain");
+    QTest::newRow("small.qds without its orphan channel") << SmallWithoutOrphan() << true;
+    QTest::newRow("small.qds, its last channel on a transponder not there") << FileBytes(Fixture("small.qds")) << false;
+    QTest::newRow("a transponder on a satellite not there")
+        << ImageBuilder().Satellite(4, "Four").Satellite(2, "Two").Transponder(9, 11766, 27500, 1, "T").Bytes()
+        << false;
+    QTest::newRow("examples/sample.qds") << FileBytes(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds")) << true;
+    QTest::newRow("no records") << ImageBuilder::Header(0) << true;
+    QTest::newRow("satellites alone") << ImageBuilder().Satellite(9, "Nine").Satellite(0, "Zero").Bytes() << true;
     {
         ImageBuilder image;
         image.Satellite(255, "Last");
@@ -268,25 +275,28 @@ void CsvFolderTest::roundTripOfImages_data() {
         image.Channel(0);
         SetAllToMax(image, ChannelFields);
         image.Set(ChannelFields, "tpIdx", 0);
-        QTest::newRow("every number at its largest") << image.Bytes();
+        QTest::newRow("every number at its largest") << image.Bytes() << true;
     }
     QTest::newRow("longest names") << ImageBuilder()
                                           .Satellite(1, "ABCDEFGHIJKLMNOPQR")
                                           .Transponder(1, 11766, 27500, 1, "abcdefghijklmnopqrst")
                                           .Channel(0, 1, 101, "Fifteen letters")
-                                          .Bytes();
+                                          .Bytes()
+                                   << true;
     QTest::newRow("Cyrillic names") << ImageBuilder()
                                            .Satellite(3, ReceiverName("Ямал 402 Восток", 18))
                                            .Transponder(3, 11766, 27500, 1, ReceiverName("Триколор ТВ Ёё", 20))
                                            .Channel(0, 1, 101, ReceiverName("Їжак Єва Іван", 15))
                                            .Channel(0, 2, 0, ReceiverName("Радио Россия", 15))
-                                           .Bytes();
+                                           .Bytes()
+                                    << true;
     QTest::newRow("commas and line breaks in names") << ImageBuilder()
                                                             .Satellite(4, "Astra, 19.2E")
                                                             .Transponder(4, 10714, 22000, 0, "one\r\ntwo,\rthree\n")
                                                             .Channel(0, 7, 101, ",\n,")
                                                             .Channel(0, 8, 0, "\r")
-                                                            .Bytes();
+                                                            .Bytes()
+                                                     << true;
     {
         // Every byte a name can hold once loaded, the code page's gap 0x98 among them.
         ImageBuilder image;
@@ -297,7 +307,7 @@ void CsvFolderTest::roundTripOfImages_data() {
         }
         for (int i = 0; i * 18 < all.size(); ++i)
             image.Satellite(i, all.mid(i * 18, 18));
-        QTest::newRow("every byte in names") << image.Bytes();
+        QTest::newRow("every byte in names") << image.Bytes() << true;
     }
     QTest::newRow("satellite numbers sparse, out of order, one skipped") << ImageBuilder()
                                                                                 .Satellite(200, "B")
@@ -311,15 +321,17 @@ void CsvFolderTest::roundTripOfImages_data() {
                                                                                 .Channel(2, 5)
                                                                                 .Channel(0, 6)
                                                                                 .Channel(1, 7, 0)
-                                                                                .Bytes();
+                                                                                .Bytes()
+                                                                         << true;
     QTest::newRow("transponders without channels")
-        << ImageBuilder().Satellite(1).Transponder(1).Transponder(1, 12000).Bytes();
+        << ImageBuilder().Satellite(1).Transponder(1).Transponder(1, 12000).Bytes() << true;
 }
 
 // Export, import, write: the bytes a resave writes; and the files of the imported tables are
 // those it was read from, so every field came back, N, Used and the channel's SatIndex included.
 void CsvFolderTest::roundTripOfImages() {
     QFETCH(QByteArray, image);
+    QFETCH(bool, sameFilesAgain);
     const QByteArray resaved = Resaved(image);
     QVERIFY(!resaved.isEmpty());
     QTemporaryDir first;
@@ -333,6 +345,8 @@ void CsvFolderTest::roundTripOfImages() {
     QCOMPARE(Written(dm), resaved);
 
     QCOMPARE(Entries(second.path()), Entries(first.path()));
+    if (!sameFilesAgain)
+        return;
     for (const QString& name : FileNames)
         QCOMPARE(FileBytes(QDir(second.path()).filePath(name)), FileBytes(QDir(first.path()).filePath(name)));
 }
@@ -403,19 +417,20 @@ void CsvFolderTest::exportedBytes() {
                                 "2,3,3,2,7,0,0,0,0,0,450,Radio 1,0,Hotbird 13E,\"12380,H,27500\",Radio"}));
 }
 
-// The loader takes a channel whose transponder does not exist (Save writes it on the first
-// transponder); the import names it instead of guessing.
+// The loader takes a channel whose transponder does not exist, and Save writes it on the first
+// transponder: the export says the same, so the files read back as the saved image reads. A
+// reference typed into a file that names no row is refused.
 void CsvFolderTest::danglingReferenceIsRefused() {
     QTemporaryDir dir;
     QVERIFY(!Exported(FileBytes(Fixture("small.qds")), dir.path()).isEmpty());
+    QCOMPARE(Lines(dir.filePath("channels.csv")).last(), QByteArray("3,4,0,0,300,0,0,1,1,0,1,Orphan,1,New_Sat_0,,TV"));
     QString error;
+    QVERIFY(!ImportedImage(dir.path(), error).isEmpty());
+
+    SetCell(dir.filePath("channels.csv"), 5, "tpIdx", "7");
     QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
     QCOMPARE(error,
              QStringLiteral("channels.csv, line 5, tpIdx: 7 is not the Code of a transponder in transponders.csv"));
-
-    // Pointed at a transponder that exists, it comes back.
-    SetCell(dir.filePath("channels.csv"), 5, "tpIdx", "2");
-    QVERIFY(!ImportedImage(dir.path(), error).isEmpty());
 }
 
 void CsvFolderTest::refusedCell_data() {

@@ -63,8 +63,7 @@ class TestWindowAids : public QObject {
 
     QString CurrentChannel() const {
         TMemTable& t = f->Dm().ChannelTable;
-        return t.IsEmpty() ? QString()
-                           : QString::fromStdString(Cp1251ToUtf8(t.FieldByName("prog_name")->AsString()));
+        return t.IsEmpty() ? QString() : QString::fromStdString(Cp1251ToUtf8(t.FieldByName("prog_name")->AsString()));
     }
 
     QStringList Counts() const {
@@ -167,8 +166,10 @@ private slots:
     void portBoxListsTheSystemsPortsWhenItOpens() {
         TfrmMain& w = f->Window();
         TPortChooser* box = w.TBXComboBoxItem1;
-        QList<TSystemPort> ports = {{"/dev/ttyUSB0", "USB-Serial Controller"}, {"COM3", "Communications Port"},
-                                    {"com2", "built-in"}, {"/dev/ttyACM0", ""}};
+        QList<TSystemPort> ports = {{"/dev/ttyUSB0", "USB-Serial Controller"},
+                                    {"COM3", "Communications Port"},
+                                    {"com2", "built-in"},
+                                    {"/dev/ttyACM0", ""}};
         TPortChooser::PortLister = [&ports] { return ports; };
         box->setEditText(QStringLiteral("/dev/ttyS9")); // typed, not in any list
         box->showPopup();
@@ -176,8 +177,8 @@ private slots:
         for (int i = 0; i < box->count(); ++i) {
             items << box->itemText(i);
         }
-        QCOMPARE(items, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
-                                     "/dev/ttyUSB0", "/dev/ttyACM0"}));
+        QCOMPARE(items, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "/dev/ttyUSB0",
+                                     "/dev/ttyACM0"}));
         QCOMPARE(box->itemData(8, Qt::ToolTipRole).toString(), QStringLiteral("USB-Serial Controller"));
         QVERIFY(!box->itemData(9, Qt::ToolTipRole).isValid());
         QCOMPARE(box->currentText(), QStringLiteral("/dev/ttyS9"));
@@ -206,23 +207,34 @@ private slots:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("channel");
         QTest::addColumn<QString>("note");
-        QTest::newRow("part of a name, any case") << QStringList({"find:BBC"}) << 0 << "BBC World" << "";
-        QTest::newRow("latin, lower case") << QStringList({"find:world"}) << 0 << "BBC World" << "";
-        QTest::newRow("cyrillic, upper case") << QStringList({"find:РОССИЯ"}) << 0 << "Россия 1" << "";
-        QTest::newRow("the other tab") << QStringList({"find:рокс"}) << 1 << "Радио Рокс" << "";
-        QTest::newRow("next goes to the other tab")
-            << QStringList({"find:перв"}) << 1 << "Первое радио" << "";
-        QTest::newRow("and round to the first") << QStringList({"find:перв", "F3"}) << 0 << "Первый канал" << "";
-        QTest::newRow("a PID before the SID below it") << QStringList({"find:101"}) << 0 << "BBC World" << "";
-        QTest::newRow("then the SID") << QStringList({"find:101", "F3"}) << 0 << "Первый канал" << "";
-        QTest::newRow("a SID on the radio tab") << QStringList({"find:505"}) << 1 << "Первое радио" << "";
-        QTest::newRow("previous") << QStringList({"row:2", "find:канал", "shiftF3"}) << 0 << "Первый канал" << "";
+        QTest::newRow("part of a name, any case") << QStringList({"find:BBC"}) << 0 << "BBC World"
+                                                  << "";
+        QTest::newRow("latin, lower case") << QStringList({"find:world"}) << 0 << "BBC World"
+                                           << "";
+        QTest::newRow("cyrillic, upper case") << QStringList({"find:РОССИЯ"}) << 0 << "Россия 1"
+                                              << "";
+        QTest::newRow("the other tab") << QStringList({"find:рокс"}) << 1 << "Радио Рокс"
+                                       << "";
+        QTest::newRow("next goes to the other tab") << QStringList({"find:перв"}) << 1 << "Первое радио"
+                                                    << "";
+        QTest::newRow("and round to the first") << QStringList({"find:перв", "F3"}) << 0 << "Первый канал"
+                                                << "";
+        QTest::newRow("a PID before the SID below it") << QStringList({"find:101"}) << 0 << "BBC World"
+                                                       << "";
+        QTest::newRow("then the SID") << QStringList({"find:101", "F3"}) << 0 << "Первый канал"
+                                      << "";
+        QTest::newRow("a SID on the radio tab") << QStringList({"find:505"}) << 1 << "Первое радио"
+                                                << "";
+        QTest::newRow("previous") << QStringList({"row:2", "find:канал", "shiftF3"}) << 0 << "Первый канал"
+                                  << "";
         QTest::newRow("previous from the top goes to the other tab's end")
-            << QStringList({"find:перв", "F3", "shiftEnter"}) << 1 << "Первое радио" << "";
+            << QStringList({"find:перв", "F3", "shiftEnter"}) << 1 << "Первое радио"
+            << "";
         QTest::newRow("nothing matches") << QStringList({"row:1", "find:Eurosport"}) << 0 << "BBC World"
                                          << "Не найдено";
         QTest::newRow("the only match is the current row")
-            << QStringList({"row:2", "find:россия", "F3"}) << 0 << "Россия 1" << "";
+            << QStringList({"row:2", "find:россия", "F3"}) << 0 << "Россия 1"
+            << "";
     }
 
     void find() {

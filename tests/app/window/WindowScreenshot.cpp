@@ -10,8 +10,8 @@
 #include "Unit1.h"
 
 #include <QAction>
-#include <QTabWidget>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 int main(int argc, char** argv) {
