@@ -4,28 +4,10 @@
 #include "Dmform.h"
 #include "ImageCommands.h"
 #include "ImageFile.h"
-#include "MemoryStream.h"
 
 #include <QTextStream>
 
 #include <exception>
-
-namespace {
-
-bool WantsHelp(const QStringList& args) {
-    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
-}
-
-// Neither command takes options.
-bool HasOption(const QStringList& args) {
-    for (const QString& arg : args) {
-        if (arg.startsWith(QLatin1Char('-')))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 QString QdsToolExportCsvUsage() {
     return QStringLiteral("Usage: qdstool export-csv FILE DIR\n"
@@ -68,14 +50,7 @@ int QdsToolExportCsv(const QStringList& args, QTextStream& out, QTextStream& err
         return 2;
     }
     TDM_QD_20 dm;
-    TMemoryStream stream;
-    try {
-        ReadImageFile(args[0], stream);
-    } catch (const EFileError& error) {
-        err << "qdstool: cannot read " << args[0] << ": " << error.Reason() << Qt::endl;
-        return 1;
-    }
-    if (!OpenImage(dm, stream, err))
+    if (!LoadImageFile(dm, args[0], err))
         return 1;
     try {
         ExportCsvFolder(dm, args[1]);
@@ -101,18 +76,7 @@ int QdsToolImportCsv(const QStringList& args, QTextStream& out, QTextStream& err
         err << refusal << Qt::endl;
         return 1;
     }
-    TMemoryStream stream;
-    try {
-        SaveImage(dm, stream);
-    } catch (const std::exception& e) {
-        err << QString::fromStdString(e.what()) << Qt::endl;
+    if (!WriteImageFile(dm, args[1], err))
         return 1;
-    }
-    try {
-        SaveImageFile(args[1], stream);
-    } catch (const EFileError& error) {
-        err << "qdstool: cannot write " << args[1] << ": " << error.Reason() << Qt::endl;
-        return 1;
-    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "DiffCommand.h"
 
 #include "Dmform.h"
+#include "ImageCommands.h"
 #include "ImageFile.h"
 #include "ImageOpen.h"
 #include "ListDiff.h"
@@ -54,7 +55,7 @@ QString QdsToolDiffUsage() {
 }
 
 int QdsToolDiff(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (WantsHelp(args)) {
         out << QdsToolDiffUsage();
         return 0;
     }

@@ -10,13 +10,10 @@
 
 #include <exception>
 
-namespace {
-
 bool WantsHelp(const QStringList& args) {
     return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
 }
 
-// Neither command takes options; "-" alone would be a file name, which these commands do not read.
 bool HasOption(const QStringList& args) {
     for (const QString& arg : args) {
         if (arg.startsWith(QLatin1Char('-')))
@@ -25,7 +22,6 @@ bool HasOption(const QStringList& args) {
     return false;
 }
 
-// Loads the file into dm; false (with the message printed) when it could not.
 bool LoadImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
     TMemoryStream stream;
     try {
@@ -37,7 +33,22 @@ bool LoadImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
     return OpenImage(dm, stream, err);
 }
 
-} // namespace
+bool WriteImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
+    TMemoryStream stream;
+    try {
+        SaveImage(dm, stream);
+    } catch (const std::exception& e) {
+        err << QString::fromStdString(e.what()) << Qt::endl;
+        return false;
+    }
+    try {
+        SaveImageFile(path, stream);
+    } catch (const EFileError& error) {
+        err << "qdstool: cannot write " << path << ": " << error.Reason() << Qt::endl;
+        return false;
+    }
+    return true;
+}
 
 bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, QTextStream& err) {
     TImageRefusal refusal;
@@ -115,18 +126,7 @@ int QdsToolResave(const QStringList& args, QTextStream& out, QTextStream& err) {
     TDM_QD_20 dm;
     if (!LoadImageFile(dm, args[0], err))
         return 1;
-    TMemoryStream stream;
-    try {
-        SaveImage(dm, stream);
-    } catch (const std::exception& e) {
-        err << QString::fromStdString(e.what()) << Qt::endl;
+    if (!WriteImageFile(dm, args[1], err))
         return 1;
-    }
-    try {
-        SaveImageFile(args[1], stream);
-    } catch (const EFileError& error) {
-        err << "qdstool: cannot write " << args[1] << ": " << error.Reason() << Qt::endl;
-        return 1;
-    }
     return 0;
 }

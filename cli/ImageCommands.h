@@ -18,6 +18,15 @@ bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, QTextStream& err);
 // Save's sequence: filters cleared, views detached, WriteImage, views attached again.
 void SaveImage(TDM_QD_20& dm, TMemoryStream& stream);
 
+// The commands' common steps. "--help" or "-h" among the arguments; any argument starting with
+// '-' (no file command takes options, and "-" alone would be a file name none of them reads).
+bool WantsHelp(const QStringList& args);
+bool HasOption(const QStringList& args);
+// Open's steps on a file; false, with the message printed, when it could not be read or was refused.
+bool LoadImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err);
+// Save's steps into a file, replaced only when the whole image was written; false with the message.
+bool WriteImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err);
+
 // args: the command's own arguments (after the command name). 0 done, 1 failed, 2 wrong use.
 int QdsToolDump(const QStringList& args, QTextStream& out, QTextStream& err);
 int QdsToolResave(const QStringList& args, QTextStream& out, QTextStream& err);
