@@ -8,8 +8,11 @@
 #include "UndoJournal.h"
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TMemoryStream; // image/MemoryStream.h
@@ -181,6 +184,25 @@ private:
 
     // last: it detaches from the tables before they go
     TUndoJournal FHistory;
+};
+
+// The tables' insert defaults (AfterInsert) not worked out while rows whose every field is
+// assigned anyway are put in (a load, an import), and back however the filling ends.
+class TInsertDefaultsSkipped {
+public:
+    explicit TInsertDefaultsSkipped(std::initializer_list<TMemTable*> tables) {
+        for (TMemTable* table : tables)
+            FSaved.push_back({table, std::exchange(table->AfterInsert, nullptr)});
+    }
+    ~TInsertDefaultsSkipped() {
+        for (auto& [table, handler] : FSaved)
+            table->AfterInsert = std::move(handler);
+    }
+    TInsertDefaultsSkipped(const TInsertDefaultsSkipped&) = delete;
+    TInsertDefaultsSkipped& operator=(const TInsertDefaultsSkipped&) = delete;
+
+private:
+    std::vector<std::pair<TMemTable*, std::function<void(TMemTable&)>>> FSaved;
 };
 
 // Views detached for a bulk change and attached again as often as they are owed, however the

@@ -106,27 +106,6 @@ bool WalkImage(const std::uint8_t* bytes, std::size_t size, TVisitor& visitor, T
     return true;
 }
 
-// The loader assigns every field that the insert defaults of transponders and channels set, at
-// the same Code, so working them out leaves no trace: they are skipped for the load. A satellite's
-// defaults stay: its new row is named New_Sat_ under the next free code before the loader gives it
-// the image's number, and that name stays in the name cache for references to that code.
-class TInsertDefaultsSkipped {
-public:
-    explicit TInsertDefaultsSkipped(std::initializer_list<TMemTable*> tables) {
-        for (TMemTable* table : tables)
-            FSaved.push_back({table, std::exchange(table->AfterInsert, nullptr)});
-    }
-    ~TInsertDefaultsSkipped() {
-        for (auto& [table, handler] : FSaved)
-            table->AfterInsert = std::move(handler);
-    }
-    TInsertDefaultsSkipped(const TInsertDefaultsSkipped&) = delete;
-    TInsertDefaultsSkipped& operator=(const TInsertDefaultsSkipped&) = delete;
-
-private:
-    std::vector<std::pair<TMemTable*, std::function<void(TMemTable&)>>> FSaved;
-};
-
 struct TNoVisit {
     void operator()(const std::uint8_t*) {}
 };
@@ -271,6 +250,10 @@ bool TDM_QD_20::LoadImage(TMemoryStream& stream) {
     DetachViews();
 
     // A refused image returns at once and leaves the detach above for the caller to undo.
+    // The loader assigns every field that the insert defaults of transponders and channels set,
+    // at the same Code, so working them out would leave no trace. A satellite's defaults stay: its
+    // new row is named New_Sat_ under the next free code before the loader gives it the image's
+    // number, and that name stays in the name cache for references to that code.
     const TInsertDefaultsSkipped defaults({&TransponderTable, &ChannelTable});
     TImageLoad load(*this);
     std::size_t end = 0;

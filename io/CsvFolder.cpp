@@ -729,24 +729,6 @@ private:
     std::vector<int> FColumnOf; // by file column: the data column, or -1 for a read-only one
 };
 
-// The insert defaults are not worked out for rows whose every field the import assigns.
-class TInsertDefaultsSkipped {
-public:
-    explicit TInsertDefaultsSkipped(std::initializer_list<TMemTable*> tables) {
-        for (TMemTable* table : tables)
-            FSaved.push_back({table, std::exchange(table->AfterInsert, nullptr)});
-    }
-    ~TInsertDefaultsSkipped() {
-        for (auto& [table, handler] : FSaved)
-            table->AfterInsert = std::move(handler);
-    }
-    TInsertDefaultsSkipped(const TInsertDefaultsSkipped&) = delete;
-    TInsertDefaultsSkipped& operator=(const TInsertDefaultsSkipped&) = delete;
-
-private:
-    std::vector<std::pair<TMemTable*, std::function<void(TMemTable&)>>> FSaved;
-};
-
 } // namespace
 
 void ExportCsvFolder(TDM_QD_20& dm, const QString& folder) {

@@ -305,6 +305,7 @@ private:
     void ShowTouchedRow();
     bool SaveChanges();
     void ShowBackupFailure(const QString& text);
+    void KeepReceivedList(const TMemoryStream& stream);
 
     IUserDialogs& FDialogs;
     TDM_QD_20* FDataModule = nullptr;

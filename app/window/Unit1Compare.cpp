@@ -2,7 +2,6 @@
 // a data module of its own, the open one is read as Save would write it, and the differences go
 // to a window beside the lists. Nothing of the open document changes.
 
-#include "Backups.h"
 #include "Dmform.h"
 #include "ImageFile.h"
 #include "ListDiff.h"
@@ -140,13 +139,7 @@ void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
     if (!DownloadToStream(stream)) {
         return; // the conversation has shown its own message
     }
-    // Kept as every received list is: it may be the only copy there is.
-    const QString failure = Backups::KeepReceived(
-        QByteArray(reinterpret_cast<const char*>(stream.Data()), static_cast<qsizetype>(stream.Size())),
-        QDateTime::currentDateTime());
-    if (!failure.isEmpty()) {
-        ShowBackupFailure(failure);
-    }
+    KeepReceivedList(stream); // as every received list is: it may be the only copy there is
     const auto other = std::make_unique<TDM_QD_20>();
     if (!LoadOther(*other, stream, QString(), FDialogs)) {
         return;

@@ -7,10 +7,10 @@
 #include "TFileDialog.h"
 #include "Unit1.h"
 
-#include "SystemComPort.h"
 #include "DownloadImage.h"
 #include "ILinkUser.h"
 #include "SystemClock.h"
+#include "SystemComPort.h"
 #include "UploadImage.h"
 
 #include <ImageOpen.h>
@@ -117,13 +117,7 @@ void TfrmMain::OpenDocument(const QString& name) {
         if (!Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage)) {
             return; // the conversation has shown its own message
         }
-        // Kept before anything is shown: the receiver's list may be the only copy there is.
-        const QString failure = Backups::KeepReceived(
-            QByteArray(reinterpret_cast<const char*>(stream.Data()), static_cast<qsizetype>(stream.Size())),
-            QDateTime::currentDateTime());
-        if (!failure.isEmpty()) {
-            ShowBackupFailure(failure);
-        }
+        KeepReceivedList(stream); // before anything is shown: it may be the only copy there is
     }
 
     TImageRefusal refusal;
@@ -254,6 +248,16 @@ void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
 
 // The port name is taken as typed or picked, unchecked: the next conversation opens it.
 // The port box: a typed name accepted.
+// A received list into the backups' folder; a failure is said in the status bar and stops nothing.
+void TfrmMain::KeepReceivedList(const TMemoryStream& stream) {
+    const QString failure = Backups::KeepReceived(
+        QByteArray(reinterpret_cast<const char*>(stream.Data()), static_cast<qsizetype>(stream.Size())),
+        QDateTime::currentDateTime());
+    if (!failure.isEmpty()) {
+        ShowBackupFailure(failure);
+    }
+}
+
 void TfrmMain::TBXComboBoxItem1AcceptText(QObject* /*sender*/, const QString& text) {
     if (TBXComboBoxItem1->currentText() != text) {
         TBXComboBoxItem1->setCurrentText(text);
