@@ -52,15 +52,23 @@ ln -sfn "$(readlink -f "$dir/editor")" "$com5"
 tool() { # tool OUT ERR ARGS...: runs qdstool.exe, Windows line ends made plain
     local out=$1 err=$2
     shift 2
-    "$wine_run" "$qdstool" "$@" >"$out.raw" 2>"$err.raw"
-    local code=$?
+    local code attempt
+    for attempt in 1 2; do
+        "$wine_run" "$qdstool" "$@" >"$out.raw" 2>"$err.raw"
+        code=$?
+        # qdstool ends with 0, 1 or 2 and says why; another status with nothing said is Wine
+        # failing to run it (seen on a loaded machine), worth one more try.
+        case $code in 0 | 1 | 2) break ;; esac
+        [ -s "$out.raw" ] || [ -s "$err.raw" ] && break
+        echo "note: qdstool.exe $1 ended with $code under Wine and said nothing (try $attempt)"
+    done
     tr -d '\r' <"$out.raw" >"$out"
     tr -d '\r' <"$err.raw" >"$err"
     return $code
 }
 
 # What the editor would upload: the fixture loaded and written again.
-tool "$dir/o" "$dir/e" resave "$source" "$dir/written.qds" || fail "resave: $(cat "$dir/e")"
+tool "$dir/o" "$dir/e" resave "$source" "$dir/written.qds" || fail "resave exited $?: $(cat "$dir/e")"
 # The simulator serves the fixture as it is until the upload replaces it.
 "$sim" --out "$dir/uploaded.qds" "$dir/receiver" "$source" >"$dir/sim.log" 2>&1 &
 sim_pid=$!
