@@ -332,14 +332,7 @@ private:
 
     // values in row bytes
     std::int32_t GetInt(const std::uint8_t* row, int field) const {
-        const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
-        if (slot.Type == ftBoolean)
-            return row[slot.Offset] != 0 ? 1 : 0;
-        if (slot.Type == ftString)
-            return 0;
-        std::int32_t v;
-        std::memcpy(&v, row + slot.Offset, sizeof v);
-        return v;
+        return MemTableDetail::SlotInt(*FLayout, row, field);
     }
     void SetInt(std::uint8_t* row, int field, std::int32_t value) const {
         const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
