@@ -1,39 +1,14 @@
 // qdstool export-csv and import-csv as scripts see them: the image written back, messages, exit
 // codes, and OUT left as it was when the files are refused.
 
+#include "QdsToolRun.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct TRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-TRun RunTool(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(QDS_BIN_DIR "/qdstool" QDS_EXE_SUFFIX), args);
-    TRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-#ifdef Q_OS_WIN
-    run.Out.replace("\r\n", "\n");
-    run.Err.replace("\r\n", "\n");
-#endif
-    return run;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

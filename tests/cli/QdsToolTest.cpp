@@ -1,7 +1,7 @@
 // qdstool as scripts see it: what dump prints, what resave writes, what diff prints, messages and
 // exit codes.
 
-#include "FileSizeLimit.h"
+#include "QdsToolRun.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,41 +12,6 @@
 #include <cstring>
 
 namespace {
-
-struct TRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-// fileSizeLimit >= 0: files the tool writes cannot grow past that many bytes, as on a full disk.
-TRun RunTool(const QStringList& args, long long fileSizeLimit = -1) {
-    QProcess process;
-#ifdef Q_OS_UNIX
-    if (fileSizeLimit >= 0)
-        process.setChildProcessModifier([fileSizeLimit] { ApplyFileSizeLimit(rlim_t(fileSizeLimit)); });
-#else
-    Q_UNUSED(fileSizeLimit);
-#endif
-    process.start(QStringLiteral(QDS_BIN_DIR "/qdstool" QDS_EXE_SUFFIX), args);
-    TRun run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-#ifdef Q_OS_WIN
-    // A Windows console program ends its lines the Windows way; the texts are the same.
-    run.Out.replace("\r\n", "\n");
-    run.Err.replace("\r\n", "\n");
-#endif
-    return run;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
