@@ -1,5 +1,7 @@
 #include "ReceiverText.h"
 
+#include "Cp1251.h"
+
 namespace {
 
 // The letters outside the contiguous А..я block that both code pages hold.
@@ -62,4 +64,53 @@ std::vector<std::uint8_t> EncodeReceiverText(const std::string& text, std::size_
         window[i] = out;
     }
     return window;
+}
+
+bool ReceiverCanStore(std::uint8_t character) {
+    const std::string text(1, static_cast<char>(character));
+    return ReceiverRoundTrip(text, 1) == text;
+}
+
+std::string ReceiverRoundTrip(const std::string& text, std::size_t size) {
+    const std::vector<std::uint8_t> window = EncodeReceiverText(text, size);
+    return DecodeReceiverText(window.data(), window.size());
+}
+
+namespace {
+
+// The bytes of the UTF-8 character that starts at text[at]; 0 when none starts there.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || text.size() - at < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+bool FindUnstorable(const std::string& utf8, std::size_t& offset, std::size_t& length) {
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t n = Utf8Length(utf8, at);
+        if (n == 0) {
+            offset = at;
+            length = 1;
+            return true;
+        }
+        const std::string character = utf8.substr(at, n);
+        const std::string windows = Utf8ToCp1251(character);
+        // Only a character that comes back as it was is in the code page.
+        if (windows.size() != 1 || Cp1251ToUtf8(windows) != character ||
+            !ReceiverCanStore(static_cast<std::uint8_t>(windows[0]))) {
+            offset = at;
+            length = n;
+            return true;
+        }
+        at += n;
+    }
+    return false;
 }

@@ -55,13 +55,13 @@ TListImage Loaded(const QByteArray& bytes) {
     TDM_QD_20 dm;
     if (!Load(dm, bytes))
         return {};
-    return ListAsLoaded(dm);
+    return ListAsWritten(dm);
 }
 
 QStringList Lines(const std::vector<TDiffEntry>& entries) {
     QStringList lines;
     for (const TDiffEntry& entry : entries)
-        lines << QString::fromStdString(entry.Text);
+        lines << QString::fromStdString(DiffLine(entry));
     return lines;
 }
 
