@@ -353,7 +353,8 @@ void CsvFolderTest::roundTripOfAnEditedList() {
     const QList<QByteArray> channels = Lines(dir.filePath("channels.csv"));
     QCOMPARE(channels.size(), 1 + dm.ChannelTable.RowCount());
     // The new channel, on the new transponder of the new satellite, with the defaults of a new row.
-    QVERIFY(channels.contains("3,4,6,3,1,0,230,1,1,0,1,\"Say \"\"hi\"\"\",1,\"\"\"Quoted\"\", sat\",\"12345,H,0\",TV"));
+    // N is its place as sorted: Save numbers it so.
+    QVERIFY(channels.contains("3,3,1,0,230,1,1,0,1,\"Say, hi\",3,6,1,\"Comma, sat\",\"12345,H,0\",TV"));
 
     QString error;
     QCOMPARE(ImportedImage(dir.path(), error), Written(dm));
@@ -367,25 +368,26 @@ void CsvFolderTest::exportedBytes() {
     QCOMPARE(Entries(dir.path()), (QStringList{"channels.csv", "satellites.csv", "transponders.csv"}));
     QCOMPARE(FileBytes(dir.filePath("transponders.csv")),
              QByteArray("\xEF\xBB\xBF"
-                        "Code,N,SatIndex,Freq,Symbol,H_V,Fec,Freq_offset,network_name,Used,Name,SatName,PolarName\r\n"
-                        "0,1,5,11494,22000,0,5,0,SES ASTRA,1,\"11494,H,22000\",Astra 19.2E,H\r\n"
-                        "1,2,3,10992,27500,1,0,0,Eutelsat,1,\"10992,V,27500\",Hotbird 13E,V\r\n"
-                        "2,3,3,12380,27500,0,0,0,,1,\"12380,H,27500\",Hotbird 13E,H\r\n"));
+                        "Code,SatIndex,Freq,Symbol,H_V,Fec,Freq_offset,network_name,Name,N,SatName,PolarName,Used\r\n"
+                        "0,5,11494,22000,0,5,0,SES ASTRA,\"11494,H,22000\",1,Astra 19.2E,H,1\r\n"
+                        "1,3,10992,27500,1,0,0,Eutelsat,\"10992,V,27500\",2,Hotbird 13E,V,1\r\n"
+                        "2,3,12380,27500,0,0,0,,\"12380,H,27500\",3,Hotbird 13E,H,1\r\n"));
     const QByteArray satellites = FileBytes(dir.filePath("satellites.csv"));
     QVERIFY(
         satellites.startsWith("\xEF\xBB\xBF"
-                              "Code,N,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
+                              "Code,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
                               "skewonoff,skewhdata,skewvdata,DiSEqC11_Pos,switch_22k,lnb_low,lnb_high,ModulateType,"
-                              "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,Used,"
-                              "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName\r\n"
-                              "5,6,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
-                              "Satellite\r\n"));
+                              "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,N,"
+                              "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName,Used\r\n"
+                              "5,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
+                              "Satellite,1\r\n"));
+    // The columns Save works out (N, SatIndex, ChTyp, Used) among those only there to be read.
     QCOMPARE(Lines(dir.filePath("channels.csv")),
-             (QList<QByteArray>{"Code,N,SatIndex,tpIdx,s_Id,isCas,audio_name,V_Pid,Pcr_Pid,ProgType,A_Pid,prog_name,"
+             (QList<QByteArray>{"Code,tpIdx,s_Id,isCas,audio_name,V_Pid,Pcr_Pid,ProgType,A_Pid,prog_name,N,SatIndex,"
                                 "ChTyp,SatName,TpName,ChTyp_Name",
-                                "0,1,5,0,28006,0,0,101,101,0,102,Das Erste,1,Astra 19.2E,\"11494,H,22000\",TV",
-                                "1,2,3,1,1501,1,230,511,511,0,512,Первый канал,1,Hotbird 13E,\"10992,V,27500\",TV",
-                                "2,3,3,2,7,0,0,0,0,0,450,Radio 1,0,Hotbird 13E,\"12380,H,27500\",Radio"}));
+                                "0,0,28006,0,0,101,101,0,102,Das Erste,1,5,1,Astra 19.2E,\"11494,H,22000\",TV",
+                                "1,1,1501,1,230,511,511,0,512,Первый канал,2,3,1,Hotbird 13E,\"10992,V,27500\",TV",
+                                "2,2,7,0,0,0,0,0,450,Radio 1,3,3,0,Hotbird 13E,\"12380,H,27500\",Radio"}));
 }
 
 // The loader takes a channel whose transponder does not exist, and Save writes it on the first
@@ -394,7 +396,7 @@ void CsvFolderTest::exportedBytes() {
 void CsvFolderTest::danglingReferenceIsRefused() {
     QTemporaryDir dir;
     QVERIFY(!Exported(FileBytes(Fixture("small.qds")), dir.path()).isEmpty());
-    QCOMPARE(Lines(dir.filePath("channels.csv")).last(), QByteArray("3,4,0,0,300,0,0,1,1,0,1,Orphan,1,New_Sat_0,,TV"));
+    QCOMPARE(Lines(dir.filePath("channels.csv")).last(), QByteArray("3,0,300,0,0,1,1,0,1,Orphan,4,5,1,New_Sat_0,,TV"));
     QString error;
     QVERIFY(!ImportedImage(dir.path(), error).isEmpty());
 
@@ -606,13 +608,14 @@ void CsvFolderTest::workedOutColumns() {
 namespace {
 
 // Satellite, transponder and channel names with everything a separator or an encoding could
-// spoil: commas, semicolons, tabs, quotes' places, line breaks, Cyrillic of both halves.
-QByteArray SeparatorImage() {
+// spoil: commas, semicolons, tabs, Cyrillic of both halves (line breaks in names: roundTripOfImages).
+// tab: false for the name as a Calc sheet keeps it, without its tab.
+QByteArray SeparatorImage(bool tab = true) {
     return ImageBuilder()
         .Satellite(4, ReceiverName("Ямал, 402", 18))
         .Satellite(9, ReceiverName("Экспресс; АМУ1", 18))
-        .Transponder(4, 11766, 27500, 1, ReceiverName("НТВ\tПлюс", 20))
-        .Transponder(9, 12130, 27500, 0, "line\r\nbreak")
+        .Transponder(4, 11766, 27500, 1, ReceiverName(tab ? "НТВ\tПлюс" : "НТВПлюс", 20))
+        .Transponder(9, 12130, 27500, 0, "a, b; c")
         .Channel(0, 101, 101, ReceiverName("Первый канал", 15))
         .Channel(1, 102, 0, ReceiverName("Радио; FM", 15))
         .Channel(1, 103, 33, ReceiverName("Ёлка, ТВ", 15))
@@ -634,7 +637,8 @@ QByteArray Encoded(const QByteArray& utf8, const QString& encoding) {
     QByteArray out = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
     for (QChar c : text) {
         const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
-        out += little ? QByteArray{low, high} : QByteArray{high, low};
+        out += little ? low : high;
+        out += little ? high : low;
     }
     return out;
 }
@@ -703,7 +707,7 @@ void CsvFolderTest::notText() {
     } else if (form == "utf-32") {
         bytes = QByteArray("\xFF\xFE\x00\x00", 4);
         for (char c : utf8.left(100))
-            bytes += QByteArray{c, '\0', '\0', '\0'};
+            bytes += QByteArray(1, c) + QByteArray(3, '\0');
     } else if (form == "zip") {
         bytes = QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00", 16) + utf8;
     } else if (form == "surrogate") {
@@ -721,16 +725,19 @@ void CsvFolderTest::notText() {
 
 void CsvFolderTest::spreadsheetFiles_data() {
     QTest::addColumn<QString>("folder");
-    // Saved by LibreOffice Calc from the export of SeparatorImage(): as "Text CSV" with the
-    // semicolon and Windows-1251 (Cyrillic), and with the settings Calc offers first.
-    QTest::newRow("Calc, semicolon, Windows-1251") << "calc-semicolon-1251";
-    QTest::newRow("Calc, its defaults") << "calc-defaults";
+    QTest::addColumn<bool>("tab");
+    // LibreOffice Calc 7.4 opened the export of SeparatorImage() and saved it as "Text CSV" with
+    // the semicolon and Windows-1251 (Cyrillic); and saved it as its own sheet (.ods, where the
+    // tab in a name does not survive), then that sheet as CSV, comma and UTF-8, every cell quoted.
+    QTest::newRow("Calc, semicolon, Windows-1251") << "calc-semicolon-1251" << true;
+    QTest::newRow("Calc, from its own sheet, UTF-8") << "calc-utf8-from-ods" << false;
 }
 
 void CsvFolderTest::spreadsheetFiles() {
     QFETCH(QString, folder);
+    QFETCH(bool, tab);
     QString error;
-    QCOMPARE(ImportedImage(QStringLiteral(QDS_FIXTURES_DIR "/csv/") + folder, error), Resaved(SeparatorImage()));
+    QCOMPARE(ImportedImage(QStringLiteral(QDS_FIXTURES_DIR "/csv/") + folder, error), Resaved(SeparatorImage(tab)));
     QCOMPARE(error, QString());
 }
 
