@@ -277,10 +277,10 @@ public:
     int ViewIndexOfCode(std::int32_t code) const; // -1 when the view does not show it
     // Counts opens and closes: rows of another generation are other rows, whatever their codes.
     std::uint64_t Generation() const { return FGeneration; }
-    int CurrentViewIndex() const;         // -1 when the view is empty
-    void MoveToViewIndex(int viewRow);    // posts a pending insert/edit first
-    TRecordValues FetchRow(int viewRow);  // computed copy; the pending values for the row being edited
-    TStoredRow CurrentStoredRow() const;  // the current row (or the one being edited) as stored
+    int CurrentViewIndex() const;        // -1 when the view is empty
+    void MoveToViewIndex(int viewRow);   // posts a pending insert/edit first
+    TRecordValues FetchRow(int viewRow); // computed copy; the pending values for the row being edited
+    TStoredRow CurrentStoredRow() const; // the current row (or the one being edited) as stored
     // Every row as stored, in the table's order (its sort, else the natural order) whatever the
     // filter, for readers of a whole table that must leave the cursor and the views alone.
     template <class TVisit> void ForEachStoredRow(TVisit visit) const;

@@ -186,8 +186,8 @@ constexpr int StoredValue(TCoding coding, int value) {
 struct TFieldLimits {
     int Min = INT_MIN;
     int Max = INT_MAX;
-    int MaxLength = 0;         // characters of a text; 0: no limit
-    bool ReceiverText = false; // a name window: each character must be one ReceiverCanStore keeps
+    int MaxLength = 0;           // characters of a text; 0: no limit
+    bool ReceiverText = false;   // a name window: each character must be one ReceiverCanStore keeps
     bool StoredAsItself = false; // a number the image keeps in Coding
     TCoding Coding = TCoding::Byte;
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <unordered_map>
 #include <vector>
 

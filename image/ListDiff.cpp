@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
@@ -509,10 +509,9 @@ std::vector<TDiffEntry> CompareLists(const TListImage& a, const TListImage& b) {
         return keys;
     };
     TMatch transponders = NoMatch(a.Transponders.Codes.size(), b.Transponders.Codes.size());
-    MatchKeys(transponders,
-              transponderKeys(a.Transponders, ParentIdentities(satelliteIndexes(sideA), nullptr, 0)),
-              transponderKeys(b.Transponders, ParentIdentities(satelliteIndexes(sideB), &satellites.BtoA,
-                                                               a.Satellites.RowCount())));
+    MatchKeys(transponders, transponderKeys(a.Transponders, ParentIdentities(satelliteIndexes(sideA), nullptr, 0)),
+              transponderKeys(b.Transponders,
+                              ParentIdentities(satelliteIndexes(sideB), &satellites.BtoA, a.Satellites.RowCount())));
 
     // Channels by their transponder's match and service id, two of one service id on one
     // transponder by name first. Channels without a transponder match among themselves.
@@ -584,10 +583,9 @@ std::string DiffLine(const TDiffEntry& entry, const TDiffTranslate& translate) {
         row = Fill(tr(T::TransponderRow), {entry.Name, satellite});
         break;
     default:
-        row = entry.OnTransponder ? Fill(tr(T::ChannelRow), {entry.Name, std::to_string(entry.ServiceId),
-                                                             entry.Transponder, satellite})
-                                  : Fill(tr(T::ChannelWithoutTransponderRow),
-                                         {entry.Name, std::to_string(entry.ServiceId)});
+        row = entry.OnTransponder
+                  ? Fill(tr(T::ChannelRow), {entry.Name, std::to_string(entry.ServiceId), entry.Transponder, satellite})
+                  : Fill(tr(T::ChannelWithoutTransponderRow), {entry.Name, std::to_string(entry.ServiceId)});
         break;
     }
     const bool added = entry.Kind == TDiffKind::Added;

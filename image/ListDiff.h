@@ -50,15 +50,15 @@ struct TDiffEntry {
     TDiffTable Table = TDiffTable::Satellites;
     TDiffKind Kind = TDiffKind::Changed;
     // The row as its line names it, from B for a row B has and from A for a removed one (UTF-8).
-    std::string Name;        // sat_name, the transponder's Name ("11766,V,27500"), prog_name
-    int Number = 0;          // satellites: the satellite number
-    int ServiceId = 0;       // channels: s_Id
-    bool OnTransponder = true; // channels: false for a channel the list gives no transponder
-    std::string Transponder;   // channels: their transponder's Name
-    std::string Satellite;     // transponders and channels: their satellite's name
-    int SatelliteNumber = -1;  // ... or its number, where the list has no satellite of it
-    std::string Field;         // Changed: the field; Moved: "N"
-    std::string Old, New;      // Changed, Moved: the value in A and in B
+    std::string Name;                       // sat_name, the transponder's Name ("11766,V,27500"), prog_name
+    int Number = 0;                         // satellites: the satellite number
+    int ServiceId = 0;                      // channels: s_Id
+    bool OnTransponder = true;              // channels: false for a channel the list gives no transponder
+    std::string Transponder;                // channels: their transponder's Name
+    std::string Satellite;                  // transponders and channels: their satellite's name
+    int SatelliteNumber = -1;               // ... or its number, where the list has no satellite of it
+    std::string Field;                      // Changed: the field; Moved: "N"
+    std::string Old, New;                   // Changed, Moved: the value in A and in B
     TDiffValue Values = TDiffValue::Number; // Changed: YesNo holds the words for yes and no
     // Added, Removed: the transponders and channels that came or went with the row.
     int Transponders = 0, Channels = 0;

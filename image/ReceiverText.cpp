@@ -81,7 +81,11 @@ namespace {
 // The bytes of the UTF-8 character that starts at text[at]; 0 when none starts there.
 std::size_t Utf8Length(const std::string& text, std::size_t at) {
     const auto b = static_cast<unsigned char>(text[at]);
-    const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t length = b < 0x80             ? 1
+                               : (b & 0xE0) == 0xC0 ? 2
+                               : (b & 0xF0) == 0xE0 ? 3
+                               : (b & 0xF8) == 0xF0 ? 4
+                                                    : 0;
     if (length == 0 || text.size() - at < length)
         return 0;
     for (std::size_t i = 1; i < length; ++i) {

@@ -84,9 +84,10 @@ void TCodePositions::Build() const {
     for (std::size_t i = 0; i < FCodes.size(); ++i)
         FSorted.emplace_back(FCodes[i], static_cast<int>(i));
     std::sort(FSorted.begin(), FSorted.end());
-    FSorted.erase(std::unique(FSorted.begin(), FSorted.end(),
-                              [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first == b.first; }),
-                  FSorted.end());
+    FSorted.erase(
+        std::unique(FSorted.begin(), FSorted.end(),
+                    [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first == b.first; }),
+        FSorted.end());
 }
 
 // ---------------------------------------------------------------------------------------------

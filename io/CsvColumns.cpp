@@ -106,8 +106,8 @@ const TCsvColumn* TCsvTable::Find(const std::string& name) const {
 }
 
 std::size_t TCsvTable::DataColumns() const {
-    return static_cast<std::size_t>(std::count_if(Columns.begin(), Columns.end(),
-                                                  [](const TCsvColumn& c) { return c.Role == TCsvRole::Data; }));
+    return static_cast<std::size_t>(
+        std::count_if(Columns.begin(), Columns.end(), [](const TCsvColumn& c) { return c.Role == TCsvRole::Data; }));
 }
 
 std::array<TCsvTable, 3> CsvTablesOf(TDM_QD_20& dm) {

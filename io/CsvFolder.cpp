@@ -356,9 +356,10 @@ public:
         while ((result = reader.Next(cells, count)) == TCsvReader::TResult::Record) {
             const std::size_t complete = FRows.Count();
             if (count != FColumnOf.size()) {
-                error = Earlier(complete, LineMessage(cells[0].Line, Text(ShortRowText)
-                                                                         .arg(Number(qint64(count)),
-                                                                              Number(qint64(FColumnOf.size())))));
+                error = Earlier(
+                    complete,
+                    LineMessage(cells[0].Line,
+                                Text(ShortRowText).arg(Number(qint64(count)), Number(qint64(FColumnOf.size())))));
                 return false;
             }
             if (!CountRow(cells[0].Line, error) || !ReadRow(cells, error)) {
@@ -469,8 +470,7 @@ private:
     static QString CellRefusal(const TCsvColumn& column, const std::string& text) {
         switch (column.Kind) {
         case TCsvKind::Integer:
-            return Text(NotANumberText)
-                .arg(Shown(text), Number(column.Limits.Min), Number(column.Limits.Max));
+            return Text(NotANumberText).arg(Shown(text), Number(column.Limits.Min), Number(column.Limits.Max));
         case TCsvKind::Boolean:
             return Text(NotABooleanText)
                 .arg(Shown(text), QString::fromLatin1(FalseText), QString::fromLatin1(TrueText));

@@ -42,9 +42,10 @@ public:
             return Acceptable;
         const QString character = QString::fromUtf8(utf8.data() + offset, static_cast<qsizetype>(length));
         const char32_t code = character.isEmpty() ? 0 : character.toUcs4().value(0);
-        const QString shown = code < 0x20 || (code >= 0x7F && code < 0xA0)
-                                  ? QStringLiteral("U+%1").arg(QString::number(uint(code), 16).toUpper(), 4, QLatin1Char('0'))
-                                  : character;
+        const QString shown =
+            code < 0x20 || (code >= 0x7F && code < 0xA0)
+                ? QStringLiteral("U+%1").arg(QString::number(uint(code), 16).toUpper(), 4, QLatin1Char('0'))
+                : character;
         const QString why = QCoreApplication::translate("TGridDelegate", UnstorableText).arg(shown);
         FEditor->setToolTip(why);
         QToolTip::showText(FEditor->mapToGlobal(QPoint(0, FEditor->height())), why, FEditor);

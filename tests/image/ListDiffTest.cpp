@@ -3,11 +3,11 @@
 // compared as Save would write it.
 
 #include "ListDiff.h"
-#include "Dmform.h"
 #include "AcceptedImages.h"
+#include "Dmform.h"
 #include "ImageBuilder.h"
-#include "ListDiffTexts.h"
 #include "ImageOpen.h"
+#include "ListDiffTexts.h"
 #include "TableRows.h"
 
 #include <QtTest>
@@ -230,7 +230,9 @@ void ListDiffTest::lines_data() {
     QTest::newRow("satellites numbered otherwise")
         << Image([](ImageBuilder& b) { b.Satellite(200, "Astra").Satellite(9, "Hotbird"); },
                  [](ImageBuilder& b) {
-                     b.Transponder(200, 11766, 27500, 0).Transponder(200, 12000, 27500, 1).Transponder(9, 10992, 27500, 1);
+                     b.Transponder(200, 11766, 27500, 0)
+                         .Transponder(200, 12000, 27500, 1)
+                         .Transponder(9, 10992, 27500, 1);
                  },
                  Channels)
         << QStringList();
@@ -261,7 +263,6 @@ void ListDiffTest::lines_data() {
         Channels(b);
         b.Channel(9, 900, 901, "Orphan");
     }) << QStringList{"Канал «Orphan» (SID 900, 11766,H,27500, Astra): добавлен"};
-
 
     // The lines of each table in B's order, a removed row after the row it followed.
     QTest::newRow("several in table order")

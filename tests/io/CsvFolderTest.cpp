@@ -220,8 +220,9 @@ QList<QList<QByteArray>> Rows(const QString& path) {
 
 // The rows of a file without its lookup and calculated columns.
 QList<QList<QByteArray>> WithoutLookedUp(const QString& path) {
-    static const QList<QByteArray> lookedUp{"LnbType_Name", "k22_Name", "diseqc10_Name", "diseqc11_Name",
-                                            "ModulateName", "Name", "SatName", "PolarName", "TpName", "ChTyp_Name"};
+    static const QList<QByteArray> lookedUp{"LnbType_Name", "k22_Name",  "diseqc10_Name", "diseqc11_Name",
+                                            "ModulateName", "Name",      "SatName",       "PolarName",
+                                            "TpName",       "ChTyp_Name"};
     QList<QList<QByteArray>> rows = Rows(path);
     const QList<QByteArray> header = rows.value(0);
     for (QList<QByteArray>& cells : rows) {
@@ -319,7 +320,8 @@ void CsvFolderTest::roundTripOfImages() {
 
     QCOMPARE(Entries(second.path()), Entries(first.path()));
     for (const QString& name : FileNames)
-        QCOMPARE(WithoutLookedUp(QDir(second.path()).filePath(name)), WithoutLookedUp(QDir(first.path()).filePath(name)));
+        QCOMPARE(WithoutLookedUp(QDir(second.path()).filePath(name)),
+                 WithoutLookedUp(QDir(first.path()).filePath(name)));
 }
 
 // A list as the editor leaves it: defaults the image stores narrower (audio -26 is byte 230),
@@ -373,14 +375,13 @@ void CsvFolderTest::exportedBytes() {
                         "1,3,10992,27500,1,0,0,Eutelsat,\"10992,V,27500\",2,Hotbird 13E,V,1\r\n"
                         "2,3,12380,27500,0,0,0,,\"12380,H,27500\",3,Hotbird 13E,H,1\r\n"));
     const QByteArray satellites = FileBytes(dir.filePath("satellites.csv"));
-    QVERIFY(
-        satellites.startsWith("\xEF\xBB\xBF"
-                              "Code,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
-                              "skewonoff,skewhdata,skewvdata,DiSEqC11_Pos,switch_22k,lnb_low,lnb_high,ModulateType,"
-                              "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,N,"
-                              "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName,Used\r\n"
-                              "5,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
-                              "Satellite,1\r\n"));
+    QVERIFY(satellites.startsWith("\xEF\xBB\xBF"
+                                  "Code,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
+                                  "skewonoff,skewhdata,skewvdata,DiSEqC11_Pos,switch_22k,lnb_low,lnb_high,ModulateType,"
+                                  "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,N,"
+                                  "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName,Used\r\n"
+                                  "5,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
+                                  "Satellite,1\r\n"));
     // The columns Save works out (N, SatIndex, ChTyp, Used) among those only there to be read.
     QCOMPARE(Lines(dir.filePath("channels.csv")),
              (QList<QByteArray>{"Code,tpIdx,s_Id,isCas,audio_name,V_Pid,Pcr_Pid,ProgType,A_Pid,prog_name,N,SatIndex,"
@@ -501,7 +502,8 @@ void CsvFolderTest::receiverCharacters_data() {
     const QString tp = QStringLiteral("transponders.csv");
     const QString ch = QStringLiteral("channels.csv");
     auto refused = [](const QString& file, const char* field, const char* character) {
-        return file + ", line 2, " + field + ": «" + QString::fromUtf8(character) + "» cannot be stored in the receiver";
+        return file + ", line 2, " + field + ": «" + QString::fromUtf8(character) +
+               "» cannot be stored in the receiver";
     };
     // What the receiver's encoding would turn into other letters or drop.
     QTest::newRow("ё") << ch << QByteArray("prog_name") << QByteArray("Моё №1") << refused(ch, "prog_name", "ё");
@@ -515,9 +517,10 @@ void CsvFolderTest::receiverCharacters_data() {
     QTest::newRow("‡") << ch << QByteArray("prog_name") << QByteArray("a‡") << refused(ch, "prog_name", "‡");
     QTest::newRow("double quote") << ch << QByteArray("prog_name") << QByteArray("Say \"hi\"")
                                   << refused(ch, "prog_name", "\"");
-    QTest::newRow("NUL") << ch << QByteArray("prog_name") << QByteArray("A\0B", 3) << refused(ch, "prog_name", "U+0000");
-    QTest::newRow("a letter Windows-1251 lacks") << ch << QByteArray("prog_name") << QByteArray("Ελλάδα")
-                                                 << refused(ch, "prog_name", "Ε");
+    QTest::newRow("NUL") << ch << QByteArray("prog_name") << QByteArray("A\0B", 3)
+                         << refused(ch, "prog_name", "U+0000");
+    QTest::newRow("a letter Windows-1251 lacks")
+        << ch << QByteArray("prog_name") << QByteArray("Ελλάδα") << refused(ch, "prog_name", "Ε");
     // What it keeps: the letters it places as ISO 8859-5, the rest of the code page as it is.
     QTest::newRow("Ukrainian letters") << ch << QByteArray("prog_name") << QByteArray("ЄІЇєії Ґ") << QString();
     QTest::newRow("Ё") << sat << QByteArray("sat_name") << QByteArray("ЁЖ") << QString();
@@ -543,7 +546,7 @@ void CsvFolderTest::receiverCharacters() {
         return;
     TDM_QD_20 dm;
     QVERIFY(Load(dm, image));
-    TMemTable& table = file == "satellites.csv" ? dm.SatelliteTable
+    TMemTable& table = file == "satellites.csv"     ? dm.SatelliteTable
                        : file == "transponders.csv" ? dm.TransponderTable
                                                     : dm.ChannelTable;
     QCOMPARE(Cp1251ToUtf8(TextAt(table, 0, field.constData()).toStdString()), text.toStdString());
@@ -569,7 +572,8 @@ void CsvFolderTest::workedOutColumns_data() {
     QTest::newRow("a TV channel made radio")
         << ch << 2 << QByteArray("ChTyp") << QByteArray("0")
         << "channels.csv, line 2, ChTyp: follows V_Pid (1 when it is above 0); change V_Pid to change it";
-    QTest::newRow("a channel's place") << ch << 3 << QByteArray("N") << QByteArray("1") << "channels.csv, line 3, " + position;
+    QTest::newRow("a channel's place") << ch << 3 << QByteArray("N") << QByteArray("1")
+                                       << "channels.csv, line 3, " + position;
     QTest::newRow("a transponder's place emptied")
         << tp << 2 << QByteArray("N") << QByteArray() << "transponders.csv, line 2, " + position;
     QTest::newRow("a satellite's place") << sat << 3 << QByteArray("N") << QByteArray("02")
@@ -649,8 +653,8 @@ void CsvFolderTest::separatorsAndEncodings_data() {
     QTest::addColumn<char>("separator");
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QByteArray>("lineEnd");
-    const QStringList encodings{"UTF-8 with a byte-order mark", "UTF-8", "UTF-16 little-endian",
-                                "UTF-16 big-endian", "Windows-1251"};
+    const QStringList encodings{"UTF-8 with a byte-order mark", "UTF-8", "UTF-16 little-endian", "UTF-16 big-endian",
+                                "Windows-1251"};
     const std::pair<char, const char*> separators[] = {{',', "comma"}, {';', "semicolon"}, {'\t', "tab"}};
     for (const auto& [separator, name] : separators) {
         for (const QString& encoding : encodings)
@@ -684,13 +688,18 @@ void CsvFolderTest::notText_data() {
     QTest::addColumn<QByteArray>("channels"); // UTF-8, turned into the file below
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("message");
-    const QString notText = QStringLiteral(
-        "not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected");
-    QTest::newRow("UTF-16 without a byte-order mark") << QByteArray() << "utf-16 no bom" << "channels.csv: " + notText;
-    QTest::newRow("UTF-32") << QByteArray() << "utf-32" << "channels.csv: " + notText;
-    QTest::newRow("a workbook under a .csv name") << QByteArray() << "zip" << "channels.csv: " + notText;
-    QTest::newRow("UTF-16 with half a pair") << QByteArray() << "surrogate" << "channels.csv, line 3: " + notText;
-    QTest::newRow("UTF-16 of an odd length") << QByteArray() << "odd" << "channels.csv, line 5: " + notText;
+    const QString notText =
+        QStringLiteral("not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected");
+    QTest::newRow("UTF-16 without a byte-order mark") << QByteArray() << "utf-16 no bom"
+                                                      << "channels.csv: " + notText;
+    QTest::newRow("UTF-32") << QByteArray() << "utf-32"
+                            << "channels.csv: " + notText;
+    QTest::newRow("a workbook under a .csv name") << QByteArray() << "zip"
+                                                  << "channels.csv: " + notText;
+    QTest::newRow("UTF-16 with half a pair") << QByteArray() << "surrogate"
+                                             << "channels.csv, line 3: " + notText;
+    QTest::newRow("UTF-16 of an odd length") << QByteArray() << "odd"
+                                             << "channels.csv, line 5: " + notText;
 }
 
 // A file in none of the encodings is refused, saying what was expected.
@@ -755,8 +764,8 @@ void CsvFolderTest::refusedFile_data() {
     QTest::newRow("column twice") << TSpoil::ColumnTwice << "transponders.csv, line 1, Freq: the column comes twice";
     QTest::newRow("row one cell short") << TSpoil::ShortRow << "channels.csv, line 3: 15 cells where the header has 16";
     // Refused at the cell past the header, however long the row goes on.
-    QTest::newRow("row one cell long")
-        << TSpoil::LongRow << "satellites.csv, line 2: more than the 27 cells the header has";
+    QTest::newRow("row one cell long") << TSpoil::LongRow
+                                       << "satellites.csv, line 2: more than the 27 cells the header has";
     QTest::newRow("quote never closed") << TSpoil::UnclosedQuote
                                         << "channels.csv, line 4, prog_name: a quoted cell is not closed";
     QTest::newRow("text after the closing quote")
@@ -909,8 +918,8 @@ void CsvFolderTest::acceptedForms() {
             if (name != "channels.csv")
                 continue;
         } else if (form == "worked out left out") {
-            const QList<QByteArray> workedOut = name == "channels.csv" ? QList<QByteArray>{"N", "SatIndex", "ChTyp"}
-                                                                       : QList<QByteArray>{"N", "Used"};
+            const QList<QByteArray> workedOut =
+                name == "channels.csv" ? QList<QByteArray>{"N", "SatIndex", "ChTyp"} : QList<QByteArray>{"N", "Used"};
             for (const QByteArray& column : workedOut)
                 RemoveColumn(path, column);
             continue;

@@ -124,10 +124,14 @@ private slots:
 void CsvMemoryTest::readWithinTheFiles_data() {
     QTest::addColumn<QString>("spoil");
     QTest::addColumn<QString>("message"); // the start of the refusal; empty: read
-    QTest::newRow("a row of 8 MiB of commas") << "commas" << "channels.csv, line 4: more than the 16 cells";
-    QTest::newRow("a name of 8 MiB") << "name" << "channels.csv, line 3, prog_name: xxxxxxxxxx";
-    QTest::newRow("a quote never closed before 8 MiB") << "quote" << "channels.csv, line 3, prog_name: ";
-    QTest::newRow("a title of 8 MiB") << "title" << "satellites.csv, line 1, ";
+    QTest::newRow("a row of 8 MiB of commas") << "commas"
+                                              << "channels.csv, line 4: more than the 16 cells";
+    QTest::newRow("a name of 8 MiB") << "name"
+                                     << "channels.csv, line 3, prog_name: xxxxxxxxxx";
+    QTest::newRow("a quote never closed before 8 MiB") << "quote"
+                                                       << "channels.csv, line 3, prog_name: ";
+    QTest::newRow("a title of 8 MiB") << "title"
+                                      << "satellites.csv, line 1, ";
     QTest::newRow("8 MiB of blank lines") << "blank" << QString();
     QTest::newRow("the largest list") << "largest" << QString();
 }
@@ -138,7 +142,9 @@ void CsvMemoryTest::readWithinTheFiles() {
     QTemporaryDir dir;
     {
         TDM_QD_20 dm;
-        const QByteArray image = spoil == "largest" ? Maximal() : ImageBuilder().Satellite(1).Transponder(1).Channel(0).Channel(0, 2).Bytes();
+        const QByteArray image = spoil == "largest"
+                                     ? Maximal()
+                                     : ImageBuilder().Satellite(1).Transponder(1).Channel(0).Channel(0, 2).Bytes();
         TMemoryStream stream = ImageBuilder::StreamOf(image);
         TImageRefusal refusal;
         QVERIFY(OpenImage(dm, stream, refusal));

@@ -37,7 +37,9 @@ void SetAllToMax(ImageBuilder& image, const ImageFormat::TRecordField<TFields> (
 inline QList<QPair<QString, QByteArray>> All() {
     using namespace ImageFormat;
     QList<QPair<QString, QByteArray>> images;
-    auto add = [&images](const char* name, const QByteArray& bytes) { images.append({QString::fromUtf8(name), bytes}); };
+    auto add = [&images](const char* name, const QByteArray& bytes) {
+        images.append({QString::fromUtf8(name), bytes});
+    };
 
     add("small.qds", FileBytes(QStringLiteral(QDS_FIXTURES_DIR "/small.qds")));
     add("small-resaved.qds", FileBytes(QStringLiteral(QDS_FIXTURES_DIR "/small-resaved.qds")));
@@ -85,7 +87,8 @@ inline QList<QPair<QString, QByteArray>> All() {
         image.Set(ChannelFields, "tpIdx", 0);
         add("every number at its largest", image.Bytes());
     }
-    add("flag bytes other than 1", ImageBuilder().Satellite(1, "S", 2).Transponder(1).Channel(0, 1, 101, "C", 7).Bytes());
+    add("flag bytes other than 1",
+        ImageBuilder().Satellite(1, "S", 2).Transponder(1).Channel(0, 1, 101, "C", 7).Bytes());
     add("longest names, a channel's cut to 14", ImageBuilder()
                                                     .Satellite(1, "ABCDEFGHIJKLMNOPQR")
                                                     .Transponder(1, 11766, 27500, 1, "abcdefghijklmnopqrst")

@@ -159,17 +159,16 @@ private slots:
         QTest::newRow("ё and №") << "tv"
                                  << "prog_name" << QStringLiteral("Моё №1") << QStringLiteral("Мо 1") << tip.arg("№");
         QTest::newRow("double quote") << "sat"
-                                      << "sat_name" << QStringLiteral("\"A\"") << QStringLiteral("A")
-                                      << tip.arg("\"");
+                                      << "sat_name" << QStringLiteral("\"A\"") << QStringLiteral("A") << tip.arg("\"");
         QTest::newRow("degree sign") << "sat"
                                      << "sat_name" << QStringLiteral("19.2°E") << QStringLiteral("19.2E")
                                      << tip.arg("°");
-        QTest::newRow("a letter outside the code page") << "tv"
-                                                        << "prog_name" << QStringLiteral("Ωmega")
-                                                        << QStringLiteral("mega") << tip.arg("Ω");
-        QTest::newRow("letters the receiver keeps") << "tv"
-                                                    << "prog_name" << QStringLiteral("Їжак «Є Ё")
-                                                    << QStringLiteral("Їжак «Є Ё") << QString();
+        QTest::newRow("a letter outside the code page")
+            << "tv"
+            << "prog_name" << QStringLiteral("Ωmega") << QStringLiteral("mega") << tip.arg("Ω");
+        QTest::newRow("letters the receiver keeps")
+            << "tv"
+            << "prog_name" << QStringLiteral("Їжак «Є Ё") << QStringLiteral("Їжак «Є Ё") << QString();
     }
     void namesTakeOnlyWhatTheReceiverKeeps() {
         QFETCH(QString, grid);
