@@ -67,8 +67,16 @@ std::vector<std::uint8_t> EncodeReceiverText(const std::string& text, std::size_
 }
 
 bool ReceiverCanStore(std::uint8_t character) {
-    const std::string text(1, static_cast<char>(character));
-    return ReceiverRoundTrip(text, 1) == text;
+    // Each character written into a window and read back, once: the answer for all 256 of them.
+    static const std::vector<bool> kept = [] {
+        std::vector<bool> table(256);
+        for (int c = 0; c < 256; ++c) {
+            const std::string text(1, static_cast<char>(c));
+            table[static_cast<std::size_t>(c)] = ReceiverRoundTrip(text, 1) == text;
+        }
+        return table;
+    }();
+    return kept[character];
 }
 
 std::string ReceiverRoundTrip(const std::string& text, std::size_t size) {
@@ -100,6 +108,15 @@ std::size_t Utf8Length(const std::string& text, std::size_t at) {
 bool FindUnstorable(const std::string& utf8, std::size_t& offset, std::size_t& length) {
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t n = Utf8Length(utf8, at);
+        if (n == 1) { // ASCII: the same character in the code page
+            if (!ReceiverCanStore(static_cast<std::uint8_t>(utf8[at]))) {
+                offset = at;
+                length = 1;
+                return true;
+            }
+            ++at;
+            continue;
+        }
         if (n == 0) {
             offset = at;
             length = 1;
