@@ -631,26 +631,28 @@ private:
     QString Earlier(std::size_t complete, const QString& refusal) const {
         if (!FCode)
             return refusal;
-        std::vector<std::uint32_t> order(complete);
+        // Each Code with its row, sorted: rows of one Code stand together, the earliest first.
+        std::vector<std::pair<std::int32_t, std::uint32_t>> order(complete);
         for (std::uint32_t r = 0; r < order.size(); ++r)
-            order[r] = r;
-        auto code = [&](std::uint32_t r) { return ReadNumber(FRows.Numbers(r), *FCode); };
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t x, std::uint32_t y) { return code(x) < code(y); });
+            order[r] = {ReadNumber(FRows.Numbers(r), *FCode), r};
+        std::sort(order.begin(), order.end());
         std::size_t repeat = order.size(), first = 0;
-        for (std::size_t i = 1; i < order.size(); ++i) {
-            if (code(order[i]) == code(order[i - 1]) && order[i] < repeat) {
-                std::size_t j = i - 1;
-                while (j > 0 && code(order[j - 1]) == code(order[i]))
-                    --j;
-                repeat = order[i];
-                first = order[j];
+        for (std::size_t i = 1, group = 0; i < order.size(); ++i) {
+            if (order[i].first != order[i - 1].first) {
+                group = i;
+                continue;
+            }
+            // The second row of a Code: the first repeat of it in the file.
+            if (i == group + 1 && order[i].second < repeat) {
+                repeat = order[i].second;
+                first = order[group].second;
             }
         }
         if (repeat == order.size())
             return refusal;
-        return CellMessage(FRows.Line(repeat), FCode->Name,
-                           Text(CodeTwiceText).arg(Number(code(std::uint32_t(repeat))), Number(FRows.Line(first))));
+        return CellMessage(
+            FRows.Line(repeat), FCode->Name,
+            Text(CodeTwiceText).arg(Number(ReadNumber(FRows.Numbers(repeat), *FCode)), Number(FRows.Line(first))));
     }
 
 public:

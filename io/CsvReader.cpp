@@ -136,6 +136,7 @@ TCsvReader::TCsvReader(const char* bytes, std::size_t size)
         else if (!IsUtf8(FAt, FEnd))
             FEncoding = TEncoding::Windows1251;
     }
+    FFast = FEncoding == TEncoding::Utf8 && !FBroken;
 }
 
 void TCsvReader::Decode() {
@@ -195,21 +196,15 @@ void TCsvReader::Decode() {
     }
 }
 
-int TCsvReader::Peek() {
-    if (FEncoding == TEncoding::Utf8 && !FBroken)
-        return FAt < FEnd ? *FAt : -1;
+int TCsvReader::PeekDecoded() {
     if (FPendingAt == FPendingCount)
         Decode();
     return FStop < 0 ? FStop : FPending[FPendingAt];
 }
 
-int TCsvReader::Get() {
-    const int c = Peek();
-    if (c < 0)
-        return c;
-    if (FEncoding == TEncoding::Utf8 && !FBroken)
-        ++FAt;
-    else
+int TCsvReader::GetDecoded() {
+    const int c = PeekDecoded();
+    if (c >= 0)
         ++FPendingAt;
     return c;
 }
@@ -265,8 +260,8 @@ void TCsvReader::SetLimits(std::size_t maxCells, std::function<std::size_t(std::
 }
 
 // Adds one byte to the cell; false once a cell past its limit holds enough for a message.
-bool TCsvReader::Append(TCsvCell& cell, std::size_t index, char c) {
-    if (FOver == 0 && FMaxBytes && cell.Text.size() >= FMaxBytes(index))
+bool TCsvReader::Append(TCsvCell& cell, std::size_t /*index*/, char c) {
+    if (FOver == 0 && cell.Text.size() >= FCellLimit)
         FOver = 1;
     if (FOver > 0) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && Characters(cell.Text) > MessageCharacters)
@@ -303,6 +298,7 @@ TCsvReader::TResult TCsvReader::Next(std::vector<TCsvCell>& cells, std::size_t& 
         cell.Text.clear();
         cell.Line = FLine;
         FOver = 0;
+        FCellLimit = FMaxBytes ? FMaxBytes(index) : static_cast<std::size_t>(-1);
         if (Peek() == '"') {
             Get();
             for (;;) {
@@ -330,6 +326,17 @@ TCsvReader::TResult TCsvReader::Next(std::vector<TCsvCell>& cells, std::size_t& 
             if (after >= 0 && after != FSeparator && !IsLineBreak(after))
                 return Fail(TError::TextAfterQuote, FLine, index);
         } else {
+            if (FFast) {
+                // A run of plain bytes at once, as far as the cell's limit allows.
+                const std::uint8_t* end = FAt;
+                while (end < FEnd && *end != FSeparator && *end != '\r' && *end != '\n' && *end != '"')
+                    ++end;
+                const auto run = static_cast<std::size_t>(end - FAt);
+                if (run <= FCellLimit) {
+                    cell.Text.assign(reinterpret_cast<const char*>(FAt), run);
+                    FAt = end;
+                }
+            }
             for (int c = Peek(); c >= 0 && c != FSeparator && !IsLineBreak(c); c = Peek()) {
                 if (c == '"')
                     return Fail(TError::QuoteInside, FLine, index);

@@ -57,8 +57,19 @@ public:
     std::size_t ErrorCell() const { return FErrorCell; }
 
 private:
-    int Peek();
-    int Get();
+    // The next byte of UTF-8 (or -1 at the end, -2 where the bytes are no text); UTF-8 read as it is.
+    int Peek() {
+        if (FFast)
+            return FAt < FEnd ? *FAt : -1;
+        return PeekDecoded();
+    }
+    int Get() {
+        if (FFast)
+            return FAt < FEnd ? *FAt++ : -1;
+        return GetDecoded();
+    }
+    int PeekDecoded();
+    int GetDecoded();
     void Decode();
     void SkipLineBreak();
     bool Append(TCsvCell& cell, std::size_t index, char c);
@@ -78,12 +89,14 @@ private:
     int FPendingAt = 0;
     int FStop = 0;
     bool FBroken = false;
+    bool FFast = false; // UTF-8 text: bytes taken as they are
 
     int FLine = 1;
     TError FError = TError::None;
     int FErrorLine = 0;
     std::size_t FErrorCell = 0;
     std::size_t FOver = 0; // characters kept after a cell went past its limit
+    std::size_t FCellLimit = 0;
 };
 
 // A cell for a message: at most 40 characters of it, then "…" for the rest.
