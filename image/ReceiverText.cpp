@@ -80,8 +80,26 @@ bool ReceiverCanStore(std::uint8_t character) {
 }
 
 std::string ReceiverRoundTrip(const std::string& text, std::size_t size) {
-    const std::vector<std::uint8_t> window = EncodeReceiverText(text, size);
-    return DecodeReceiverText(window.data(), window.size());
+    // Both conversions go character by character, and a zero byte ends a name: what each
+    // character comes back as (-1: dropped) is worked out once.
+    static const std::vector<int> back = [] {
+        std::vector<int> table(256);
+        for (int c = 0; c < 256; ++c) {
+            const std::uint8_t window[1] = {EncodeReceiverText(std::string(1, static_cast<char>(c)), 1)[0]};
+            const std::string read = DecodeReceiverText(window, 1);
+            table[static_cast<std::size_t>(c)] = read.empty() ? -1 : static_cast<std::uint8_t>(read[0]);
+        }
+        return table;
+    }();
+    std::string out;
+    const std::size_t n = text.size() < size ? text.size() : size;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n && text[i] != '\0'; ++i) {
+        const int c = back[static_cast<std::uint8_t>(text[i])];
+        if (c >= 0)
+            out.push_back(static_cast<char>(c));
+    }
+    return out;
 }
 
 namespace {
