@@ -718,7 +718,8 @@ void CsvFolderTest::notText() {
         for (char c : utf8.left(100))
             bytes += QByteArray(1, c) + QByteArray(3, '\0');
     } else if (form == "zip") {
-        bytes = QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00", 16) + utf8;
+        static const char zip[] = "PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00";
+        bytes = QByteArray(zip, sizeof zip - 1) + utf8;
     } else if (form == "surrogate") {
         bytes = Encoded(utf8, "UTF-16 little-endian");
         const int line3 = int(bytes.indexOf(QByteArray("\n\0", 2), int(bytes.indexOf(QByteArray("\n\0", 2))) + 2));
