@@ -62,14 +62,17 @@ void ComPortWin::FailOpen(const char* function) {
 void ComPortWin::Close() {
     if (FHandle == nullptr)
         return;
-    // Bytes a timed-out write left behind are dropped; bytes already handed to the driver still
-    // go out (the last "E" of an upload is written just before the port is closed).
+    // Bytes a timed-out write left behind were dropped by the write; bytes already handed to the
+    // driver still go out (the last "E" of an upload is written just before the port is closed).
     if (!FWriteTimedOut)
         FlushFileBuffers(Handle(FHandle));
     // Pseudo-terminals and some adapters have no modem lines; lowering them may fail harmlessly.
     EscapeCommFunction(Handle(FHandle), CLRDTR);
     EscapeCommFunction(Handle(FHandle), CLRRTS);
-    PurgeComm(Handle(FHandle), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    // Only what came in is purged. The flush may return while the last bytes are still on their
+    // way (in an adapter's own buffer, or a pseudo-terminal's under Wine): purging the output
+    // would drop them, as it dropped the upload's "E" on a busy machine.
+    PurgeComm(Handle(FHandle), PURGE_RXABORT | PURGE_RXCLEAR);
     CloseHandle(Handle(FHandle));
     FHandle = nullptr;
     FWriteTimedOut = false;

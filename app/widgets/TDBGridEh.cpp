@@ -478,9 +478,10 @@ void TDBGridEh::keyboardSearch(const QString& search) {
     TField* field = current.isValid() ? ColumnField(current.column()) : nullptr;
     if (!table || !field || search.isEmpty())
         return;
-    if (!FSearchClock.isValid() || FSearchClock.elapsed() > SearchPauseMs)
+    const qint64 now = SearchClock();
+    if (FSearchKeyAt < 0 || now - FSearchKeyAt > SearchPauseMs)
         FSearchText.clear();
-    FSearchClock.restart();
+    FSearchKeyAt = now;
     const QString wanted = FSearchText + search;
     const int rows = std::min(FModel->rowCount(), table->ViewCount());
     for (int row = 0; row < rows; ++row) {

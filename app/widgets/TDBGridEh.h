@@ -5,10 +5,10 @@
 #include "TDeferredError.h"
 #include "TTableModel.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTableView>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -76,6 +76,12 @@ public:
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // The text typed so far by the incremental search (empty when none is running).
     QString SearchText() const { return FSearchText; }
+    // Milliseconds on a steady clock: the search tells a pause in the typing by it. Tests give it
+    // a clock of their own, so that neither a pause nor quick typing depends on the machine's speed.
+    std::function<qint64()> SearchClock = [] {
+        const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+    };
 
 signals:
     void TitleClick(int column);                // left click on a column title
@@ -144,7 +150,7 @@ private:
     std::vector<TSortMarker> FMarkers;
     std::vector<int> FMarkOrder;
     QString FSearchText;
-    QElapsedTimer FSearchClock;
+    qint64 FSearchKeyAt = -1; // SearchClock at the search's last key, -1 before the first
     QPointer<QWidget> FEditor;
 
     bool FMultiSelect = false;

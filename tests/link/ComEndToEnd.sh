@@ -19,6 +19,17 @@ if [ ! -x "$sim" ]; then
     exit 77
 fi
 
+# Waits up to 30 s for a condition: bounds cost time only when something is wrong, and on a busy
+# machine socat, receiver-sim and Wine take seconds to come up.
+wait_for() {
+    local _
+    for _ in $(seq 300); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
 dir=$(mktemp -d)
 socat_pid="" sim_pid="" failures=0
 cleanup() {
@@ -42,26 +53,16 @@ com5="$QDS_WINEPREFIX/dosdevices/com5"
 
 socat "pty,raw,echo=0,link=$dir/editor" "pty,raw,echo=0,link=$dir/receiver" &
 socat_pid=$!
-for _ in $(seq 50); do
-    [ -e "$dir/editor" ] && [ -e "$dir/receiver" ] && break
-    sleep 0.1
-done
-[ -e "$dir/editor" ] || { echo "FAIL: socat made no pseudo-terminals"; exit 1; }
+wait_for test -e "$dir/editor" -a -e "$dir/receiver" || { echo "FAIL: socat made no pseudo-terminals"; exit 1; }
 ln -sfn "$(readlink -f "$dir/editor")" "$com5"
 
+# Runs once: under load every failure traced was ours (an upload's last byte purged at close),
+# none Wine's, so a status other than qdstool's 0, 1 and 2 fails the test with its number.
 tool() { # tool OUT ERR ARGS...: runs qdstool.exe, Windows line ends made plain
     local out=$1 err=$2
     shift 2
-    local code attempt
-    for attempt in 1 2; do
-        "$wine_run" "$qdstool" "$@" >"$out.raw" 2>"$err.raw"
-        code=$?
-        # qdstool ends with 0, 1 or 2 and says why; another status with nothing said is Wine
-        # failing to run it (seen on a loaded machine), worth one more try.
-        case $code in 0 | 1 | 2) break ;; esac
-        [ -s "$out.raw" ] || [ -s "$err.raw" ] && break
-        echo "note: qdstool.exe $1 ended with $code under Wine and said nothing (try $attempt)"
-    done
+    "$wine_run" "$qdstool" "$@" >"$out.raw" 2>"$err.raw"
+    local code=$?
     tr -d '\r' <"$out.raw" >"$out"
     tr -d '\r' <"$err.raw" >"$err"
     return $code
@@ -72,21 +73,17 @@ tool "$dir/o" "$dir/e" resave "$source" "$dir/written.qds" || fail "resave exite
 # The simulator serves the fixture as it is until the upload replaces it.
 "$sim" --out "$dir/uploaded.qds" "$dir/receiver" "$source" >"$dir/sim.log" 2>&1 &
 sim_pid=$!
-for _ in $(seq 50); do
-    grep -q serving "$dir/sim.log" && break
-    sleep 0.1
-done
-grep -q serving "$dir/sim.log" || { echo "FAIL: receiver-sim did not come up: $(cat "$dir/sim.log")"; exit 1; }
+wait_for grep -q serving "$dir/sim.log" || { echo "FAIL: receiver-sim did not come up: $(cat "$dir/sim.log")"; exit 1; }
 
 expected_send=$'1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) '
 tool "$dir/send.out" "$dir/send.err" send --port COM5 "$source"
 code=$?
 [ $code -eq 0 ] || fail "send exited $code: $(cat "$dir/send.err")"
 [ "$(cat "$dir/send.out")" = "$expected_send" ] || fail "send printed: $(cat "$dir/send.out")"
-for _ in $(seq 50); do
-    [ -e "$dir/uploaded.qds" ] && break
-    sleep 0.1
-done
+# receiver-sim saves the upload once its closing "E" has come, or gives the upload up after 3 s
+# without a byte; either way it says so.
+wait_for grep -q -e "saved $dir/uploaded.qds" -e "conversation abandoned" "$dir/sim.log"
+grep -q "saved $dir/uploaded.qds" "$dir/sim.log" || fail "receiver-sim saved no upload"
 cmp -s "$dir/uploaded.qds" "$dir/written.qds" || fail "the receiver got other bytes than resave writes"
 
 tool "$dir/recv.out" "$dir/recv.err" receive --port COM5 "$dir/got.qds"

@@ -130,7 +130,7 @@ void LinkEndToEndTest::SendToSimulator() {
     QCOMPARE(
         user.messages,
         QStringList{"1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) "});
-    QCOMPARE(FSim->Finish(3000), 0);
+    QCOMPARE(FSim->Finish(), 0);
     QFile saved(FOutPath);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QByteArray expected = Header(int(SmallRecords().size()));
@@ -155,7 +155,7 @@ void LinkEndToEndTest::QdsToolSendsWrittenImageAndReceivesIt() {
     QCOMPARE(send.code, 0);
     QCOMPARE(send.out, QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его "
                                       "загрузки (~10 сек) \n"));
-    QTRY_VERIFY(QFile::exists(FOutPath));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FOutPath), ProcessBoundMs); // receiver-sim saves after the last reply
     QCOMPARE(FileBytes(FOutPath), FileBytes(written));
 
     const QString received = FPty->Folder() + QStringLiteral("/got.qds");
@@ -239,7 +239,7 @@ void LinkEndToEndTest::FaultModes() {
     QCOMPARE(port.Connected(), leftOpen);
     if (!upload)
         QCOMPARE(BytesOf(stream), message.isEmpty() ? AsDownloadedImage(FImage) : QByteArray());
-    QCOMPARE(FSim->Finish(3000), message.isEmpty() ? 0 : 3);
+    QCOMPARE(FSim->Finish(), message.isEmpty() ? 0 : 3);
     QVERIFY(!QFile::exists(FOutPath));
 }
 

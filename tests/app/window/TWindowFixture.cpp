@@ -2,6 +2,7 @@
 
 #include "Backups.h"
 #include "Dmform.h"
+#include "EventQueue.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
 #include "Unit1.h"
@@ -42,6 +43,7 @@ void TWindowFixture::Show() {
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(DrainEvents()); // the layout work the first show queued
 }
 
 void TWindowFixture::SimulateDocumentOpened() {
