@@ -33,7 +33,6 @@ namespace {
 // Texts the user sees. The two instructions differ in one word, each as the receiver's makers wrote it.
 const char* const ReceiveInstruction = "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл";
 const char* const SendInstruction = "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл";
-const char* const DataErrorText = "Data Error !";
 const char* const SendEmptyListQuestion = "В списке нет ни одного канала. Отправить пустой список в STB? "
                                           "Список каналов в приёмнике будет стёрт.";
 const char* const OpenCaptionStart = "Channel Editor for Tavrix DI-20 [";
@@ -126,17 +125,7 @@ void TfrmMain::OpenDocument(const QString& name) {
         FilterItem->setChecked(false);
     });
     if (!opened) {
-        // The message of a refused image as before, then the file and where the image went wrong.
-        QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : Text(DataErrorText);
-        if (!name.isEmpty()) {
-            text += QLatin1Char('\n') + QDir::toNativeSeparators(name);
-        }
-        text += QLatin1Char('\n') + QString::fromStdString(refusal.Text());
-        if (refusal.DuplicateSatellite) {
-            FDialogs.ShowError(text); // what the table's refusal always showed: the error box
-        } else {
-            FDialogs.ShowMessage(text);
-        }
+        ShowRefusedImage(refusal, name);
         return;
     }
 
@@ -162,23 +151,9 @@ void TfrmMain::SaveDocument(const QString& name) {
     FilterItem->setChecked(false);
     SetActivePage(TvPage);
 
-    // The writer must see every row, not only those the current selection shows.
-    dm.ClearFilters();
-    TDetachedViews views(dm);
+    TMemoryStream stream;
     try {
-        TMemoryStream stream;
-        dm.WriteImage(stream);
-        if (name.isEmpty()) {
-            Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
-        } else {
-            // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
-            const QString failure = Backups::KeepReplaced(name);
-            if (!failure.isEmpty()) {
-                ShowBackupFailure(failure);
-            }
-            SaveImageFile(name, stream);
-            dm.History().MarkClean(); // what is on disk now: unchanged until the next step
-        }
+        stream = SaveImage(dm); // every row, whatever the lists showed
     } catch (...) {
         // The tab's filter comes back before the error is shown; the user must see the first error.
         try {
@@ -188,6 +163,28 @@ void TfrmMain::SaveDocument(const QString& name) {
         throw;
     }
     PageControl1Change(PageControl1);
+
+    if (name.isEmpty()) {
+        Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
+        return;
+    }
+    // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
+    const QString failure = Backups::KeepReplaced(name);
+    if (!failure.isEmpty()) {
+        ShowBackupFailure(failure);
+    }
+    SaveImageFile(name, stream);
+    dm.History().MarkClean(); // what is on disk now: unchanged until the next step
+}
+
+void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName) {
+    const QString text =
+        QString::fromStdString(ImageRefusalMessage(refusal, QDir::toNativeSeparators(fileName).toStdString()));
+    if (refusal.DuplicateSatellite) {
+        FDialogs.ShowError(text); // what the table's refusal always showed: the error box
+    } else {
+        FDialogs.ShowMessage(text);
+    }
 }
 
 // "Получить c STB": the instruction, then the receiver's list replaces the open one.
