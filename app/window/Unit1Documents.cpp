@@ -38,6 +38,8 @@ const char* const SendEmptyListQuestion = "В списке нет ни одно�
 const char* const OpenCaptionStart = "Channel Editor for Tavrix DI-20 [";
 const char* const SaveAsCaptionStart = "Channel Editor for DI-20 [";
 const char* const CaptionEnd = "]";
+// Save As onto a file that is there already: the user says whether it goes.
+const char* const ReplaceFileQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Файл «%1» уже существует. Заменить?");
 
 constexpr int TvPage = 0;
 
@@ -233,7 +235,15 @@ void TfrmMain::SaveItemClick(QObject* /*sender*/) {
 
 // "Сохранить как...": the save dialog, then the list under the chosen name.
 void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
+    // The dialog starts at the document's own file; a list no file holds (received, imported)
+    // starts without a name, never with a file saved earlier.
+    SaveDialog1->FileName = DocFileName;
     if (!SaveDialog1->Execute()) {
+        return;
+    }
+    const QFileInfo chosen(SaveDialog1->FileName);
+    if (chosen.exists() && !chosen.isDir() &&
+        FDialogs.Ask(tr(ReplaceFileQuestion).arg(chosen.fileName()), false, TAnswer::No) != TAnswer::Yes) {
         return;
     }
     DocFileName = SaveDialog1->FileName;
