@@ -42,7 +42,9 @@ public:
             SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
             FScreen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inherit, OPEN_EXISTING, 0, nullptr);
-            FOk = FScreen != INVALID_HANDLE_VALUE;
+            // Wine without a display makes a console whose handles take no call.
+            DWORD mode = 0;
+            FOk = FScreen != INVALID_HANDLE_VALUE && GetConsoleMode(FScreen, &mode);
             // Room for all that is written: nothing scrolls off before it is read.
             if (FOk)
                 SetConsoleScreenBufferSize(FScreen, COORD{200, 2000});
@@ -146,7 +148,7 @@ void ConsoleOutputTest::realConsole() {
 #else
     TTestConsole console;
     if (!console.Ok())
-        QSKIP("no console could be made here");
+        QSKIP("no console could be made here (Wine without a display); ConsoleUnderWine.sh runs qdstool.exe on one");
     // A C stream of its own on the screen, as stdout is on one.
     HANDLE handle = INVALID_HANDLE_VALUE;
     QVERIFY(DuplicateHandle(GetCurrentProcess(), console.Screen(), GetCurrentProcess(), &handle, 0, FALSE,
@@ -175,7 +177,7 @@ void ConsoleOutputTest::qdstoolInAConsole() {
 #else
     TTestConsole console;
     if (!console.Ok())
-        QSKIP("no console could be made here");
+        QSKIP("no console could be made here (Wine without a display); ConsoleUnderWine.sh runs qdstool.exe on one");
     const QString tool = QDir::toNativeSeparators(QStringLiteral(QDS_BIN_DIR "/qdstool" QDS_EXE_SUFFIX));
     const QString image = QDir::toNativeSeparators(QStringLiteral(QDS_FIXTURES_DIR "/small.qds"));
     std::wstring command = QStringLiteral("\"%1\" dump \"%2\"").arg(tool, image).toStdWString();
