@@ -277,13 +277,16 @@ public:
     int ViewIndexOfCode(std::int32_t code) const; // -1 when the view does not show it
     // Counts opens and closes: rows of another generation are other rows, whatever their codes.
     std::uint64_t Generation() const { return FGeneration; }
-    int CurrentViewIndex() const;         // -1 when the view is empty
-    void MoveToViewIndex(int viewRow);    // posts a pending insert/edit first
-    TRecordValues FetchRow(int viewRow);  // computed copy; the pending values for the row being edited
-    TStoredRow CurrentStoredRow() const;  // the current row (or the one being edited) as stored
+    int CurrentViewIndex() const;        // -1 when the view is empty
+    void MoveToViewIndex(int viewRow);   // posts a pending insert/edit first
+    TRecordValues FetchRow(int viewRow); // computed copy; the pending values for the row being edited
+    TStoredRow CurrentStoredRow() const; // the current row (or the one being edited) as stored
     // Every row as stored, in the table's order (its sort, else the natural order) whatever the
     // filter, for readers of a whole table that must leave the cursor and the views alone.
     template <class TVisit> void ForEachStoredRow(TVisit visit) const;
+    // The same over the rows the current view shows (its filter and order): what a walk from First
+    // to Eof would visit, without moving the cursor. Rows as stored: a pending edit is not seen.
+    template <class TVisit> void ForEachViewRow(TVisit visit) const;
     std::uint64_t AllocatedBytes() const; // rows, orders and index, for the memory figure
 
     // Recording of stored changes (nullptr: none, the default; costs one test per change).
@@ -479,6 +482,20 @@ template <class TVisit> void TMemTable::ForEachStoredRow(TVisit visit) const {
     TStoredRow row;
     row.FLayout = FLayout.get();
     for (TRowId id : Order()) {
+        if (!Alive(id))
+            continue;
+        row.FRow = Row(id);
+        visit(static_cast<const TStoredRow&>(row));
+    }
+}
+
+template <class TVisit> void TMemTable::ForEachViewRow(TVisit visit) const {
+    if (!FActive)
+        return;
+    EnsureViewClean();
+    TStoredRow row;
+    row.FLayout = FLayout.get();
+    for (TRowId id : FView) {
         if (!Alive(id))
             continue;
         row.FRow = Row(id);

@@ -1,6 +1,6 @@
 // Comparing the open list with a file or with the receiver's list: the other list is loaded into
-// a data module of its own, the open one is read as Save would write it, and the differences go
-// to a window beside the lists. Nothing of the open document changes.
+// a data module of its own, both are read as Save would write them, and the differences go to a
+// window beside the lists. Nothing of the open document changes.
 
 #include "Dmform.h"
 #include "ImageFile.h"
@@ -79,9 +79,9 @@ TCompareDialog& CompareWindow(TfrmMain& window) {
     return *dialog;
 }
 
-// The open list as Save would write it against the other one as loaded, shown beside the lists.
+// The open list against the other one, both as Save would write them, shown beside the lists.
 void ShowComparison(TfrmMain& window, const TDM_QD_20& open, const TDM_QD_20& other, const QString& direction) {
-    std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsLoaded(other));
+    std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(other));
     TCompareDialog& dialog = CompareWindow(window);
     dialog.ShowDifferences(direction, std::move(entries));
     dialog.show();

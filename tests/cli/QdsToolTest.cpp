@@ -201,16 +201,10 @@ void QdsToolTest::diff_data() {
         << QStringLiteral("Канал «Gas Erste» (SID 28006, 11494,H,22000, Astra 19.2E): prog_name: «Das Erste» → «Gas "
                           "Erste»\n")
                .toUtf8();
-    // A resave numbers the satellites by position: as numbered they are other satellites, and the
-    // channel without a transponder goes to the first one.
-    QTest::newRow("renumbered by a resave")
-        << Fixture("small.qds") << Fixture("small-resaved.qds") << 1
-        << QStringLiteral("Спутник 5 «Astra 19.2E»: удалён (транспондеров: 1, каналов: 1)\n"
-                          "Спутник 3 «Hotbird 13E»: удалён (транспондеров: 2, каналов: 2)\n"
-                          "Спутник 0 «Astra 19.2E»: добавлен (транспондеров: 1, каналов: 2)\n"
-                          "Спутник 1 «Hotbird 13E»: добавлен (транспондеров: 2, каналов: 2)\n"
-                          "Канал «Orphan» (SID 300, без транспондера): удалён\n")
-               .toUtf8();
+    // A resave numbers the satellites by position and puts the channel without a transponder on
+    // the first one: the file is compared as Save writes it, so it is the same list.
+    QTest::newRow("a file against its resave")
+        << Fixture("small.qds") << Fixture("small-resaved.qds") << 0 << QByteArray();
 }
 
 void QdsToolTest::diff() {

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(f->Dialogs().Errors, QStringList());
         QVERIFY(!grid.IsEditing());
         const QByteArray channels = FileBytes(TempPath(QStringLiteral("out/channels.csv")));
-        QVERIFY2(channels.contains(",\"Typed, kept\",1,Astra 19.2E,"), channels.constData());
+        QVERIFY2(channels.contains(",\"Typed, kept\",1,5,1,Astra 19.2E,"), channels.constData());
         QVERIFY(!channels.contains("Das Erste"));
     }
 
@@ -260,7 +260,7 @@ private slots:
         Import(folder);
 
         QCOMPARE(f->Dialogs().Errors.size(), 1);
-        QVERIFY2(f->Dialogs().Errors[0].startsWith(QStringLiteral("channels.csv, line 3, N: x")),
+        QVERIFY2(f->Dialogs().Errors[0].startsWith(QStringLiteral("channels.csv, line 3, tpIdx: x")),
                  qPrintable(f->Dialogs().Errors[0]));
         QVERIFY(f->Dialogs().Errors[0].endsWith(QStringLiteral(" is not a number from -2147483648 to 2147483647")));
         QCOMPARE(f->Dialogs().Questions, QStringList());
