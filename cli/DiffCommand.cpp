@@ -2,41 +2,11 @@
 
 #include "Dmform.h"
 #include "ImageCommands.h"
-#include "ImageFile.h"
-#include "ImageOpen.h"
 #include "ListDiff.h"
-#include "MemoryStream.h"
 
 #include <QTextStream>
 
 #include <exception>
-
-namespace {
-
-// The message a rejected image gives, as the editor shows it.
-const char* const DataErrorText = "Data Error !";
-
-// Loads the file as the editor's Open does; false with a message naming the file when it could
-// not be read or was rejected.
-bool LoadForDiff(TDM_QD_20& dm, const QString& path, QTextStream& err) {
-    TMemoryStream stream;
-    try {
-        ReadImageFile(path, stream);
-    } catch (const EFileError& error) {
-        err << "qdstool: cannot read " << path << ": " << error.Reason() << Qt::endl;
-        return false;
-    }
-    TImageRefusal refusal;
-    if (OpenImage(dm, stream, refusal))
-        return true;
-    err << "qdstool: " << path << ": "
-        << (refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : QString::fromUtf8(DataErrorText))
-        << Qt::endl;
-    err << QString::fromStdString(refusal.Text()) << Qt::endl;
-    return false;
-}
-
-} // namespace
 
 QString QdsToolDiffUsage() {
     return QStringLiteral("Usage: qdstool diff A B\n"
@@ -71,7 +41,8 @@ int QdsToolDiff(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         TDM_QD_20 a;
         TDM_QD_20 b;
-        if (!LoadForDiff(a, args[0], err) || !LoadForDiff(b, args[1], err))
+        // As the other commands load a file; here it is 2, since 1 says that the lists differ.
+        if (!LoadImageFile(a, args[0], err) || !LoadImageFile(b, args[1], err))
             return 2;
         const std::string text = DiffText(CompareLists(ListAsWritten(a), ListAsWritten(b)));
         out << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

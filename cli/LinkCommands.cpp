@@ -7,6 +7,7 @@
 #include <DownloadImage.h>
 #include <EComPortError.h>
 #include <ImageFile.h>
+#include <ImageOpen.h>
 #include <MemoryStream.h>
 #include <SystemClock.h>
 #include <SystemComPort.h>
@@ -165,13 +166,13 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISe
     try {
         TMemoryStream loaded;
         ReadImageFile(parsed.file, loaded);
-        if (!OpenImage(dm, loaded, err))
+        if (!OpenImage(dm, loaded, parsed.file, err))
             return 1;
         if (!parsed.allowEmpty && dm.ChannelTable.RowCount() == 0) {
             err << QString::fromUtf8(EmptyListWarning) << Qt::endl;
             return 1;
         }
-        SaveImage(dm, image);
+        image = SaveImage(dm);
     } catch (const EFileError& error) {
         err << "qdstool: cannot read " << parsed.file << ": " << error.Reason() << Qt::endl;
         return 1;

@@ -1,5 +1,6 @@
 // qdstool: the channel database and the receiver image without a window, for scripts and checks.
 
+#include "ConsoleOutput.h"
 #include "CsvCommands.h"
 #include "DiffCommand.h"
 #include "ImageCommands.h"
@@ -8,8 +9,6 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -35,8 +34,10 @@ QString ToolUsage() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdstool"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    TStandardStream standardOut(stdout);
+    TStandardStream standardErr(stderr);
+    QTextStream& out = standardOut.Text();
+    QTextStream& err = standardErr.Text();
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

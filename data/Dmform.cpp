@@ -319,6 +319,29 @@ void TDM_QD_20::DeleteTranspondersByFilter(const std::string& expr) {
     DeleteByFilter(TransponderTable, expr);
 }
 
+bool TDM_QD_20::DeleteCurrentTransponder() {
+    if (TransponderTable.IsEmpty())
+        return false;
+    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, TransponderTable));
+    const TDetachedViews views(*this);
+    DeleteChannelsByFilter("tpIdx=" + std::to_string(FTp.Code->AsInteger()));
+    // The transponder after it, or else the one before it, becomes current.
+    TransponderTable.Delete();
+    return true;
+}
+
+bool TDM_QD_20::DeleteCurrentSatellite() {
+    if (SatelliteTable.IsEmpty())
+        return false;
+    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, SatelliteTable));
+    const TDetachedViews views(*this);
+    const std::string code = std::to_string(FSat.Code->AsInteger());
+    DeleteTranspondersByFilter("SatIndex=" + code);
+    DeleteChannelsByFilter("SatIndex=" + code);
+    SatelliteTable.Delete();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texts of the history's steps
 

@@ -21,7 +21,8 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& op
         dialog.setNameFilter(options.Filter);
     }
     dialog.setDefaultSuffix(options.DefaultSuffix);
-    // Save As replaces an existing file without asking, as the Save command does.
+    // Save As asks itself before it replaces a file (the question tests can answer): the dialog's
+    // own prompt, the native one on Windows included, would ask a second time.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
     if (!options.FileName.isEmpty()) {
         dialog.selectFile(options.FileName);

@@ -40,6 +40,7 @@ class TFindBar;
 class TMemTable;
 class TMemoryStream;
 class TMultiDock;
+struct TImageRefusal;
 enum class TDiffTable;
 
 
@@ -306,6 +307,8 @@ private:
     bool SaveChanges();
     void ShowBackupFailure(const QString& text);
     void KeepReceivedList(const TMemoryStream& stream);
+    // The message of an image the loader refused (Open, Receive, Compare), naming the file.
+    void ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName);
 
     IUserDialogs& FDialogs;
     TDM_QD_20* FDataModule = nullptr;

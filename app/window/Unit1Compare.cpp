@@ -29,7 +29,6 @@ const char* const CompareFileText = "Сравнить с файлом...";
 const char* const CompareStbText = "Сравнить с STB";
 // The instruction Receive shows: the receiver must wait in its loader for any download.
 const char* const ReceiveInstruction = "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл";
-const char* const DataErrorText = "Data Error !";
 const char* const FileDirection = "Открытый список (как его запишет «Сохранить») сравнён с файлом %1: "
                                   "«добавлен» — есть только в файле, «удалён» — есть только в открытом списке.";
 const char* const StbDirection = "Открытый список (как его запишет «Сохранить») сравнён со списком приёмника: "
@@ -63,23 +62,6 @@ void TfrmMain::CreateCompareItems() {
 }
 
 namespace {
-
-// Loads the other list aside, checked as Open checks it; false when refused, with Open's message
-// (and the file's name, when there is one).
-bool LoadOther(TDM_QD_20& other, TMemoryStream& stream, const QString& name, IUserDialogs& dialogs) {
-    TImageRefusal refusal;
-    if (OpenImage(other, stream, refusal))
-        return true;
-    QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : Text(DataErrorText);
-    if (!name.isEmpty())
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(name);
-    text += QLatin1Char('\n') + QString::fromStdString(refusal.Text());
-    if (refusal.DuplicateSatellite)
-        dialogs.ShowError(text);
-    else
-        dialogs.ShowMessage(text);
-    return false;
-}
 
 // The window's one comparison window, made on first use.
 TCompareDialog& CompareWindow(TfrmMain& window) {
@@ -121,8 +103,11 @@ void TfrmMain::CompareFileItemClick(QObject* /*sender*/) {
     const QString name = CompareDialog1->FileName;
     TMemoryStream stream;
     ReadImageFile(name, stream); // a file that cannot be read goes to the error box, as with Open
+    // The other list is loaded aside, checked as Open checks it; a refused one gets Open's message.
     const auto other = std::make_unique<TDM_QD_20>();
-    if (!LoadOther(*other, stream, name, FDialogs)) {
+    TImageRefusal refusal;
+    if (!OpenImage(*other, stream, refusal)) {
+        ShowRefusedImage(refusal, name);
         return;
     }
     ShowComparison(*this, *FDataModule, *other, Text(FileDirection).arg(QDir::toNativeSeparators(name)));
@@ -141,7 +126,9 @@ void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
     }
     KeepReceivedList(stream); // as every received list is: it may be the only copy there is
     const auto other = std::make_unique<TDM_QD_20>();
-    if (!LoadOther(*other, stream, QString(), FDialogs)) {
+    TImageRefusal refusal;
+    if (!OpenImage(*other, stream, refusal)) {
+        ShowRefusedImage(refusal, QString());
         return;
     }
     ShowComparison(*this, *FDataModule, *other, Text(StbDirection));

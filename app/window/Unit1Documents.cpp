@@ -33,12 +33,13 @@ namespace {
 // Texts the user sees. The two instructions differ in one word, each as the receiver's makers wrote it.
 const char* const ReceiveInstruction = "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл";
 const char* const SendInstruction = "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл";
-const char* const DataErrorText = "Data Error !";
 const char* const SendEmptyListQuestion = "В списке нет ни одного канала. Отправить пустой список в STB? "
                                           "Список каналов в приёмнике будет стёрт.";
 const char* const OpenCaptionStart = "Channel Editor for Tavrix DI-20 [";
 const char* const SaveAsCaptionStart = "Channel Editor for DI-20 [";
 const char* const CaptionEnd = "]";
+// Save As onto a file that is there already: the user says whether it goes.
+const char* const ReplaceFileQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Файл «%1» уже существует. Заменить?");
 
 constexpr int TvPage = 0;
 
@@ -126,17 +127,7 @@ void TfrmMain::OpenDocument(const QString& name) {
         FilterItem->setChecked(false);
     });
     if (!opened) {
-        // The message of a refused image as before, then the file and where the image went wrong.
-        QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : Text(DataErrorText);
-        if (!name.isEmpty()) {
-            text += QLatin1Char('\n') + QDir::toNativeSeparators(name);
-        }
-        text += QLatin1Char('\n') + QString::fromStdString(refusal.Text());
-        if (refusal.DuplicateSatellite) {
-            FDialogs.ShowError(text); // what the table's refusal always showed: the error box
-        } else {
-            FDialogs.ShowMessage(text);
-        }
+        ShowRefusedImage(refusal, name);
         return;
     }
 
@@ -162,23 +153,9 @@ void TfrmMain::SaveDocument(const QString& name) {
     FilterItem->setChecked(false);
     SetActivePage(TvPage);
 
-    // The writer must see every row, not only those the current selection shows.
-    dm.ClearFilters();
-    TDetachedViews views(dm);
+    TMemoryStream stream;
     try {
-        TMemoryStream stream;
-        dm.WriteImage(stream);
-        if (name.isEmpty()) {
-            Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
-        } else {
-            // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
-            const QString failure = Backups::KeepReplaced(name);
-            if (!failure.isEmpty()) {
-                ShowBackupFailure(failure);
-            }
-            SaveImageFile(name, stream);
-            dm.History().MarkClean(); // what is on disk now: unchanged until the next step
-        }
+        stream = SaveImage(dm); // every row, whatever the lists showed
     } catch (...) {
         // The tab's filter comes back before the error is shown; the user must see the first error.
         try {
@@ -188,6 +165,28 @@ void TfrmMain::SaveDocument(const QString& name) {
         throw;
     }
     PageControl1Change(PageControl1);
+
+    if (name.isEmpty()) {
+        Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
+        return;
+    }
+    // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
+    const QString failure = Backups::KeepReplaced(name);
+    if (!failure.isEmpty()) {
+        ShowBackupFailure(failure);
+    }
+    SaveImageFile(name, stream);
+    dm.History().MarkClean(); // what is on disk now: unchanged until the next step
+}
+
+void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName) {
+    const QString text =
+        QString::fromStdString(ImageRefusalMessage(refusal, QDir::toNativeSeparators(fileName).toStdString()));
+    if (refusal.DuplicateSatellite) {
+        FDialogs.ShowError(text); // what the table's refusal always showed: the error box
+    } else {
+        FDialogs.ShowMessage(text);
+    }
 }
 
 // "Получить c STB": the instruction, then the receiver's list replaces the open one.
@@ -236,7 +235,15 @@ void TfrmMain::SaveItemClick(QObject* /*sender*/) {
 
 // "Сохранить как...": the save dialog, then the list under the chosen name.
 void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
+    // The dialog starts at the document's own file; a list no file holds (received, imported)
+    // starts without a name, never with a file saved earlier.
+    SaveDialog1->FileName = DocFileName;
     if (!SaveDialog1->Execute()) {
+        return;
+    }
+    const QFileInfo chosen(SaveDialog1->FileName);
+    if (chosen.exists() && !chosen.isDir() &&
+        FDialogs.Ask(tr(ReplaceFileQuestion).arg(chosen.fileName()), false, TAnswer::No) != TAnswer::Yes) {
         return;
     }
     DocFileName = SaveDialog1->FileName;

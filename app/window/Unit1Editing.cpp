@@ -137,13 +137,11 @@ void TfrmMain::TBXItem5Click(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
-    TMemTable& transponders = FDataModule->TransponderTable;
     // One step: the transponder with its channels; it ends after the views are back.
-    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, transponders));
-    // The multi-row deletes run with the views cut off; they come back however the command ends.
+    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, FDataModule->TransponderTable));
+    // The views come back once, with the lists filtered again, however the command ends.
     const TDetachedViews detached(*FDataModule);
-    FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(FDataModule->TpFields().Code));
-    transponders.Delete();
+    FDataModule->DeleteCurrentTransponder();
     if (FilterItem->isChecked()) {
         ApplyTransponderFilter();
     } else {
@@ -157,13 +155,9 @@ void TfrmMain::TBXItem17Click(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
-    TMemTable& satellites = FDataModule->SatelliteTable;
-    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, satellites));
+    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, FDataModule->SatelliteTable));
     const TDetachedViews detached(*FDataModule);
-    const std::string code = CodeText(FDataModule->SatFields().Code);
-    FDataModule->DeleteTranspondersByFilter("SatIndex=" + code);
-    FDataModule->DeleteChannelsByFilter("SatIndex=" + code);
-    satellites.Delete();
+    FDataModule->DeleteCurrentSatellite();
     if (FilterItem->isChecked()) {
         // With no satellite left this changes nothing: both detail grids stay empty.
         ApplySatelliteFilter();

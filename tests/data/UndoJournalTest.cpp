@@ -157,17 +157,10 @@ private:
     void DeleteWithDependants(TMemTable& table) {
         if (!PickRow(table))
             return;
-        const std::string code = std::to_string(table.FieldByName("Code")->AsInteger());
-        const TUndoJournal::TStep step(FDm.History(), FDm.StepText(TChange::Delete, table));
-        FDm.DetachViews();
-        if (&table == &FDm.SatelliteTable) {
-            FDm.DeleteTranspondersByFilter("SatIndex=" + code);
-            FDm.DeleteChannelsByFilter("SatIndex=" + code);
-        } else {
-            FDm.DeleteChannelsByFilter("tpIdx=" + code);
-        }
-        table.Delete();
-        FDm.AttachViews();
+        if (&table == &FDm.SatelliteTable)
+            FDm.DeleteCurrentSatellite();
+        else
+            FDm.DeleteCurrentTransponder();
     }
     // Some rows of a table's view, by code: scattered, or a run.
     std::vector<std::int32_t> PickRows(TMemTable& table) {
@@ -315,7 +308,8 @@ private slots:
     void randomCommandsUndoneAndRedone();
     void stepBounds_data();
     void stepBounds();
-    void satelliteWithDependantsIsOneStep();
+    void cascadeDeleteIsOneStep_data();
+    void cascadeDeleteIsOneStep();
     void viewsShowRestoredRows();
     void renamedSatelliteNamesComeBack();
 };
@@ -499,41 +493,53 @@ void UndoJournalTest::stepBounds() {
     QCOMPARE(int(history.StepCount()), steps);
 }
 
-// The delete command's shape: the satellite, its transponders and its channels, one step that
-// brings all of them back in their places, with the Code counter where it stood.
-void UndoJournalTest::satelliteWithDependantsIsOneStep() {
+// The delete commands' cascades: a satellite with its transponders and channels, a transponder
+// with its channels, each one step that brings all of them back in their places, to the byte,
+// with the Code counter where it stood; redone, the image is the one after the delete.
+void UndoJournalTest::cascadeDeleteIsOneStep_data() {
+    QTest::addColumn<bool>("satellite");
+    QTest::addColumn<int>("row");
+    QTest::newRow("satellite") << true << 1;
+    QTest::newRow("first satellite") << true << 0;
+    QTest::newRow("transponder") << false << 3;
+}
+
+void UndoJournalTest::cascadeDeleteIsOneStep() {
+    QFETCH(bool, satellite);
+    QFETCH(int, row);
     TDM_QD_20 dm;
     Load(dm, ReadFile(QDS_SOURCE_DIR "/examples/sample.qds"));
-    TMemTable& sat = dm.SatelliteTable;
-    QVERIFY(sat.RecordCount() > 1);
-    sat.MoveToViewIndex(1);
-    const std::string name = sat.FieldByName("sat_name")->AsString();
-    const int code = sat.FieldByName("Code")->AsInteger();
+    TMemTable& table = satellite ? dm.SatelliteTable : dm.TransponderTable;
+    QVERIFY(table.RecordCount() > row);
     const std::vector<std::uint8_t> image = Written(dm);
     const QStringList before = Dump(dm, true);
-    sat.Locate("Code", code);
+    table.MoveToViewIndex(row);
+    const std::string name = table.FieldByName(satellite ? "sat_name" : "Name")->AsString();
+    const int code = table.FieldByName("Code")->AsInteger();
+    const int channels = dm.ChannelTable.RecordCount();
 
-    {
-        const TUndoJournal::TStep step(dm.History(), dm.StepText(TChange::Delete, sat));
-        dm.DeleteTranspondersByFilter("SatIndex=" + std::to_string(code));
-        dm.DeleteChannelsByFilter("SatIndex=" + std::to_string(code));
-        sat.Delete();
-    }
+    QVERIFY(satellite ? dm.DeleteCurrentSatellite() : dm.DeleteCurrentTransponder());
+
     QCOMPARE(dm.History().StepCount(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(dm.History().UndoText()), "удаление спутника " + QString::fromStdString(name));
-    AllNatural(dm);
-    const int transponders = dm.TransponderTable.RecordCount();
+    QCOMPARE(QString::fromStdString(dm.History().UndoText()),
+             QString::fromUtf8(satellite ? "удаление спутника " : "удаление транспондера ") +
+                 QString::fromStdString(name));
+    const QStringList deleted = Dump(dm, true);
+    QVERIFY(!table.Locate("Code", code));
+    QVERIFY(dm.ChannelTable.RecordCount() < channels); // the sample's rows all have channels
 
     QVERIFY(dm.History().Undo());
-    QCOMPARE(dm.History().LastTouched().Table, &sat);
+    QCOMPARE(dm.History().LastTouched().Table, &table);
     QCOMPARE(dm.History().LastTouched().Code, code);
-    QCOMPARE(sat.FieldByName("Code")->AsInteger(), code); // the cursor on the row brought back
-    QVERIFY(dm.TransponderTable.RecordCount() > transponders);
+    QCOMPARE(table.FieldByName("Code")->AsInteger(), code); // the cursor on the row brought back
     QCOMPARE(Dump(dm, true), before);
     QVERIFY(Written(dm) == image);
-    sat.Append();
-    sat.Post();
-    QCOMPARE(sat.FieldByName("Code")->AsInteger(), dm.SatelliteTable.HighWaterMark());
+    QVERIFY(dm.History().Redo());
+    QCOMPARE(Dump(dm, true), deleted);
+    QVERIFY(dm.History().Undo());
+    table.Append();
+    table.Post();
+    QCOMPARE(table.FieldByName("Code")->AsInteger(), table.HighWaterMark());
 }
 
 // A grid following the channel table only through notifications shows the restored rows.

@@ -222,6 +222,27 @@ private slots:
         QVERIFY(!W().windowTitle().endsWith(" *"));
     }
 
+    // An imported list has no file: its Save As dialog starts without a name, not with the file
+    // the list before it was saved to.
+    void saveAsAfterImportStartsWithoutAName() {
+        const QString folder = TempPath(QStringLiteral("csv"));
+        ExportImage(SamplePath, folder);
+        OpenSmallCopy();
+        const QString earlier = TempPath(QStringLiteral("earlier.qds"));
+        f->Dialogs().SaveAnswer = earlier;
+        W().SaveAsItem->trigger();
+        QCOMPARE(W().DocFileName, earlier);
+        Import(folder);
+        QCOMPARE(W().DocFileName, QString());
+        f->Dialogs().Clear();
+
+        W().SaveItem->trigger(); // Save As, as the list has no file; cancelled
+
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+        QCOMPARE(f->Dialogs().SaveRequests[0].FileName, QString());
+        QCOMPARE(W().DocFileName, QString());
+    }
+
     // One bad cell refuses the whole folder in the error box; the open document, its name,
     // caption, history, filters, tab, current rows and grids stay as they were.
     void refusedImportLeavesTheDocument() {

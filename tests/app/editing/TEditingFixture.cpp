@@ -137,6 +137,10 @@ void TEditingFixture::Run(const QString& step) {
         }
         QTest::mouseMove(grid.viewport(), to);
         QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    } else if (verb == QLatin1String("unfiltered")) {
+        // Every channel in both channel grids, no row hidden: no command shows them so, as each
+        // tab keeps its kind.
+        Dm().ChannelTable.SetFilter("");
     } else if (verb == QLatin1String("rightPressOnly")) {
         // A press whose release the grid never sees: a context menu opened on the press takes it.
         TDBGridEh& grid = Grid(parts[1]);
