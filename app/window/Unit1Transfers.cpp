@@ -64,6 +64,9 @@ void TfrmMain::StopLinkThread() {
 
 bool TfrmMain::RunTransfer(TTransferKind kind, double pacingPerRecordMs,
                            const TLinkTransfer::TConversation& conversation) {
+    if (FTransfer) {
+        return false; // one conversation at a time: the commands are locked while one runs
+    }
     StartLinkThread();
     const bool upload = kind == TTransferKind::Upload;
     TLinkTransfer transfer(TBXComboBoxItem1->currentText(), FLinkPort ? *FLinkPort : *ComPort, FLinkClock);
