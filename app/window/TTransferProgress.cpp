@@ -41,7 +41,8 @@ TTransferProgress::TTransferProgress(const QString& title, double pacingPerRecor
     LeftLabel->setObjectName(QStringLiteral("LeftLabel"));
     StopButton = new QPushButton(tr("Прервать"), this);
     StopButton->setObjectName(QStringLiteral("StopButton"));
-    StopButton->setDefault(true);
+    // Escape or a click stops; Enter, typed for the editor behind, does not.
+    StopButton->setAutoDefault(false);
 
     auto* times = new QHBoxLayout;
     times->addWidget(ElapsedLabel);
