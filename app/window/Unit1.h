@@ -45,6 +45,7 @@ class TMultiDock;
 class TTransferProgress;
 enum class TDiffTable;
 
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -81,9 +82,9 @@ public:
     QAction* TBXVisibilityToggleItem2 = nullptr;
     QAction* TBXItem3 = nullptr;
     QAction* TBXItem9 = nullptr;
-    QAction* UndoItem = nullptr;           // "Отменить", also at the top of the grids' menus
-    QAction* RedoItem = nullptr;           // "Повторить"
-    QAction* BackupFolderItem = nullptr;   // "Папка резервных копий" in "Вид"
+    QAction* UndoItem = nullptr;         // "Отменить", also at the top of the grids' menus
+    QAction* RedoItem = nullptr;         // "Повторить"
+    QAction* BackupFolderItem = nullptr; // "Папка резервных копий" in "Вид"
     QMenu* ServiceMenu = nullptr;          // "Сервис", after "Вид"
     QAction* ServiceSubmenuItem = nullptr; // its toolbar item
     QAction* FindItem = nullptr;           // "Найти..." Ctrl+F, in "Сервис"
@@ -342,12 +343,18 @@ private:
     QList<const QObject*> FShownGrids;                       // grids laid out on screen at least once
     std::vector<std::unique_ptr<TDataLink>> FHistoryWatches; // on the three data sources
     qint32 FChannelDragCode = 0;                             // Code of the row ChannelDragRecNo names
-    QThread* FLinkThread = nullptr;                          // where the conversations run; made by the first transfer
-    QObject* FLinkContext = nullptr;                         // lives on the link thread: conversations are queued to it
-    TLinkTransfer* FTransfer = nullptr;                      // the transfer running, if any
+
+    // --- transfers (Unit1Transfers.cpp) ---
+    // Where the conversations run, made by the first transfer; FLinkContext lives there and
+    // conversations are queued to it.
+    QThread* FLinkThread = nullptr;
+    QObject* FLinkContext = nullptr;
+    TLinkTransfer* FTransfer = nullptr; // the transfer running, if any
     TTransferProgress* FTransferProgress = nullptr;
-    bool FCloseAfterTransfer = false; // the user closed the window during a transfer and stopped it
-    std::vector<std::pair<QPointer<QAction>, bool>> FLockedActions; // with the state they had
+    // The user closed the window during a transfer and chose to stop it: it closes after.
+    bool FCloseAfterTransfer = false;
+    // What the transfer locked, with the state each had.
+    std::vector<std::pair<QPointer<QAction>, bool>> FLockedActions;
     std::vector<std::pair<QPointer<QWidget>, bool>> FLockedWidgets;
 };
 

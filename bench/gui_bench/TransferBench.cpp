@@ -266,15 +266,23 @@ int main(int argc, char** argv) {
     });
     once("Upload/window", [&] {
         const auto start = std::chrono::steady_clock::now();
-        TGapWatch gaps(w);
         w.SendItem->trigger();
         windowUploadMs = MsSince(start);
+        expect({sendInstruction, sent}, "the window's Send");
+        return windowUploadMs;
+    });
+    // The same upload once more, watched: the watch's own timers would weigh on the timing above.
+    once("UploadWatched/window", [&] {
+        const auto start = std::chrono::steady_clock::now();
+        TGapWatch gaps(w);
+        w.SendItem->trigger();
+        const double ms = MsSince(start);
         gaps.Stop();
         longestGapMs = gaps.LongestMs;
         machineGapMs = gaps.MachineLongestMs;
         ticks = gaps.Ticks;
-        expect({sendInstruction, sent}, "the window's Send");
-        return windowUploadMs;
+        expect({sendInstruction, sent}, "the window's watched Send");
+        return ms;
     });
     // Bare: the conversation alone on this thread, over the same port layer and clock.
     once("Download/bare", [&] {

@@ -17,8 +17,9 @@ public:
     QString SaveAnswer;
     QString FolderAnswer;
     QStringList Questions;
-    QList<TAnswer> Answers;     // given in turn; when none is left, the box's default button
-    QList<TAnswer> Defaults;    // the default button of each question asked
+    QList<TAnswer> Answers;  // given in turn; when none is left, the box's default button
+    QList<TAnswer> Defaults; // the default button of each question asked
+
     QStringList Confirmations;  // the texts of the boxes with OK and Отмена (also in Messages)
     QList<bool> ConfirmAnswers; // given in turn (true: OK); when none is left, OK
 
