@@ -19,6 +19,13 @@ public:
     virtual ~IUserDialogs() = default;
     // A plain modal message with an OK button; returns when the user has dismissed it.
     virtual void ShowMessage(const QString& text) = 0;
+    // A modal message with OK (the default) and Отмена, for an instruction the user may back out
+    // of; true for OK. Escape and closing the box count as Отмена. Recorders that answer nothing
+    // else see it as a plain message answered with OK.
+    virtual bool Confirm(const QString& text) {
+        ShowMessage(text);
+        return true;
+    }
     // The application's default error box.
     virtual void ShowError(const QString& text) = 0;
     // A modal question with Да and Нет, and Отмена when offered; Enter presses defaultAnswer,

@@ -39,6 +39,17 @@ void QtUserDialogs::ShowMessage(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text);
 }
 
+bool QtUserDialogs::Confirm(const QString& text) {
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(BoxTitle), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* cancel = box.addButton(QString::fromUtf8(CancelText), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
 void QtUserDialogs::ShowError(const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text);
 }

@@ -6,6 +6,7 @@
 class QtUserDialogs : public IUserDialogs {
 public:
     void ShowMessage(const QString& text) override;
+    bool Confirm(const QString& text) override;
     void ShowError(const QString& text) override;
     TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) override;
     QString OpenFileName(const TFileDialogOptions& options) override;

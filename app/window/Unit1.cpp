@@ -194,6 +194,7 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
 }
 
 TfrmMain::~TfrmMain() {
+    StopLinkThread();
     qApp->removeEventFilter(this);
     if (frmMain == this) {
         frmMain = nullptr;
@@ -672,6 +673,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (FTransfer) {
+        // The conversation must let go of the port first; the window closes after it, if asked to.
+        event->ignore();
+        Guarded([this] { AskToStopForClose(); })();
+        return;
+    }
     bool goOn = true;
     Guarded([this, &goOn] { goOn = AskToSaveChanges(); })();
     if (!goOn) {
@@ -695,6 +702,9 @@ bool TfrmMain::IsInGrid(QObject* object) const {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (FTransfer && IsLockedDuringTransfer(watched, event)) {
+        return true;
+    }
     // A cell editor would take Ctrl+Del for itself; the grid's delete item must get it.
     if (event->type() == QEvent::ShortcutOverride && IsInGrid(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -7,6 +7,7 @@
 #include "IUserDialogs.h"
 #include "ShellIntegration.h"
 #include "SystemComPort.h"
+#include "TLinkTransfer.h"
 #include "TPortChooser.h"
 
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class QProgressBar;
 class QStatusBar;
 class QSystemTrayIcon;
 class QTabWidget;
+class QThread;
 class QToolBar;
 class TDBCheckBoxEh;
 class TDBGridEh;
@@ -41,6 +43,7 @@ class TMemTable;
 class TMemoryStream;
 class TMultiDock;
 struct TImageRefusal;
+class TTransferProgress;
 enum class TDiffTable;
 
 
@@ -196,6 +199,18 @@ public:
     // Tests put a scripted receiver and a virtual clock here.
     void SetLink(ISerialPort* port, IClock* clock);
 
+    // --- transfers with the receiver beside the window (Unit1Transfers.cpp) ---
+    enum class TTransferKind { Download, Upload };
+    // Runs a conversation with the receiver on the link thread behind the progress window, and
+    // returns once it has ended. Meanwhile the window paints, scrolls and can be closed, but takes
+    // no command and no edit. Then the conversation's messages are shown and its port error goes
+    // on; false when it was stopped, after the stop's own message. pacingPerRecordMs: the
+    // conversation's pauses per record, for the time left.
+    bool RunTransfer(TTransferKind kind, double pacingPerRecordMs, const TLinkTransfer::TConversation& conversation);
+    bool TransferRunning() const { return FTransfer != nullptr; }
+    // The progress window of the transfer running, nullptr when none runs.
+    TTransferProgress* TransferProgress() const { return FTransferProgress; }
+
     // --- editing commands ---
     void TBXItem16Click(QObject* sender);
     void TBXItem7Click(QObject* sender);
@@ -246,8 +261,9 @@ public:
     // Makes the open list's row of that Code current in its grid, giving way the tab, the filter
     // and the hidden panel that keep it out of sight. False when the list has no such row.
     bool SelectComparedRow(TDiffTable table, int code);
-    // The receiver's list into the stream through the port and clock of Receive, with its
-    // progress bar and messages; false when the conversation failed (its message was shown).
+    // The receiver's list into the stream through the port and clock of Receive, beside the
+    // window with its progress; false when the conversation failed or was stopped (its message
+    // was shown).
     bool DownloadToStream(TMemoryStream& stream);
 
     // --- spreadsheet files (Unit1Csv.cpp) ---
@@ -309,6 +325,15 @@ private:
     void KeepReceivedList(const TMemoryStream& stream);
     // The message of an image the loader refused (Open, Receive, Compare), naming the file.
     void ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName);
+    void StartLinkThread();
+    void StopLinkThread();
+    void LockForTransfer();
+    void UnlockAfterTransfer();
+    // Input a transfer keeps from the lists: clicks, keys and menus in a grid (scrolling stays).
+    bool IsLockedDuringTransfer(QObject* watched, QEvent* event) const;
+    // Closing during a transfer: "Идёт обмен с STB. Прервать?"; Да stops it and closes after.
+    void AskToStopForClose();
+    void CloseAfterTransfer();
 
     IUserDialogs& FDialogs;
     TDM_QD_20* FDataModule = nullptr;
@@ -321,6 +346,19 @@ private:
     QList<const QObject*> FShownGrids;                       // grids laid out on screen at least once
     std::vector<std::unique_ptr<TDataLink>> FHistoryWatches; // on the three data sources
     qint32 FChannelDragCode = 0;                             // Code of the row ChannelDragRecNo names
+
+    // --- transfers (Unit1Transfers.cpp) ---
+    // Where the conversations run, made by the first transfer; FLinkContext lives there and
+    // conversations are queued to it.
+    QThread* FLinkThread = nullptr;
+    QObject* FLinkContext = nullptr;
+    TLinkTransfer* FTransfer = nullptr; // the transfer running, if any
+    TTransferProgress* FTransferProgress = nullptr;
+    // The user closed the window during a transfer and chose to stop it: it closes after.
+    bool FCloseAfterTransfer = false;
+    // What the transfer locked, with the state each had.
+    std::vector<std::pair<QPointer<QAction>, bool>> FLockedActions;
+    std::vector<std::pair<QPointer<QWidget>, bool>> FLockedWidgets;
 };
 
 // The one main window of the run (start-up sets it).

@@ -119,10 +119,12 @@ void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
-    FDialogs.ShowMessage(Text(ReceiveInstruction));
+    if (!FDialogs.Confirm(Text(ReceiveInstruction))) {
+        return; // Отмена: nothing starts, no port is opened
+    }
     TMemoryStream stream;
     if (!DownloadToStream(stream)) {
-        return; // the conversation has shown its own message
+        return; // the conversation has shown its own message, or was stopped
     }
     KeepReceivedList(stream); // as every received list is: it may be the only copy there is
     const auto other = std::make_unique<TDM_QD_20>();

@@ -9,7 +9,6 @@
 
 #include "DownloadImage.h"
 #include "ILinkUser.h"
-#include "SystemClock.h"
 #include "SystemComPort.h"
 #include "UploadImage.h"
 
@@ -47,46 +46,6 @@ QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// The window as the user side of a conversation: the port chooser's text, the modal messages
-// and the progress bar in the status bar.
-class TWindowLinkUser : public ILinkUser {
-public:
-    explicit TWindowLinkUser(TfrmMain& window) : FWindow(window) {}
-
-    QString PortName() const override { return FWindow.TBXComboBoxItem1->currentText(); }
-    void ShowMessage(const QString& text) override { FWindow.Dialogs().ShowMessage(text); }
-    void SetProgressMax(int max) override {
-        QProgressBar& bar = *FWindow.ProgressBar1;
-        const int position = bar.value();
-        // An empty range would make Qt animate the bar as busy; an empty bar is what 0 means.
-        bar.setRange(0, std::max(max, 1));
-        // As with the classic bar, a position beyond the new maximum is pulled back, not dropped.
-        bar.setValue(std::clamp(position, 0, max));
-    }
-    void SetProgressPosition(int position) override {
-        QProgressBar& bar = *FWindow.ProgressBar1;
-        // Qt ignores a value outside the range; the receiver may send more records than it announced.
-        bar.setValue(std::clamp(position, bar.minimum(), bar.maximum()));
-    }
-    void RepaintProgress() override { FWindow.ProgressBar1->repaint(); }
-
-private:
-    TfrmMain& FWindow;
-};
-
-// Runs one conversation with the window as the user and gives back what it returns; without a
-// clock given, a real one lives only while the conversation does (it keeps the system timer
-// precise meanwhile).
-template <typename Conversation>
-auto Converse(TfrmMain& window, ISerialPort& port, IClock* clock, TMemoryStream& stream, Conversation conversation) {
-    TWindowLinkUser user(window);
-    if (clock) {
-        return conversation(port, *clock, user, stream);
-    }
-    SystemClock realClock;
-    return conversation(port, realClock, user, stream);
-}
-
 } // namespace
 
 void TfrmMain::SetLink(ISerialPort* port, IClock* clock) {
@@ -95,7 +54,13 @@ void TfrmMain::SetLink(ISerialPort* port, IClock* clock) {
 }
 
 bool TfrmMain::DownloadToStream(TMemoryStream& stream) {
-    return Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage);
+    bool downloaded = false;
+    const bool ended = RunTransfer(
+        TTransferKind::Download, DownloadTiming::PacingPerRecordMs,
+        [&stream, &downloaded](ISerialPort& port, IClock& clock, ILinkUser& user, const TStopRequest& stop) {
+            downloaded = DownloadImage(port, clock, user, stream, stop);
+        });
+    return ended && downloaded;
 }
 
 // Replaces the list with the image of the named file, or with the receiver's when no such file
@@ -115,8 +80,8 @@ void TfrmMain::OpenDocument(const QString& name) {
     if (!name.isEmpty() && file.exists() && !file.isDir()) {
         ReadImageFile(name, stream);
     } else {
-        if (!Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage)) {
-            return; // the conversation has shown its own message
+        if (!DownloadToStream(stream)) {
+            return; // the conversation has shown its own message, or was stopped
         }
         KeepReceivedList(stream); // before anything is shown: it may be the only copy there is
     }
@@ -167,7 +132,11 @@ void TfrmMain::SaveDocument(const QString& name) {
     PageControl1Change(PageControl1);
 
     if (name.isEmpty()) {
-        Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
+        // The image is whole in memory and the views are back: the lists stay on screen while it goes out.
+        RunTransfer(TTransferKind::Upload, UploadPacingPerRecordMs(stream),
+                    [&stream](ISerialPort& port, IClock& clock, ILinkUser& user, const TStopRequest& stop) {
+                        UploadImage(port, clock, user, stream, stop);
+                    });
         return;
     }
     // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
@@ -194,7 +163,9 @@ void TfrmMain::ReceivedtemClick(QObject* /*sender*/) {
     if (!AskToSaveChanges()) {
         return;
     }
-    FDialogs.ShowMessage(Text(ReceiveInstruction));
+    if (!FDialogs.Confirm(Text(ReceiveInstruction))) {
+        return; // Отмена: nothing starts, no port is opened
+    }
     OpenDocument(QString());
 }
 
@@ -209,7 +180,9 @@ void TfrmMain::SendItemClick(QObject* /*sender*/) {
             return;
         }
     }
-    FDialogs.ShowMessage(Text(SendInstruction));
+    if (!FDialogs.Confirm(Text(SendInstruction))) {
+        return; // Отмена: nothing starts, no port is opened
+    }
     SaveDocument(QString());
 }
 

@@ -105,6 +105,49 @@ perl -0777 -ne '
     print $out;' "$dir/written.qds" >"$dir/expected-download.qds"
 cmp -s "$dir/got.qds" "$dir/expected-download.qds" || fail "receive got other bytes than the receiver sent"
 
+# A stopped upload. Ctrl+C as Wine delivers it: SIGINT to the Windows process becomes the console's
+# CTRL_C_EVENT, which qdstool.exe takes through SetConsoleCtrlHandler as the stop request. The
+# simulator falls silent after three records, so the signal finds qdstool.exe waiting for an
+# acknowledgement, in the middle of the list; it must drain the port, put COM5's line settings
+# back (as the pty shows them) and say so.
+kill "$sim_pid" 2>/dev/null
+wait "$sim_pid" 2>/dev/null
+"$sim" --once --silent-after 3 --out "$dir/half.qds" "$dir/receiver" "$source" >"$dir/sim-stop.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 50); do
+    grep -q serving "$dir/sim-stop.log" && break
+    sleep 0.1
+done
+settings_before=$(stty -F "$dir/editor" -g 2>&1)
+"$wine_run" "$qdstool" send --port COM5 "$source" >"$dir/stop.out.raw" 2>"$dir/stop.err.raw" &
+tool_pid=$! # wine-run.sh execs Wine: this is the Windows process
+for _ in $(seq 600); do
+    grep -q "falling silent" "$dir/sim-stop.log" && break
+    kill -0 "$tool_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if grep -q "falling silent" "$dir/sim-stop.log"; then
+    kill -INT "$tool_pid"
+    code=0
+    wait "$tool_pid" || code=$?
+    tr -d '\r' <"$dir/stop.err.raw" >"$dir/stop.err"
+    [ $code -eq 130 ] || fail "send stopped by Ctrl+C exited $code: $(cat "$dir/stop.err")"
+    expected_stop='Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.'
+    [ "$(cat "$dir/stop.err")" = "$expected_stop" ] || fail "send stopped by Ctrl+C said: $(cat "$dir/stop.err")"
+    [ ! -s "$dir/stop.out.raw" ] || fail "send stopped by Ctrl+C printed: $(cat "$dir/stop.out.raw")"
+    settings_after=$(stty -F "$dir/editor" -g 2>&1)
+    [ "$settings_after" = "$settings_before" ] ||
+        fail "COM5's line settings after the stop: $settings_after, before: $settings_before"
+    [ ! -e "$dir/half.qds" ] || fail "the receiver took the half list as whole"
+else
+    fail "the upload to be stopped never reached the fourth record: $(cat "$dir/sim-stop.log")"
+    kill "$tool_pid" 2>/dev/null
+    wait "$tool_pid" 2>/dev/null
+fi
+kill "$sim_pid" 2>/dev/null
+wait "$sim_pid" 2>/dev/null
+sim_pid=""
+
 # A port of no device: the port layer's text, no file.
 tool "$dir/miss.out" "$dir/miss.err" receive --port COM219 "$dir/none.qds"
 code=$?
@@ -114,7 +157,7 @@ code=$?
 
 if [ $failures -ne 0 ]; then
     echo "receiver-sim said:"
-    cat "$dir/sim.log"
+    cat "$dir/sim.log" "$dir/sim-stop.log" 2>/dev/null
     exit 1
 fi
-echo "PASS: send and receive over COM5 under Wine, byte for byte"
+echo "PASS: send and receive over COM5 under Wine, byte for byte; a send stopped by Ctrl+C"

@@ -20,7 +20,15 @@ public:
     QList<TAnswer> Answers;  // given in turn; when none is left, the box's default button
     QList<TAnswer> Defaults; // the default button of each question asked
 
+    QStringList Confirmations;  // the texts of the boxes with OK and Отмена (also in Messages)
+    QList<bool> ConfirmAnswers; // given in turn (true: OK); when none is left, OK
+
     void ShowMessage(const QString& text) override { Messages << text; }
+    bool Confirm(const QString& text) override {
+        Confirmations << text;
+        ShowMessage(text);
+        return ConfirmAnswers.isEmpty() || ConfirmAnswers.takeFirst();
+    }
     void ShowError(const QString& text) override { Errors << text; }
     TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) override {
         Questions << text;
