@@ -35,7 +35,8 @@ public:
     // from: where the row stood; to: where it stands now.
     virtual void RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) = 0;
     // Several rows moved at once: positions first, first + 1, ... now hold the rows that stood at
-    // from[0], from[1], ... (every one of them within that span); row names the change.
+    // from[0], from[1], ... (every one of them within that span); row names the change (nullptr:
+    // no row does, as when a sort is taken as the order).
     virtual void RowsMoved(TMemTable& table, const std::uint8_t* row, int first, const std::vector<int>& from) = 0;
     // The sort changed (SortDefault, TakeSortAsOrder): the fields and the direction it had before;
     // the table's are the ones after. orderChanged: the rows now stand in another order.
@@ -359,7 +360,8 @@ private:
     void EnsureViewClean() const;
     void PurgeOrders();
     void RotateNatural(int from, int to); // 1-based, live rows only; ranks stay with the positions
-    bool RearrangeNatural(const std::vector<TRowId>& order, TRowId named); // see MemTableOrder.cpp
+    bool RearrangeNatural(const std::vector<TRowId>& order, TRowId named,
+                          bool unnamed = false); // see MemTableOrder.cpp
     std::vector<std::uint8_t> MarkRows(const std::vector<std::int32_t>& codes, std::size_t& count) const;
 
     // Replaying the journal (MemTableReplay.cpp): rows taken out and put back as they were stored,

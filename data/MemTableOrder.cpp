@@ -248,9 +248,9 @@ std::vector<std::uint8_t> TMemTable::MarkRows(const std::vector<std::int32_t>& c
 
 // The natural order becomes order, a rearrangement of its rows. Each position keeps its rank, as
 // RotateNatural does; the recorder hears of the span that changed, named after the row given
-// (NoRow: the first row of the span).
+// (NoRow: the first row of the span), or after none when unnamed.
 // The cursor stays on its row.
-bool TMemTable::RearrangeNatural(const std::vector<TRowId>& order, TRowId named) {
+bool TMemTable::RearrangeNatural(const std::vector<TRowId>& order, TRowId named, bool unnamed) {
     const std::size_t n = FNatural.size();
     if (order.size() != n)
         return false;
@@ -287,7 +287,7 @@ bool TMemTable::RearrangeNatural(const std::vector<TRowId>& order, TRowId named)
         FEof = FBof = false;
     Changed();
     if (FRecorder)
-        FRecorder->RowsMoved(*this, Row(named), static_cast<int>(lo) + 1, from);
+        FRecorder->RowsMoved(*this, unnamed ? nullptr : Row(named), static_cast<int>(lo) + 1, from);
     NotifyDataSetChanged();
     return true;
 }
@@ -432,7 +432,7 @@ bool TMemTable::TakeSortAsOrder() {
     // The natural order first, while the sort still shows the rows as they are: the user sees no
     // change, and the history gets the move and the sort as two changes of one step.
     const std::vector<TRowId> shown = FSorted;
-    RearrangeNatural(shown, NoRow);
+    RearrangeNatural(shown, NoRow, true);
     const std::string before = FSortText;
     const TRowId current = CurrentRow();
     SortFields.clear();

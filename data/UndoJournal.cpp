@@ -19,6 +19,7 @@ struct TUndoJournal::TEntry {
     std::uint32_t Rank; // delete: the row's rank in the natural order; move: 0 for one row, else
                         // the length of the span; sort: SortFlags; renumber: the number of rows
     std::uint64_t Image;
+    bool Unnamed = false; // a move no row names (a sort taken as the order): no text of its own
 };
 
 namespace {
@@ -192,8 +193,9 @@ std::string TUndoJournal::TextOf(const THistoryStep& step) const {
     if (!step.Text.empty() || step.Entries.empty() || !FDescriber)
         return step.Text;
     // the first change of a row; a sort that came before it is not what the user did last
-    auto first = std::find_if(step.Entries.begin(), step.Entries.end(),
-                              [](const TEntry& e) { return e.Kind != TChange::Sort && e.Kind != TChange::Renumber; });
+    auto first = std::find_if(step.Entries.begin(), step.Entries.end(), [](const TEntry& e) {
+        return e.Kind != TChange::Sort && e.Kind != TChange::Renumber && !e.Unnamed;
+    });
     if (first == step.Entries.end())
         return FDescriber(*FTables[step.Entries.front().Table], step.Entries.front().Kind, TRecordValues());
     const TEntry& e = *first;
@@ -289,8 +291,11 @@ void TUndoJournal::RowsMoved(TMemTable& table, const std::uint8_t* row, int firs
     THistoryStep& step = StepForChange();
     const auto count = static_cast<std::int32_t>(from.size());
     TEntry entry{TChange::Move, TableIndex(table), first, first + count - 1, static_cast<std::uint32_t>(count), 0};
+    entry.Unnamed = row == nullptr;
     std::vector<std::int32_t> positions(from.begin(), from.end());
-    entry.Image = step.Images.Add(row, table.RowBytes(), reinterpret_cast<const std::uint8_t*>(positions.data()),
+    const std::vector<std::uint8_t> blank(row ? 0 : table.RowBytes(), 0); // the row image's place
+    entry.Image = step.Images.Add(row ? row : blank.data(), table.RowBytes(),
+                                  reinterpret_cast<const std::uint8_t*>(positions.data()),
                                   positions.size() * sizeof(std::int32_t));
     step.Entries.push_back(entry);
     ChangeRecorded(table, row);
