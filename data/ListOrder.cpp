@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -25,7 +26,7 @@ struct TTpRow {
 
 struct TChRow {
     std::int32_t Code, TpIdx, SatIndex, SId, Kind;
-    std::string Name; // folded
+    std::string Name; // as stored: most channels find their pair without it
 };
 
 struct TRows {
@@ -108,24 +109,47 @@ TRows ReadRows(const TDM_QD_20& dm, bool names) {
     dm.ChannelTable.ForEachStoredRow([&](const TStoredRow& row) {
         rows.Channels.push_back({row.Integer(*c.Code), row.Integer(*c.tpIdx), row.Integer(*c.SatIndex),
                                  row.Integer(*c.s_Id), row.Integer(*c.ChTyp),
-                                 names ? Folded(row.Text(*c.prog_name)) : std::string()});
+                                 names ? row.Text(*c.prog_name) : std::string()});
     });
     return rows;
 }
 
-// Where each code stands among the rows.
-template <class TRow> std::unordered_map<std::int32_t, int> PositionsOf(const std::vector<TRow>& rows) {
-    std::unordered_map<std::int32_t, int> positions;
-    positions.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        positions.emplace(rows[i].Code, static_cast<int>(i));
-    return positions;
-}
+// Where each code stands among the rows: by index while the codes are few and small, as after a
+// load (0, 1, 2 ...), else in a hash map.
+class TPositions {
+public:
+    template <class TRow> explicit TPositions(const std::vector<TRow>& rows) {
+        std::int32_t highest = -1;
+        bool dense = true;
+        for (const TRow& row : rows) {
+            dense = dense && row.Code >= 0;
+            highest = std::max(highest, row.Code);
+        }
+        dense = dense && static_cast<std::size_t>(highest) < 4 * rows.size() + 1024;
+        if (dense) {
+            FDense.assign(static_cast<std::size_t>(highest + 1), -1);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                FDense[static_cast<std::size_t>(rows[i].Code)] = static_cast<int>(i);
+        } else {
+            FSparse.reserve(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                FSparse.emplace(rows[i].Code, static_cast<int>(i));
+            FUseSparse = true;
+        }
+    }
+    int Of(std::int32_t code) const {
+        if (!FUseSparse)
+            return code >= 0 && static_cast<std::size_t>(code) < FDense.size() ? FDense[static_cast<std::size_t>(code)]
+                                                                               : -1;
+        const auto it = FSparse.find(code);
+        return it == FSparse.end() ? -1 : it->second;
+    }
 
-int Lookup(const std::unordered_map<std::int32_t, int>& positions, std::int32_t code) {
-    const auto it = positions.find(code);
-    return it == positions.end() ? -1 : it->second;
-}
+private:
+    std::vector<int> FDense;
+    std::unordered_map<std::int32_t, int> FSparse;
+    bool FUseSparse = false;
+};
 
 // A few integers as one key of a hash map.
 struct TKey {
@@ -135,14 +159,23 @@ struct TKey {
     }
 };
 
+std::uint64_t Mixed(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+std::uint64_t Pair(std::int32_t a, std::int32_t b) {
+    return (std::uint64_t(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+// Frequencies and service ids run in steps: every bit of the key must reach the bucket.
 struct TKeyHash {
     std::size_t operator()(const TKey& key) const {
-        std::uint64_t h = 1469598103934665603ull;
-        for (std::int32_t v : {key.A, key.B, key.C, key.D, key.E}) {
-            h ^= static_cast<std::uint32_t>(v);
-            h *= 1099511628211ull;
-        }
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        std::uint64_t h = Mixed(Pair(key.A, key.B));
+        h = Mixed(h ^ Pair(key.C, key.D));
+        return static_cast<std::size_t>(Mixed(h ^ static_cast<std::uint32_t>(key.E)));
     }
 };
 
@@ -182,87 +215,113 @@ std::vector<int> PairSatellites(const std::vector<TSatRow>& list, const std::vec
     return pairs;
 }
 
+// Rows of the two lists by one identity: sorted by it, the list's rows still without a pair and
+// the reference's still free are paired first to first within each identity in one merge.
+template <class TIdentity> struct TKeyed {
+    TIdentity Key;
+    int Index; // in its list, which orders rows of one identity
+    bool operator<(const TKeyed& other) const { return Key < other.Key || (!(other.Key < Key) && Index < other.Index); }
+};
+
+template <class TIdentity>
+void PairByKey(std::vector<TKeyed<TIdentity>>& list, std::vector<TKeyed<TIdentity>>& ref, std::vector<int>& pairs,
+               std::vector<std::uint8_t>& used) {
+    std::sort(list.begin(), list.end());
+    std::sort(ref.begin(), ref.end());
+    std::size_t r = 0;
+    for (std::size_t l = 0; l < list.size(); ++l) {
+        while (r < ref.size() && ref[r].Key < list[l].Key)
+            ++r;
+        if (r < ref.size() && !(list[l].Key < ref[r].Key)) {
+            pairs[static_cast<std::size_t>(list[l].Index)] = ref[r].Index;
+            used[static_cast<std::size_t>(ref[r].Index)] = 1;
+            ++r;
+        }
+    }
+}
+
+std::tuple<int, int, int> Place(int satellite, int polarisation, int frequency) {
+    return {satellite, polarisation, frequency};
+}
+
 // A re-scan may find a transponder a megahertz or two off: the same frequency is taken first,
 // then one off, then two, so that a near one never takes the pair of an exact one.
 constexpr int FrequencyTolerance = 2;
 
 std::vector<int> PairTransponders(const TRows& list, const TRows& ref, const std::vector<int>& satPairs) {
-    const auto refSatOfCode = PositionsOf(ref.Satellites);
-    const auto listSatOfCode = PositionsOf(list.Satellites);
-    std::unordered_map<TKey, TQueue, TKeyHash> byPlace;
-    byPlace.reserve(ref.Transponders.size());
-    for (std::size_t j = 0; j < ref.Transponders.size(); ++j) {
-        const TTpRow& tp = ref.Transponders[j];
-        const int sat = Lookup(refSatOfCode, tp.SatIndex);
-        if (sat >= 0)
-            byPlace[TKey{sat, tp.HV, tp.Freq}].Rows.push_back(static_cast<int>(j));
+    const TPositions refSatOfCode(ref.Satellites);
+    const TPositions listSatOfCode(list.Satellites);
+    std::vector<int> refSat(ref.Transponders.size(), -1), listRefSat(list.Transponders.size(), -1);
+    for (std::size_t j = 0; j < ref.Transponders.size(); ++j)
+        refSat[j] = refSatOfCode.Of(ref.Transponders[j].SatIndex);
+    for (std::size_t i = 0; i < list.Transponders.size(); ++i) {
+        const int sat = listSatOfCode.Of(list.Transponders[i].SatIndex);
+        listRefSat[i] = sat >= 0 ? satPairs[static_cast<std::size_t>(sat)] : -1;
     }
     std::vector<int> pairs(list.Transponders.size(), -1);
-    std::vector<int> refSat(list.Transponders.size(), -1);
-    for (std::size_t i = 0; i < list.Transponders.size(); ++i) {
-        const int sat = Lookup(listSatOfCode, list.Transponders[i].SatIndex);
-        refSat[i] = sat >= 0 ? satPairs[static_cast<std::size_t>(sat)] : -1;
-    }
+    std::vector<std::uint8_t> used(ref.Transponders.size(), 0);
+    using TPlace = std::tuple<int, int, int>;
     for (int distance = 0; distance <= FrequencyTolerance; ++distance) {
-        for (std::size_t i = 0; i < list.Transponders.size(); ++i) {
-            if (pairs[i] >= 0 || refSat[i] < 0)
-                continue;
-            const TTpRow& tp = list.Transponders[i];
-            for (int sign : {-1, 1}) {
-                if (distance == 0 && sign > 0)
-                    break;
-                const auto it = byPlace.find(TKey{refSat[i], tp.HV, tp.Freq + sign * distance});
-                if (it != byPlace.end()) {
-                    pairs[i] = it->second.Take();
-                    if (pairs[i] >= 0)
-                        break;
-                }
+        for (int sign : {-1, 1}) {
+            if (distance == 0 && sign > 0)
+                break;
+            std::vector<TKeyed<TPlace>> wanted, free;
+            for (std::size_t i = 0; i < list.Transponders.size(); ++i) {
+                const TTpRow& tp = list.Transponders[i];
+                if (pairs[i] < 0 && listRefSat[i] >= 0)
+                    wanted.push_back({Place(listRefSat[i], tp.HV, tp.Freq + sign * distance), static_cast<int>(i)});
             }
+            for (std::size_t j = 0; j < ref.Transponders.size(); ++j) {
+                const TTpRow& tp = ref.Transponders[j];
+                if (!used[j] && refSat[j] >= 0)
+                    free.push_back({Place(refSat[j], tp.HV, tp.Freq), static_cast<int>(j)});
+            }
+            if (wanted.empty() || free.empty())
+                return pairs;
+            PairByKey(wanted, free, pairs, used);
         }
     }
     return pairs;
 }
 
 std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::vector<int>& tpPairs) {
-    const auto refTpOfCode = PositionsOf(ref.Transponders);
-    const auto listTpOfCode = PositionsOf(list.Transponders);
-    std::unordered_map<TKey, TQueue, TKeyHash> byService;
-    byService.reserve(ref.Channels.size());
-    for (std::size_t j = 0; j < ref.Channels.size(); ++j) {
-        const TChRow& ch = ref.Channels[j];
-        const int tp = Lookup(refTpOfCode, ch.TpIdx);
-        if (tp >= 0)
-            byService[TKey{tp, ch.SId}].Rows.push_back(static_cast<int>(j));
-    }
+    const TPositions refTpOfCode(ref.Transponders);
+    const TPositions listTpOfCode(list.Transponders);
     std::vector<int> pairs(list.Channels.size(), -1);
     std::vector<std::uint8_t> used(ref.Channels.size(), 0);
-    for (std::size_t i = 0; i < list.Channels.size(); ++i) {
-        const TChRow& ch = list.Channels[i];
-        const int tp = Lookup(listTpOfCode, ch.TpIdx);
-        const int refTp = tp >= 0 ? tpPairs[static_cast<std::size_t>(tp)] : -1;
-        if (refTp < 0)
-            continue;
-        const auto it = byService.find(TKey{refTp, ch.SId});
-        if (it != byService.end()) {
-            pairs[i] = it->second.Take();
-            if (pairs[i] >= 0)
-                used[static_cast<std::size_t>(pairs[i])] = 1;
+    {
+        // the reference's transponder index and the service, as one number
+        auto key = [](int tp, std::int32_t sid) {
+            return (std::uint64_t(static_cast<std::uint32_t>(tp)) << 32) | static_cast<std::uint32_t>(sid);
+        };
+        std::vector<TKeyed<std::uint64_t>> wanted, free;
+        wanted.reserve(list.Channels.size());
+        free.reserve(ref.Channels.size());
+        for (std::size_t i = 0; i < list.Channels.size(); ++i) {
+            const int tp = listTpOfCode.Of(list.Channels[i].TpIdx);
+            const int refTp = tp >= 0 ? tpPairs[static_cast<std::size_t>(tp)] : -1;
+            if (refTp >= 0)
+                wanted.push_back({key(refTp, list.Channels[i].SId), static_cast<int>(i)});
         }
+        for (std::size_t j = 0; j < ref.Channels.size(); ++j) {
+            const int tp = refTpOfCode.Of(ref.Channels[j].TpIdx);
+            if (tp >= 0)
+                free.push_back({key(tp, ref.Channels[j].SId), static_cast<int>(j)});
+        }
+        PairByKey(wanted, free, pairs, used);
     }
     // moved to another transponder, or its transponder re-scanned beyond pairing: by name
-    std::unordered_map<std::string, TQueue> byName[2];
-    for (std::size_t j = 0; j < ref.Channels.size(); ++j) {
-        if (!used[j])
-            byName[ref.Channels[j].Kind != 0 ? 1 : 0][ref.Channels[j].Name].Rows.push_back(static_cast<int>(j));
-    }
+    using TName = std::pair<int, std::string>; // kind, folded name
+    std::vector<TKeyed<TName>> wanted, free;
     for (std::size_t i = 0; i < list.Channels.size(); ++i) {
-        if (pairs[i] >= 0)
-            continue;
-        auto& names = byName[list.Channels[i].Kind != 0 ? 1 : 0];
-        const auto it = names.find(list.Channels[i].Name);
-        if (it != names.end())
-            pairs[i] = it->second.Take();
+        if (pairs[i] < 0)
+            wanted.push_back({{list.Channels[i].Kind != 0, Folded(list.Channels[i].Name)}, static_cast<int>(i)});
     }
+    for (std::size_t j = 0; j < ref.Channels.size() && !wanted.empty(); ++j) {
+        if (!used[j])
+            free.push_back({{ref.Channels[j].Kind != 0, Folded(ref.Channels[j].Name)}, static_cast<int>(j)});
+    }
+    PairByKey(wanted, free, pairs, used);
     return pairs;
 }
 
