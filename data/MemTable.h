@@ -323,10 +323,10 @@ public:
     int ViewIndexOfCode(std::int32_t code) const; // -1 when the view does not show it
     // Counts opens and closes: rows of another generation are other rows, whatever their codes.
     std::uint64_t Generation() const { return FGeneration; }
-    int CurrentViewIndex() const;        // -1 when the view is empty
-    void MoveToViewIndex(int viewRow);   // posts a pending insert/edit first
-    TRecordValues FetchRow(int viewRow); // computed copy; the pending values for the row being edited
-    TStoredRow CurrentStoredRow() const; // the current row (or the one being edited) as stored
+    int CurrentViewIndex() const;         // -1 when the view is empty
+    void MoveToViewIndex(int viewRow);    // posts a pending insert/edit first
+    TRecordValues FetchRow(int viewRow);  // computed copy; the pending values for the row being edited
+    TStoredRow CurrentStoredRow() const;  // the current row (or the one being edited) as stored
     // Every row as stored, in the table's order (its sort, else the natural order) whatever the
     // filter, for readers of a whole table that must leave the cursor and the views alone.
     template <class TVisit> void ForEachStoredRow(TVisit visit) const;
@@ -360,8 +360,8 @@ private:
     void EnsureViewClean() const;
     void PurgeOrders();
     void RotateNatural(int from, int to); // 1-based, live rows only; ranks stay with the positions
-    bool RearrangeNatural(const std::vector<TRowId>& order, TRowId named,
-                          bool unnamed = false); // see MemTableOrder.cpp
+    // see MemTableOrder.cpp
+    bool RearrangeNatural(const std::vector<TRowId>& order, TRowId named, bool unnamed = false);
     std::vector<std::uint8_t> MarkRows(const std::vector<std::int32_t>& codes, std::size_t& count) const;
 
     // Replaying the journal (MemTableReplay.cpp): rows taken out and put back as they were stored,
