@@ -6,6 +6,7 @@
 #include "ImageCommands.h"
 
 #include "LinkCommands.h"
+#include "OrderCommands.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,7 +22,9 @@ QString ToolUsage() {
         "  resave IN OUT             load the image IN and write it to OUT as the editor saves it\n"
         "  diff A B                  print what differs between the images A and B, one line per difference\n"
         "  export-csv FILE DIR       write the three tables of the image FILE as CSV files into DIR\n"
-        "  import-csv DIR OUT        read the CSV files of DIR and write them to the image OUT\n");
+        "  import-csv DIR OUT        read the CSV files of DIR and write them to the image OUT\n"
+        "  apply-order REF IN OUT    put the lists of IN in the order of the reference REF, write OUT\n"
+        "  dedupe IN OUT             remove repeated channels and transponders of IN, write OUT\n");
     text += QStringLiteral("  receive --port NAME OUT   fetch the receiver's database over the serial cable into OUT\n"
                            "  send --port NAME FILE     send the image FILE to the receiver over the serial cable\n");
     text += QStringLiteral("\n"
@@ -60,6 +63,10 @@ int main(int argc, char* argv[]) {
         result = QdsToolExportCsv(rest, out, err);
     } else if (command == QLatin1String("import-csv")) {
         result = QdsToolImportCsv(rest, out, err);
+    } else if (command == QLatin1String("apply-order")) {
+        result = QdsToolApplyOrder(rest, out, err);
+    } else if (command == QLatin1String("dedupe")) {
+        result = QdsToolDedupe(rest, out, err);
     } else if (command == QLatin1String("receive")) {
         result = QdsToolReceive(rest, out, err);
     } else if (command == QLatin1String("send")) {

@@ -52,6 +52,10 @@ const char* ChangeText(TUndoJournal::TChange change) {
         return "удаление";
     case TUndoJournal::TChange::Move:
         return "перемещение";
+    case TUndoJournal::TChange::Sort:
+        return "сортировка";
+    case TUndoJournal::TChange::Renumber:
+        return "нумерация";
     }
     return "";
 }
@@ -352,6 +356,8 @@ std::string TDM_QD_20::StepText(TUndoJournal::TChange change, TMemTable& table) 
 
 std::string TDM_QD_20::StepText(TUndoJournal::TChange change, TMemTable& table, const TRecordValues& row) {
     std::string text = ChangeText(change);
+    if (change == TUndoJournal::TChange::Sort || change == TUndoJournal::TChange::Renumber)
+        return text; // of a whole table, no row
     std::string name;
     if (&table == &SatelliteTable) {
         text += " спутника";

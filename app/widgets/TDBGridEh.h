@@ -60,6 +60,12 @@ public:
     std::vector<std::int32_t> SelectedCodes() const; // the same rows' primary index values
     int SelectedCount() const;
     void SelectAll();
+    // Selects the rows of those codes that the grid shows, and only them (several rows at once).
+    void SelectCodes(const std::vector<std::int32_t>& codes);
+    // The selected rows (else the current one) for a spreadsheet or a message: a title row, then
+    // a line per row top to bottom, the cells as the grid shows them in its column order,
+    // separated by tabs; a check box as 1 or 0.
+    QString SelectedRowsText() const;
     // Font of a cell while painting; viewRow is the view position.
     std::function<void(TDBGridEh& grid, int viewRow, int column, QFont& font)> OnGetCellParams;
 

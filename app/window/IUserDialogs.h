@@ -31,6 +31,8 @@ public:
     // A modal question with Да and Нет, and Отмена when offered; Enter presses defaultAnswer,
     // closing the box counts as Отмена (Нет when there is no Отмена).
     virtual TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) = 0;
+    // A whole number from minimum to maximum, value proposed; false when the user cancelled.
+    virtual bool AskNumber(const QString& text, int minimum, int maximum, int& value) = 0;
     // The chosen file name, empty when the user cancelled. The open dialog accepts names of
     // files that do not exist (such a name starts a download from the receiver).
     virtual QString OpenFileName(const TFileDialogOptions& options) = 0;

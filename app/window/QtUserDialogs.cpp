@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -68,6 +69,15 @@ TAnswer QtUserDialogs::Ask(const QString& text, bool offerCancel, TAnswer defaul
     if (box.clickedButton() == no || !cancel)
         return TAnswer::No;
     return TAnswer::Cancel;
+}
+
+bool QtUserDialogs::AskNumber(const QString& text, int minimum, int maximum, int& value) {
+    bool ok = false;
+    const int chosen = QInputDialog::getInt(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text, value,
+                                            minimum, maximum, 1, &ok);
+    if (ok)
+        value = chosen;
+    return ok;
 }
 
 QString QtUserDialogs::OpenFileName(const TFileDialogOptions& options) {

@@ -8,6 +8,7 @@
 #include "TDockablePanel.h"
 #include "TFileDialog.h"
 #include "TMultiDock.h"
+#include "UserCollation.h"
 
 #include "SystemComPort.h"
 
@@ -298,6 +299,7 @@ void TfrmMain::CreateToolbar() {
     CreateCompareItems();
     CreateCsvItems();
     CreateFindItems();
+    CreateOrderItems();
     for (QAction* submenu : {TBXSubmenuItem1, ServiceSubmenuItem}) {
         if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(submenu))) {
             button->setPopupMode(QToolButton::InstantPopup);
@@ -494,6 +496,7 @@ void TfrmMain::CreatePopupMenus() {
     TBXItem15 = NewAction(this, "TBXItem15", AddChannelText);
     TBXItem2 = NewAction(this, "TBXItem2", DeleteChannelText);
     SVCPopupMenu->addActions({TBXItem15, TBXItem2});
+    CreateMoveItems();
 
     TBXPopupMenu1 = new QMenu(this); // the tray's menu
     TBXPopupMenu1->setObjectName(QStringLiteral("TBXPopupMenu1"));
@@ -636,6 +639,11 @@ void TfrmMain::ConnectGrids() {
 
 void TfrmMain::BindDataModule(TDM_QD_20& dataModule) {
     FDataModule = &dataModule;
+    // Names sort as the user's language orders words, not by their bytes.
+    const std::shared_ptr<const TTextCollation> collation = UserCollation();
+    for (TMemTable* table : {&dataModule.SatelliteTable, &dataModule.TransponderTable, &dataModule.ChannelTable}) {
+        table->SetTextCollation(collation);
+    }
     SatDBGrid->SetDataSource(&dataModule.SatelliteTableSource);
     TpDBGrid->SetDataSource(&dataModule.TransponderTableSource);
     SVC_TVGridEh->SetDataSource(&dataModule.ChannelTableSource);

@@ -227,6 +227,14 @@ public:
     void MoveDraggedRecord(TMemTable& table, int origin);
     void ChannelUpItemClick(QObject* sender);
     void ChannelDownItemClick(QObject* sender);
+    // A move in a table shown sorted asks first "Сделать текущую сортировку порядком списка?":
+    // true when the table is not sorted or the user said Да.
+    bool AskSortAsOrder(const TMemTable& table);
+    // Within the move's step: the order the sort shows becomes the table's own, the markers go.
+    void TakeSortAsOrder(TMemTable& table);
+    // Every grid's sort markers as its table's sort stands (after an undo, a redo, and the
+    // commands that end a sort); a grid whose markers say so already keeps them.
+    void ShowSortMarkers();
     // Text still open in a cell editor goes to its table and pending rows are posted, as Save does.
     void CommitPendingEdits();
 
@@ -265,6 +273,23 @@ public:
     // window with its progress; false when the conversation failed or was stopped (its message
     // was shown).
     bool DownloadToStream(TMemoryStream& stream);
+
+    // --- the list's order: moves by position, copying, a reference order, duplicates (Unit1Order.cpp) ---
+    QAction* ChannelTopItem = nullptr;       // "Переместить в начало", Ctrl+Home in a channel grid
+    QAction* ChannelBottomItem = nullptr;    // "Переместить в конец", Ctrl+End
+    QAction* ChannelPositionItem = nullptr;  // "Переместить на позицию...", Ctrl+G
+    QAction* CopyRowsItem = nullptr;         // "Копировать", Ctrl+C in every grid
+    QAction* ApplyOrderItem = nullptr;       // "Упорядочить по образцу..." in "Сервис"
+    QAction* FindDuplicatesItem = nullptr;   // "Найти дубликаты"
+    QAction* DeleteDuplicatesItem = nullptr; // "Удалить дубликаты"
+    TFileDialog* ApplyOrderDialog = nullptr; // a .qds file, or a CSV file of an exported folder
+    void ChannelTopItemClick(QObject* sender);
+    void ChannelBottomItemClick(QObject* sender);
+    void ChannelPositionItemClick(QObject* sender);
+    void CopyRowsItemClick(QObject* sender);
+    void ApplyOrderItemClick(QObject* sender);
+    void FindDuplicatesItemClick(QObject* sender);
+    void DeleteDuplicatesItemClick(QObject* sender);
 
     // --- spreadsheet files (Unit1Csv.cpp) ---
     void CsvExportItemClick(QObject* sender);
@@ -318,6 +343,11 @@ private:
     void CreateCompareItems();
     void CreateFindItems();
     void CreateCsvItems();
+    void CreateMoveItems();  // the grids' menus (Unit1Order.cpp)
+    void CreateOrderItems(); // "Сервис"
+    void MoveSelectedChannelsTo(int position, bool askPosition);
+    TDBGridEh& ChannelGrid() const; // of the tab shown
+    TDBGridEh* FocusedGrid() const; // the grid with the focus, else nullptr
     void WatchHistory();
     void ShowTouchedRow();
     bool SaveChanges();

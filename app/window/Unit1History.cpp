@@ -108,6 +108,7 @@ void TfrmMain::UpdateHistoryItems() {
 
 void TfrmMain::UndoItemClick(QObject* /*sender*/) {
     if (FDataModule && FDataModule->History().Undo()) {
+        ShowSortMarkers(); // a sort undone takes its markers along
         ShowTouchedRow();
     }
     UpdateHistoryItems();
@@ -115,6 +116,7 @@ void TfrmMain::UndoItemClick(QObject* /*sender*/) {
 
 void TfrmMain::RedoItemClick(QObject* /*sender*/) {
     if (FDataModule && FDataModule->History().Redo()) {
+        ShowSortMarkers();
         ShowTouchedRow();
     }
     UpdateHistoryItems();

@@ -20,6 +20,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The natural order of a table, as a user's command: a sort that moves rows is a step.
 void Natural(TMemTable& table) {
     table.SetFilter("");
     if (table.Sorted()) {
@@ -28,14 +29,41 @@ void Natural(TMemTable& table) {
     }
 }
 
-void AllNatural(TDM_QD_20& dm) {
-    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable})
-        Natural(*table);
-}
+// Every row of the three tables in the natural order for a look, the filters cleared; the sorts
+// come back afterwards, and the history hears of neither.
+class TNaturalLook {
+public:
+    explicit TNaturalLook(TDM_QD_20& dm) : FQuiet(dm.History()) {
+        for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
+            FSorts.push_back({table, table->SortedBy(), table->SortDescending});
+            Natural(*table);
+        }
+    }
+    ~TNaturalLook() {
+        for (const TSort& sort : FSorts) {
+            if (sort.Fields.empty())
+                continue;
+            sort.Table->SortFields = sort.Fields;
+            sort.Table->SortDescending = sort.Descending;
+            sort.Table->SortDefault();
+        }
+    }
+    TNaturalLook(const TNaturalLook&) = delete;
+    TNaturalLook& operator=(const TNaturalLook&) = delete;
+
+private:
+    struct TSort {
+        TMemTable* Table;
+        std::string Fields;
+        bool Descending;
+    };
+    TUndoJournal::TSuspended FQuiet;
+    std::vector<TSort> FSorts;
+};
 
 // The image as a save writes it, from every row in the natural order.
 std::vector<std::uint8_t> Written(TDM_QD_20& dm) {
-    AllNatural(dm);
+    const TNaturalLook look(dm);
     TMemoryStream stream;
     dm.WriteImage(stream);
     return stream.Bytes();
@@ -49,7 +77,7 @@ void Load(TDM_QD_20& dm, const std::vector<std::uint8_t>& bytes) {
 // Every stored field of every row in the natural order, the computed names, the high-water
 // marks and the name caches: what an undo must put back.
 QStringList Dump(TDM_QD_20& dm, bool withN) {
-    AllNatural(dm);
+    const TNaturalLook look(dm);
     QStringList lines;
     int highest = 0;
     for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
@@ -256,7 +284,7 @@ private:
         case 12:
             history.Redo();
             break;
-        case 13: // sorting and filtering are no steps, and steps are undone under them
+        case 13: // a sort that moves rows is a step, filtering is none, and steps are undone under them
             if (Pick(2)) {
                 table.SortFields = table.Fields(Pick(table.FieldCount()))->FieldName();
                 table.SortDescending = Pick(2);
@@ -395,9 +423,15 @@ void UndoJournalTest::stepBounds_data() {
     QTest::newRow("a bulk delete is one step") << "add-sat;add-tp;add-ch;add-ch;delete-channels"
                                                << "удаление каналов"
                                                << "" << true << 5;
-    QTest::newRow("sorting, filtering and the cursor are no steps") << "add-sat;add-sat;sort;filter;first"
-                                                                    << "добавление спутника New_Sat_1"
-                                                                    << "" << true << 2;
+    QTest::newRow("filtering and the cursor are no steps") << "add-sat;add-sat;filter;first"
+                                                           << "добавление спутника New_Sat_1"
+                                                           << "" << true << 2;
+    QTest::newRow("a sort that moves rows is a step") << "add-sat;add-sat;sort;filter"
+                                                      << "сортировка"
+                                                      << "" << true << 3;
+    QTest::newRow("a sort that moves no row is none") << "add-sat;add-sat;sort-ascending"
+                                                      << "добавление спутника New_Sat_1"
+                                                      << "" << true << 2;
     QTest::newRow("undo offers the redo") << "add-sat;rename-sat;undo"
                                           << "добавление спутника New_Sat_0"
                                           << "изменение спутника Astra 19.2E" << true << 2;
@@ -464,6 +498,8 @@ void UndoJournalTest::stepBounds() {
             dm.DeleteChannelsByFilter("SatIndex=0");
         else if (command == "sort")
             sat.SortFields = "sat_name", sat.SortDescending = true, sat.SortDefault();
+        else if (command == "sort-ascending")
+            sat.SortFields = "sat_name", sat.SortDescending = false, sat.SortDefault();
         else if (command == "filter")
             dm.TransponderTable.SetFilter("SatIndex=1");
         else if (command == "first")

@@ -448,6 +448,7 @@ void ListDiffTest::openListReadInPlace() {
     dm.TransponderTable.SortFields = "Freq";
     dm.TransponderTable.SortDefault();
     dm.TransponderTable.First();
+    dm.History().ClearHistory(); // the sort is a step; reading must add none
     const int channelRecNo = dm.ChannelTable.RecNo();
     const int transponderRecNo = dm.TransponderTable.RecNo();
     const TListImage list = ListAsWritten(dm);

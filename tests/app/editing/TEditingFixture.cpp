@@ -162,8 +162,11 @@ void TEditingFixture::RunAll(const QStringList& steps) {
 
 QStringList TEditingFixture::NaturalNames(TMemTable& table) {
     const std::string filter = table.Filter();
-    const std::string sortFields = table.SortFields;
+    const std::string sortFields = table.SortedBy();
     const bool descending = table.SortDescending;
+    // a look, not a step of the history
+    TTableRecorder* recorder = table.Recorder();
+    table.SetRecorder(nullptr);
     table.SetFilter("");
     table.SortFields.clear();
     table.SortDefault();
@@ -175,6 +178,7 @@ QStringList TEditingFixture::NaturalNames(TMemTable& table) {
     table.SortDescending = descending;
     table.SortDefault();
     table.SetFilter(filter);
+    table.SetRecorder(recorder);
     return names;
 }
 

@@ -17,8 +17,10 @@ public:
     QString SaveAnswer;
     QString FolderAnswer;
     QStringList Questions;
-    QList<TAnswer> Answers;  // given in turn; when none is left, the box's default button
-    QList<TAnswer> Defaults; // the default button of each question asked
+    QList<TAnswer> Answers;      // given in turn; when none is left, the box's default button
+    QList<TAnswer> Defaults;     // the default button of each question asked
+    QStringList NumberQuestions; // "text [minimum..maximum] value"
+    QList<int> NumberAnswers;    // given in turn; when none is left, the user cancels
 
     QStringList Confirmations;  // the texts of the boxes with OK and Отмена (also in Messages)
     QList<bool> ConfirmAnswers; // given in turn (true: OK); when none is left, OK
@@ -35,6 +37,13 @@ public:
         Defaults << defaultAnswer;
         const TAnswer answer = Answers.isEmpty() ? defaultAnswer : Answers.takeFirst();
         return !offerCancel && answer == TAnswer::Cancel ? TAnswer::No : answer;
+    }
+    bool AskNumber(const QString& text, int minimum, int maximum, int& value) override {
+        NumberQuestions << QStringLiteral("%1 [%2..%3] %4").arg(text).arg(minimum).arg(maximum).arg(value);
+        if (NumberAnswers.isEmpty())
+            return false;
+        value = NumberAnswers.takeFirst();
+        return true;
     }
     QString OpenFileName(const TFileDialogOptions& options) override {
         OpenRequests << options;

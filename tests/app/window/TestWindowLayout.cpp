@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -210,18 +211,35 @@ private slots:
         // The grids' menus begin with the toolbar's "Отменить" and "Повторить".
         const QStringList history{"UndoItem", "RedoItem", "|"};
         const QStringList historyCaptions{"Отменить", "Повторить", ""};
+        // ... and end with "Копировать"; the channels' menu moves channels by position before it.
+        const QStringList copy{"|", "CopyRowsItem"};
+        const QStringList copyCaptions{"", "Копировать"};
         QTest::newRow("satellites") << "SatPopupMenu"
-                                    << history + QStringList{"TBXItem16", "TBXItem11", "|", "TBXItem17", "TBXItem4"}
-                                    << historyCaptions + QStringList{"Добавить спутник", "Добавить транспондер", "",
-                                                                     "Удалить спутник", "Удалить каналы"}
+                                    << history + QStringList{"TBXItem16", "TBXItem11", "|", "TBXItem17", "TBXItem4"} +
+                                           copy
+                                    << historyCaptions +
+                                           QStringList{"Добавить спутник", "Добавить транспондер", "",
+                                                       "Удалить спутник", "Удалить каналы"} +
+                                           copyCaptions
                                     << "TBXItem17";
         QTest::newRow("transponders") << "TpPopupMenu"
-                                      << history + QStringList{"TBXItem7", "TBXItem12", "|", "TBXItem5", "TBXItem19"}
-                                      << historyCaptions + QStringList{"Добавить транспондер", "Добавить канал", "",
-                                                                       "Удалить транспондер", "Удалить каналы"}
+                                      << history + QStringList{"TBXItem7", "TBXItem12", "|", "TBXItem5", "TBXItem19"} +
+                                             copy
+                                      << historyCaptions +
+                                             QStringList{"Добавить транспондер", "Добавить канал", "",
+                                                         "Удалить транспондер", "Удалить каналы"} +
+                                             copyCaptions
                                       << "TBXItem5";
-        QTest::newRow("channels") << "SVCPopupMenu" << history + QStringList{"TBXItem15", "TBXItem2"}
-                                  << historyCaptions + QStringList{"Добавить канал", "Удалить канал"} << "TBXItem2";
+        QTest::newRow("channels")
+            << "SVCPopupMenu"
+            << history + QStringList{"TBXItem15",      "TBXItem2",          "|",
+                                     "ChannelTopItem", "ChannelBottomItem", "ChannelPositionItem"} +
+                   copy
+            << historyCaptions +
+                   QStringList{"Добавить канал",       "Удалить канал",       "",
+                               "Переместить в начало", "Переместить в конец", "Переместить на позицию..."} +
+                   copyCaptions
+            << "TBXItem2";
         QTest::newRow("tray") << "TBXPopupMenu1" << QStringList{"TBXItem8", "|", "TBXItem10"}
                               << QStringList{"Открыть", "", "Закрыть"} << "";
     }
@@ -240,10 +258,14 @@ private slots:
             const bool isUndo = item->objectName() == "UndoItem", isRedo = item->objectName() == "RedoItem";
             QCOMPARE(item->isEnabled(), !isUndo && !isRedo);
             const bool isDelete = !deleteItem.isEmpty() && item->objectName() == deleteItem;
+            const QMap<QString, QKeySequence> keys{{"CopyRowsItem", QKeySequence(Qt::CTRL | Qt::Key_C)},
+                                                   {"ChannelTopItem", QKeySequence(Qt::CTRL | Qt::Key_Home)},
+                                                   {"ChannelBottomItem", QKeySequence(Qt::CTRL | Qt::Key_End)},
+                                                   {"ChannelPositionItem", QKeySequence(Qt::CTRL | Qt::Key_G)}};
             QCOMPARE(item->shortcut(), isDelete ? QKeySequence(Qt::CTRL | Qt::Key_Delete)
                                        : isUndo ? QKeySequence(Qt::CTRL | Qt::Key_Z)
                                        : isRedo ? QKeySequence(Qt::CTRL | Qt::Key_Y)
-                                                : QKeySequence());
+                                                : keys.value(item->objectName()));
         }
     }
 
