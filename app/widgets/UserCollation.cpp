@@ -11,7 +11,7 @@
 #include <vector>
 
 QLocale SortLocale() {
-    const QLocale system = QLocale::system();
+    const QLocale system; // the system's, unless the program has chosen one
     if (system.language() == QLocale::C || system.language() == QLocale::AnyLanguage)
         return QLocale(QLocale::Russian, QLocale::Russia);
     return system;

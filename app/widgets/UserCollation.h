@@ -9,7 +9,7 @@
 
 #include <memory>
 
-// The locale the grids sort in: the user's, or Russian, the program's own language, where the
+// The locale the grids sort in: the user's (QLocale's default), or Russian, the program's own language, where the
 // system names none (the C locale, whose collation only compares code points).
 QLocale SortLocale();
 

@@ -114,6 +114,9 @@ class TestEditingOrder : public QObject {
     bool IsModified() const { return W().windowTitle().endsWith(Modified); }
 
 private slots:
+    // The names below are ordered as Russian orders them, whatever language the machine speaks
+    // (Wine's English, for one, puts І after Й).
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
     void init() {
         f = std::make_unique<TEditingFixture>();
         f->Show();
