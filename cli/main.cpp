@@ -5,11 +5,15 @@
 #include "ImageCommands.h"
 
 #include "LinkCommands.h"
+#include "PdfCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -22,7 +26,8 @@ QString ToolUsage() {
         "  resave IN OUT             load the image IN and write it to OUT as the editor saves it\n"
         "  diff A B                  print what differs between the images A and B, one line per difference\n"
         "  export-csv FILE DIR       write the three tables of the image FILE as CSV files into DIR\n"
-        "  import-csv DIR OUT        read the CSV files of DIR and write them to the image OUT\n");
+        "  import-csv DIR OUT        read the CSV files of DIR and write them to the image OUT\n"
+        "  export-pdf FILE OUT.pdf   write the channel list of the image FILE as a printable PDF\n");
     text += QStringLiteral("  receive --port NAME OUT   fetch the receiver's database over the serial cable into OUT\n"
                            "  send --port NAME FILE     send the image FILE to the receiver over the serial cable\n");
     text += QStringLiteral("\n"
@@ -33,7 +38,17 @@ QString ToolUsage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The PDF's text needs the fonts of a GUI application; without a display it draws offscreen.
+    const bool drawing = argc > 1 && std::strcmp(argv[1], "export-pdf") == 0;
+#ifndef Q_OS_WIN
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    std::unique_ptr<QCoreApplication> app;
+    if (drawing)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdstool"));
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -59,6 +74,8 @@ int main(int argc, char* argv[]) {
         result = QdsToolExportCsv(rest, out, err);
     } else if (command == QLatin1String("import-csv")) {
         result = QdsToolImportCsv(rest, out, err);
+    } else if (command == QLatin1String("export-pdf")) {
+        result = QdsToolExportPdf(rest, out, err);
     } else if (command == QLatin1String("receive")) {
         result = QdsToolReceive(rest, out, err);
     } else if (command == QLatin1String("send")) {

@@ -5,6 +5,7 @@
 #include "ImageFormat.h"
 #include "MemoryStream.h"
 #include "ReceiverText.h"
+#include "Translate.h"
 
 #include <cstdint>
 #include <cstring>
@@ -16,13 +17,16 @@ namespace {
 
 using namespace ImageFormat;
 
-const char* const TooManySatellitesText = "The receiver holds at most 256 satellites; this list has %d. "
-                                          "Delete satellites before saving.";
-const char* const TooManyRecordsText = "An image holds at most 65535 satellites, transponders and channels in all; "
-                                       "this list has %d. Delete rows before saving.";
+// In the language of the editor's interface (see Translate.h).
+const char* const TooManySatellitesText =
+    QT_TRANSLATE_NOOP("ImageWriter", "The receiver holds at most 256 satellites; this list has "
+                                     "%d. Delete satellites before saving.");
+const char* const TooManyRecordsText =
+    QT_TRANSLATE_NOOP("ImageWriter", "An image holds at most 65535 satellites, transponders and "
+                                     "channels in all; this list has %d. Delete rows before saving.");
 
 std::string Format(const char* pattern, int value) {
-    std::string text = pattern;
+    std::string text = TranslateText("ImageWriter", pattern);
     const std::size_t at = text.find("%d");
     return text.replace(at, 2, std::to_string(value));
 }

@@ -6,6 +6,7 @@
 
 #include "ImageFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -33,31 +34,36 @@ const char* const TrueText = "1";
 const char* const FalseText = "0";
 
 // Texts the user sees when a folder is refused: "<file>, line <n>, <field>: <what>".
-const char* const FileMessageText = "%1: %2";
-const char* const LineMessageText = "%1, line %2: %3";
-const char* const CellMessageText = "%1, line %2, %3: %4";
-const char* const CannotReadText = "cannot be read: %1";
-const char* const EmptyFileText = "the file is empty, not even a header row";
-const char* const ColumnTwiceText = "the column comes twice";
-const char* const UnnamedColumnText = "column %1 has no name";
-const char* const UnknownColumnText = "no such column in this table";
-const char* const MissingColumnText = "the column %1 is missing";
-const char* const RaggedRowText = "%1 cells where the header has %2";
-const char* const TooManySatellitesText = "more than the %1 satellites the receiver holds";
-const char* const TooManyRowsText = "more than the %1 rows an image holds in the three files";
-const char* const UnclosedQuoteText = "a quoted cell is not closed";
-const char* const TextAfterQuoteText = "text after the closing quote of a cell";
-const char* const QuoteInsideText = "a quote inside a cell that does not start with one";
-const char* const EmptyCellText = "an empty cell";
-const char* const NotANumberText = "%1 is not a number from %2 to %3";
-const char* const CodeTwiceText = "%1 is already the Code of line %2";
-const char* const NotReferredText = "%1 is not the Code of %2 in %3";
-const char* const NotABooleanText = "%1 is not %2 or %3";
-const char* const NotInCodePageText = "%1 has a character that Windows-1251 lacks";
-const char* const TooLongText = "%1 is longer than %2 characters";
+const char* const FileMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1: %2");
+const char* const LineMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1, line %2: %3");
+const char* const CellMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1, line %2, %3: %4");
+const char* const CannotReadText = QT_TRANSLATE_NOOP("CsvFolder", "cannot be read: %1");
+const char* const EmptyFileText = QT_TRANSLATE_NOOP("CsvFolder", "the file is empty, not even a header row");
+const char* const ColumnTwiceText = QT_TRANSLATE_NOOP("CsvFolder", "the column comes twice");
+const char* const UnnamedColumnText = QT_TRANSLATE_NOOP("CsvFolder", "column %1 has no name");
+const char* const UnknownColumnText = QT_TRANSLATE_NOOP("CsvFolder", "no such column in this table");
+const char* const MissingColumnText = QT_TRANSLATE_NOOP("CsvFolder", "the column %1 is missing");
+const char* const RaggedRowText = QT_TRANSLATE_NOOP("CsvFolder", "%1 cells where the header has %2");
+const char* const TooManySatellitesText =
+    QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 satellites the receiver holds");
+const char* const TooManyRowsText =
+    QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 rows an image holds in the three files");
+const char* const UnclosedQuoteText = QT_TRANSLATE_NOOP("CsvFolder", "a quoted cell is not closed");
+const char* const TextAfterQuoteText = QT_TRANSLATE_NOOP("CsvFolder", "text after the closing quote of a cell");
+const char* const QuoteInsideText =
+    QT_TRANSLATE_NOOP("CsvFolder", "a quote inside a cell that does not start with one");
+const char* const EmptyCellText = QT_TRANSLATE_NOOP("CsvFolder", "an empty cell");
+const char* const NotANumberText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not a number from %2 to %3");
+const char* const CodeTwiceText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is already the Code of line %2");
+const char* const NotReferredText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not the Code of %2 in %3");
+const char* const NotABooleanText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not %2 or %3");
+const char* const NotInCodePageText = QT_TRANSLATE_NOOP("CsvFolder", "%1 has a character that Windows-1251 lacks");
+const char* const TooLongText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is longer than %2 characters");
 
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+// The editor shows these in the language of its interface; qdstool, which loads no
+// translation, as they are written.
+QString Tr(const char* text) {
+    return QCoreApplication::translate("CsvFolder", text);
 }
 
 QString Number(long long value) {
@@ -156,9 +162,10 @@ TTableSpec SpecOf(TMemTable& table, const char* file, const char* rowName) {
 
 // The three tables in the order of their files; each table's references name the one before.
 std::array<TTableSpec, 3> SpecsOf(TDM_QD_20& dm) {
-    return {SpecOf(dm.SatelliteTable, CsvFolderText::SatellitesFile, "a satellite"),
-            SpecOf(dm.TransponderTable, CsvFolderText::TranspondersFile, "a transponder"),
-            SpecOf(dm.ChannelTable, CsvFolderText::ChannelsFile, "a channel")};
+    return {
+        SpecOf(dm.SatelliteTable, CsvFolderText::SatellitesFile, QT_TRANSLATE_NOOP("CsvFolder", "a satellite")),
+        SpecOf(dm.TransponderTable, CsvFolderText::TranspondersFile, QT_TRANSLATE_NOOP("CsvFolder", "a transponder")),
+        SpecOf(dm.ChannelTable, CsvFolderText::ChannelsFile, QT_TRANSLATE_NOOP("CsvFolder", "a channel"))};
 }
 
 // The value as the image holds it: what the writer puts into the bytes, read back.
@@ -499,7 +506,7 @@ bool ParseInteger(const std::string& text, long long& value) {
 }
 
 QString Shown(const std::string& cell) {
-    return cell.empty() ? Text(EmptyCellText) : QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    return cell.empty() ? Tr(EmptyCellText) : QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
 } // namespace
@@ -534,12 +541,12 @@ public:
         const QString path = QDir(folder).filePath(QString::fromLatin1(FSpec.File));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            error = FileMessage(Text(CannotReadText).arg(file.errorString()));
+            error = FileMessage(Tr(CannotReadText).arg(file.errorString()));
             return false;
         }
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            error = FileMessage(Text(CannotReadText).arg(file.errorString()));
+            error = FileMessage(Tr(CannotReadText).arg(file.errorString()));
             return false;
         }
         TCsvReader reader(bytes.constData(), bytes.constData() + bytes.size());
@@ -549,7 +556,7 @@ public:
 
         TCsvReader::TResult result = reader.Next(cells, count, line);
         if (result == TCsvReader::TResult::End) {
-            error = FileMessage(Text(EmptyFileText));
+            error = FileMessage(Tr(EmptyFileText));
             return false;
         }
         if (result == TCsvReader::TResult::Error) {
@@ -567,8 +574,7 @@ public:
         FRows.Texts.clear();
         while ((result = reader.Next(cells, count, line)) == TCsvReader::TResult::Record) {
             if (count != header.size()) {
-                error =
-                    LineMessage(line, Text(RaggedRowText).arg(Number(qint64(count)), Number(qint64(header.size()))));
+                error = LineMessage(line, Tr(RaggedRowText).arg(Number(qint64(count)), Number(qint64(header.size()))));
                 return false;
             }
             if (!CountRow(line, error) || !ReadRow(cells, error))
@@ -583,19 +589,19 @@ public:
 
 private:
     QString FileMessage(const QString& text) const {
-        return Text(FileMessageText).arg(QString::fromLatin1(FSpec.File), text);
+        return Tr(FileMessageText).arg(QString::fromLatin1(FSpec.File), text);
     }
     // Each in one pass: what the cell said may hold "%1" itself.
     QString LineMessage(int line, const QString& text) const {
-        return Text(LineMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), text);
+        return Tr(LineMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), text);
     }
     QString CellMessage(int line, const std::string& field, const QString& text) const {
-        return Text(CellMessageText)
+        return Tr(CellMessageText)
             .arg(QString::fromLatin1(FSpec.File), Number(line),
                  QString::fromUtf8(field.data(), qsizetype(field.size())), text);
     }
     QString ReaderMessage(const TCsvReader& reader, const std::vector<std::string>& header) const {
-        const QString text = QString::fromLatin1(reader.Error());
+        const QString text = Tr(reader.Error());
         if (reader.ErrorCell() < header.size())
             return CellMessage(reader.ErrorLine(), header[reader.ErrorCell()], text);
         return LineMessage(reader.ErrorLine(), text);
@@ -608,7 +614,7 @@ private:
         for (std::size_t i = 0; i < header.size(); ++i) {
             const std::string& name = header[i];
             if (std::find(names.begin(), names.end(), name) != names.end()) {
-                error = CellMessage(line, name, Text(ColumnTwiceText));
+                error = CellMessage(line, name, Tr(ColumnTwiceText));
                 return false;
             }
             names.push_back(name);
@@ -623,14 +629,14 @@ private:
             const bool readOnly = std::any_of(FSpec.ReadOnly.begin(), FSpec.ReadOnly.end(),
                                               [&](const TReadOnlyColumn& column) { return column.Name == name; });
             if (!readOnly) {
-                error = name.empty() ? LineMessage(line, Text(UnnamedColumnText).arg(Number(qint64(i) + 1)))
-                                     : CellMessage(line, name, Text(UnknownColumnText));
+                error = name.empty() ? LineMessage(line, Tr(UnnamedColumnText).arg(Number(qint64(i) + 1)))
+                                     : CellMessage(line, name, Tr(UnknownColumnText));
                 return false;
             }
         }
         for (std::size_t j = 0; j < FSpec.Data.size(); ++j) {
             if (!seen[j]) {
-                error = LineMessage(line, Text(MissingColumnText).arg(QString::fromStdString(FSpec.Data[j].Name)));
+                error = LineMessage(line, Tr(MissingColumnText).arg(QString::fromStdString(FSpec.Data[j].Name)));
                 return false;
             }
         }
@@ -640,11 +646,11 @@ private:
     // The image's own limits on rows, so that what is read can be saved.
     bool CountRow(int line, QString& error) {
         if (FSpec.Table->Name() == "SatelliteTable" && FRows.Count >= MaxSatelliteCount) {
-            error = LineMessage(line, Text(TooManySatellitesText).arg(Number(qint64(MaxSatelliteCount))));
+            error = LineMessage(line, Tr(TooManySatellitesText).arg(Number(qint64(MaxSatelliteCount))));
             return false;
         }
         if (FRecordsSoFar >= MaxRecordCount) {
-            error = LineMessage(line, Text(TooManyRowsText).arg(Number(qint64(MaxRecordCount))));
+            error = LineMessage(line, Tr(TooManyRowsText).arg(Number(qint64(MaxRecordCount))));
             return false;
         }
         ++FRecordsSoFar;
@@ -667,7 +673,7 @@ private:
                 if (!ParseInteger(cell.Text, value) || value < column.Min || value > column.Max) {
                     error =
                         CellMessage(cell.Line, column.Name,
-                                    Text(NotANumberText).arg(Shown(cell.Text), Number(column.Min), Number(column.Max)));
+                                    Tr(NotANumberText).arg(Shown(cell.Text), Number(column.Min), Number(column.Max)));
                     return false;
                 }
                 const auto number = static_cast<std::int32_t>(value);
@@ -675,15 +681,15 @@ private:
                     const auto placed = FCodes.emplace(number, cell.Line);
                     if (!placed.second) {
                         error = CellMessage(cell.Line, column.Name,
-                                            Text(CodeTwiceText).arg(Number(number), Number(placed.first->second)));
+                                            Tr(CodeTwiceText).arg(Number(number), Number(placed.first->second)));
                         return false;
                     }
                 }
                 if (column.IsReference && FReferred && FReferredCodes->find(number) == FReferredCodes->end()) {
-                    error = CellMessage(cell.Line, column.Name,
-                                        Text(NotReferredText)
-                                            .arg(Number(number), QString::fromLatin1(FReferred->RowName),
-                                                 QString::fromLatin1(FReferred->File)));
+                    error = CellMessage(
+                        cell.Line, column.Name,
+                        Tr(NotReferredText)
+                            .arg(Number(number), Tr(FReferred->RowName), QString::fromLatin1(FReferred->File)));
                     return false;
                 }
                 FRows.Numbers[numbersAt + static_cast<std::size_t>(column.Slot)] = number;
@@ -693,7 +699,7 @@ private:
                 if (cell.Text != TrueText && cell.Text != FalseText) {
                     error = CellMessage(
                         cell.Line, column.Name,
-                        Text(NotABooleanText)
+                        Tr(NotABooleanText)
                             .arg(Shown(cell.Text), QString::fromLatin1(FalseText), QString::fromLatin1(TrueText)));
                     return false;
                 }
@@ -703,12 +709,12 @@ private:
                 std::string text = Utf8ToCp1251(cell.Text);
                 // Only a text that comes back as it was holds nothing the code page lacks.
                 if (Cp1251ToUtf8(text) != cell.Text) {
-                    error = CellMessage(cell.Line, column.Name, Text(NotInCodePageText).arg(Shown(cell.Text)));
+                    error = CellMessage(cell.Line, column.Name, Tr(NotInCodePageText).arg(Shown(cell.Text)));
                     return false;
                 }
                 if (text.size() > column.MaxLength) {
                     error = CellMessage(cell.Line, column.Name,
-                                        Text(TooLongText).arg(Shown(cell.Text), Number(qint64(column.MaxLength))));
+                                        Tr(TooLongText).arg(Shown(cell.Text), Number(qint64(column.MaxLength))));
                     return false;
                 }
                 FRows.Texts[textsAt + static_cast<std::size_t>(column.Slot)] = std::move(text);

@@ -1,5 +1,6 @@
 #include "ImageFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -7,14 +8,15 @@
 namespace {
 
 EFileError FileError(const char* format, const QString& name, const QString& reason) {
-    return EFileError(QString::fromUtf8(format).arg(QDir::toNativeSeparators(name), reason), reason);
+    return EFileError(QCoreApplication::translate("ImageFile", format).arg(QDir::toNativeSeparators(name), reason),
+                      reason);
 }
 
 // The device's own reason, taken right where the step failed: a later close or cancel replaces
 // it with "Unknown error".
 QString Reason(const QFileDevice& file) {
     if (file.error() == QFileDevice::NoError)
-        return QString::fromUtf8(ImageFileText::ShortWrite);
+        return QCoreApplication::translate("ImageFile", ImageFileText::ShortWrite);
     return file.errorString();
 }
 

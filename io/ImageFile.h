@@ -8,14 +8,16 @@
 #include <MemoryStream.h>
 
 #include <QString>
+#include <QtGlobal>
 
+// In the editor in the language of its interface; qdstool prints them as they are written.
 namespace ImageFileText {
-constexpr const char* CannotOpen = "Cannot open file \"%1\". %2";
-constexpr const char* CannotRead = "Cannot read file \"%1\". %2";
-constexpr const char* CannotCreate = "Cannot create file \"%1\". %2";
-constexpr const char* CannotWrite = "Cannot write file \"%1\". %2";
+constexpr const char* CannotOpen = QT_TRANSLATE_NOOP("ImageFile", "Cannot open file \"%1\". %2");
+constexpr const char* CannotRead = QT_TRANSLATE_NOOP("ImageFile", "Cannot read file \"%1\". %2");
+constexpr const char* CannotCreate = QT_TRANSLATE_NOOP("ImageFile", "Cannot create file \"%1\". %2");
+constexpr const char* CannotWrite = QT_TRANSLATE_NOOP("ImageFile", "Cannot write file \"%1\". %2");
 // Said when a write came up short and the system gave no reason of its own.
-constexpr const char* ShortWrite = "Not all bytes were written";
+constexpr const char* ShortWrite = QT_TRANSLATE_NOOP("ImageFile", "Not all bytes were written");
 } // namespace ImageFileText
 
 // The whole file into the stream; the stream is left as it was when the file cannot be read.

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,20 +32,16 @@
 namespace {
 
 // Texts the user sees. The two instructions differ in one word, each as the receiver's makers wrote it.
-const char* const ReceiveInstruction = "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл";
-const char* const SendInstruction = "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл";
-const char* const DataErrorText = "Data Error !";
-const char* const SendEmptyListQuestion = "В списке нет ни одного канала. Отправить пустой список в STB? "
-                                          "Список каналов в приёмнике будет стёрт.";
-const char* const OpenCaptionStart = "Channel Editor for Tavrix DI-20 [";
-const char* const SaveAsCaptionStart = "Channel Editor for DI-20 [";
-const char* const CaptionEnd = "]";
+const char* const ReceiveInstruction =
+    QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
+const char* const SendInstruction =
+    QT_TRANSLATE_NOOP("TfrmMain", "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл");
+const char* const DataErrorText = QT_TRANSLATE_NOOP("TfrmMain", "Data Error !");
+const char* const SendEmptyListQuestion =
+    QT_TRANSLATE_NOOP("TfrmMain", "В списке нет ни одного канала. Отправить пустой список в "
+                                  "STB? Список каналов в приёмнике будет стёрт.");
 
 constexpr int TvPage = 0;
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // The window as the user side of a conversation: the port chooser's text, the modal messages
 // and the progress bar in the status bar.
@@ -53,7 +50,10 @@ public:
     explicit TWindowLinkUser(TfrmMain& window) : FWindow(window) {}
 
     QString PortName() const override { return FWindow.TBXComboBoxItem1->currentText(); }
-    void ShowMessage(const QString& text) override { FWindow.Dialogs().ShowMessage(text); }
+    // The conversations' own texts, in the language of the interface.
+    void ShowMessage(const QString& text) override {
+        FWindow.Dialogs().ShowMessage(QCoreApplication::translate("Link", text.toUtf8().constData()));
+    }
     void SetProgressMax(int max) override {
         QProgressBar& bar = *FWindow.ProgressBar1;
         const int position = bar.value();
@@ -127,7 +127,7 @@ void TfrmMain::OpenDocument(const QString& name) {
     });
     if (!opened) {
         // The message of a refused image as before, then the file and where the image went wrong.
-        QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : Text(DataErrorText);
+        QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : tr(DataErrorText);
         if (!name.isEmpty()) {
             text += QLatin1Char('\n') + QDir::toNativeSeparators(name);
         }
@@ -141,7 +141,7 @@ void TfrmMain::OpenDocument(const QString& name) {
     }
 
     DocFileName = name;
-    setWindowTitle(Text(OpenCaptionStart) + name + Text(CaptionEnd));
+    SetCaption(OpenCaptionStart, name);
     for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
         item->setEnabled(true);
     }
@@ -195,7 +195,7 @@ void TfrmMain::ReceivedtemClick(QObject* /*sender*/) {
     if (!AskToSaveChanges()) {
         return;
     }
-    FDialogs.ShowMessage(Text(ReceiveInstruction));
+    FDialogs.ShowMessage(tr(ReceiveInstruction));
     OpenDocument(QString());
 }
 
@@ -206,11 +206,11 @@ void TfrmMain::SendItemClick(QObject* /*sender*/) {
     if (FDataModule) {
         CommitPendingEdits();
         if (FDataModule->ChannelTable.RowCount() == 0 &&
-            FDialogs.Ask(Text(SendEmptyListQuestion), false, TAnswer::No) != TAnswer::Yes) {
+            FDialogs.Ask(tr(SendEmptyListQuestion), false, TAnswer::No) != TAnswer::Yes) {
             return;
         }
     }
-    FDialogs.ShowMessage(Text(SendInstruction));
+    FDialogs.ShowMessage(tr(SendInstruction));
     SaveDocument(QString());
 }
 
@@ -242,7 +242,7 @@ void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
     DocFileName = SaveDialog1->FileName;
     // Called directly, not through the item: a failed save must skip the new caption.
     SaveItemClick(SaveItem);
-    setWindowTitle(Text(SaveAsCaptionStart) + SaveDialog1->FileName + Text(CaptionEnd));
+    SetCaption(SaveAsCaptionStart, SaveDialog1->FileName);
     UpdateHistoryItems();
 }
 
