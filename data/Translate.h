@@ -4,6 +4,7 @@
 // they come in the language of its interface; qdstool and the tests leave them as written.
 // QT_TRANSLATE_NOOP marks them for lupdate as it does where Qt is at hand.
 
+#include <initializer_list>
 #include <string>
 
 #ifndef QT_TRANSLATE_NOOP
@@ -16,3 +17,6 @@ using TTextTranslator = std::string (*)(const char* context, const char* source)
 // nullptr: texts as written.
 void SetTextTranslator(TTextTranslator translator);
 std::string TranslateText(const char* context, const char* source);
+
+// The pattern with %1, %2 … %9 replaced by the arguments in turn, as QString::arg does.
+std::string FormatText(const std::string& pattern, std::initializer_list<std::string> args);

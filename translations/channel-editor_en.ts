@@ -280,14 +280,73 @@
     </message>
 </context>
 <context>
-    <name>ImageWriter</name>
+    <name>ImageLoader</name>
     <message>
-        <source>The receiver holds at most 256 satellites; this list has %d. Delete satellites before saving.</source>
-        <translation>The receiver holds at most 256 satellites; this list has %d. Delete satellites before saving.</translation>
+        <source>byte %1: %2 expected</source>
+        <translation>byte %1: %2 expected</translation>
     </message>
     <message>
-        <source>An image holds at most 65535 satellites, transponders and channels in all; this list has %d. Delete rows before saving.</source>
-        <translation>An image holds at most 65535 satellites, transponders and channels in all; this list has %d. Delete rows before saving.</translation>
+        <source>, found %1</source>
+        <translation>, found %1</translation>
+    </message>
+    <message>
+        <source>a satellite record of %1 bytes</source>
+        <translation>a satellite record of %1 bytes</translation>
+    </message>
+    <message>
+        <source>a transponder record of %1 bytes</source>
+        <translation>a transponder record of %1 bytes</translation>
+    </message>
+    <message>
+        <source>a channel record of %1 bytes</source>
+        <translation>a channel record of %1 bytes</translation>
+    </message>
+    <message>
+        <source>the end of the image</source>
+        <translation>the end of the image</translation>
+    </message>
+    <message>
+        <source>the header tag &apos;T&apos;</source>
+        <translation>the header tag &apos;T&apos;</translation>
+    </message>
+    <message>
+        <source>an empty image</source>
+        <translation>an empty image</translation>
+    </message>
+    <message>
+        <source>the rest of the 5-byte header</source>
+        <translation>the rest of the 5-byte header</translation>
+    </message>
+    <message>
+        <source>record %1 of the %2 the header counts</source>
+        <translation>record %1 of the %2 the header counts</translation>
+    </message>
+    <message>
+        <source>a record tag &apos;S&apos;, &apos;H&apos; or &apos;P&apos;</source>
+        <translation>a record tag &apos;S&apos;, &apos;H&apos; or &apos;P&apos;</translation>
+    </message>
+    <message>
+        <source>the end of the image after %1</source>
+        <translation>the end of the image after %1</translation>
+    </message>
+    <message>
+        <source>a new satellite number</source>
+        <translation>a new satellite number</translation>
+    </message>
+    <message>
+        <source>%1 again</source>
+        <translation>%1 again</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWriter</name>
+    <message>
+        <source>The receiver holds at most 256 satellites; this list has %1. Delete satellites before saving.</source>
+        <translation>The receiver holds at most 256 satellites; this list has %1. Delete satellites before saving.</translation>
+    </message>
+    <message>
+        <source>An image holds at most 65535 satellites, transponders and channels in all; this list has %1. Delete rows before saving.</source>
+        <translation>An image holds at most 65535 satellites, transponders and channels in all; this list has %1. Delete rows before saving.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "Languages.h"
 
+#include "Translate.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,12 @@ const char* const ProgramCatalogue = ":/i18n/channel-editor_%1.qm";
 
 QString CurrentLanguage = QString::fromLatin1(Languages::Russian);
 std::vector<QPointer<QTranslator>> Installed;
+
+// The texts the rooms without Qt compose (the history's steps, the loader's reasons) come through
+// the same catalogues.
+std::string TranslateWithQt(const char* context, const char* source) {
+    return QCoreApplication::translate(context, source).toStdString();
+}
 
 void Install(const QString& fileName) {
     auto* translator = new QTranslator(QCoreApplication::instance());
@@ -72,6 +80,7 @@ void Apply(const QString& language) {
     }
     Installed.clear();
     CurrentLanguage = chosen;
+    SetTextTranslator(TranslateWithQt);
 
     Install(QString::fromLatin1(ProgramCatalogue).arg(chosen));
     // Qt's texts are English without a catalogue.

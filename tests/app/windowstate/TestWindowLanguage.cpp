@@ -5,6 +5,7 @@
 #include "Languages.h"
 #include "QtUserDialogs.h"
 #include "TApplication.h"
+#include "TDBGridEh.h"
 #include "TDockablePanel.h"
 #include "TEditorRun.h"
 #include "TWindowFixture.h"
@@ -222,6 +223,24 @@ private slots:
         QCOMPARE(Shown(w, what), russian);
         QCoreApplication::processEvents();
         QCOMPARE(Shown(w, what), russian);
+    }
+
+    // The steps of the history are named in the language the interface has when they are made,
+    // plural forms included.
+    void historyStepsInTheLanguage() {
+        TfrmMain& w = run->Start();
+        run->Show();
+        w.OpenDocument(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds"));
+        w.EnglishItem->trigger();
+        TDBGridEh& grid = *w.SVC_TVGridEh;
+        TWindowFixture::ClickCell(grid, 0);
+        w.TBXItem2->trigger();
+        QCOMPARE(w.UndoItem->toolTip(), QStringLiteral("Undo: delete channel Das Erste"));
+        TWindowFixture::ClickCell(grid, 0);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          grid.visualRect(grid.model()->index(1, 1)).center());
+        w.TBXItem2->trigger();
+        QCOMPARE(w.UndoItem->toolTip(), QStringLiteral("Undo: delete 2 channels"));
     }
 
     // A text field's own menu is Qt's: it follows the language too.
