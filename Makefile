@@ -11,7 +11,7 @@ WIN_ZIP     := dist/channel-editor-1.0.0.4-win64.zip
 DEB         := dist/channel-editor_1.0.0.4_amd64.deb
 QT_WINDOWS_ARCHIVE := ../shared/toolchains/qt-6.4.2-mingw-w64-x86_64.tar.xz
 
-.PHONY: all deps configure build run test test-main test-asan test-windows-if-available windows \
+.PHONY: all deps configure build run test test-loaded test-main test-asan test-windows-if-available windows \
         windows-build test-windows deb translations bench fuzz simulate format clean
 
 all: build
@@ -32,6 +32,10 @@ run: build
 	@if [ -f $(SAMPLE) ]; then exec $(EDITOR_BIN) $(SAMPLE); else exec $(EDITOR_BIN); fi
 
 test: test-main test-asan test-windows-if-available
+
+# `make test` beside two busy processes, as on a two-core machine shared with other builds.
+test-loaded:
+	@bash scripts/test-loaded.sh $(MAKE) --no-print-directory test
 
 test-main: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600

@@ -2,53 +2,25 @@
 
 #include "Dmform.h"
 #include "ImageCommands.h"
-#include "ImageFile.h"
-#include "ImageOpen.h"
 #include "ListDiff.h"
-#include "MemoryStream.h"
 
 #include <QTextStream>
 
 #include <exception>
 
-namespace {
-
-// The message a rejected image gives, as the editor shows it.
-const char* const DataErrorText = "Data Error !";
-
-// Loads the file as the editor's Open does; false with a message naming the file when it could
-// not be read or was rejected.
-bool LoadForDiff(TDM_QD_20& dm, const QString& path, QTextStream& err) {
-    TMemoryStream stream;
-    try {
-        ReadImageFile(path, stream);
-    } catch (const EFileError& error) {
-        err << "qdstool: cannot read " << path << ": " << error.Reason() << Qt::endl;
-        return false;
-    }
-    TImageRefusal refusal;
-    if (OpenImage(dm, stream, refusal))
-        return true;
-    err << "qdstool: " << path << ": "
-        << (refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : QString::fromUtf8(DataErrorText))
-        << Qt::endl;
-    err << QString::fromStdString(refusal.Text()) << Qt::endl;
-    return false;
-}
-
-} // namespace
-
 QString QdsToolDiffUsage() {
     return QStringLiteral("Usage: qdstool diff A B\n"
                           "\n"
-                          "Loads the receiver images A and B as the editor's Open does and prints, one line per\n"
-                          "difference in UTF-8, what B has that A has not (\"добавлен\"), what A has that B has not\n"
-                          "(\"удалён\"), rows whose place among the others changed (\"перемещён\", with N in A and\n"
-                          "in B) and stored fields that changed (field, value in A, value in B). Satellites are\n"
-                          "matched by number, transponders by satellite number, Freq and H_V, channels by their\n"
-                          "transponder and s_Id. Transponders and channels that came or went with their\n"
-                          "satellite or transponder are counted on its line. Satellites come first, then\n"
-                          "transponders, then channels, each in B's order.\n"
+                          "Loads the receiver images A and B as the editor's Open does, takes each as Save would\n"
+                          "write it (so a file and its resave are the same) and prints, one line per difference in\n"
+                          "UTF-8, what B has that A has not (\"добавлен\"), what A has that B has not (\"удалён\"),\n"
+                          "rows whose place among the others changed (\"перемещён\", with N in A and in B) and\n"
+                          "stored fields that changed (field, value in A, value in B). Satellites are matched by\n"
+                          "sat_name, then by their settings, then by number among the rest; transponders by their\n"
+                          "satellite's match, Freq and H_V; channels by their transponder's match and s_Id, two of\n"
+                          "one s_Id on one transponder by prog_name first. Transponders and channels that came or\n"
+                          "went with their satellite or transponder are counted on its line. Satellites come\n"
+                          "first, then transponders, then channels, each in B's order.\n"
                           "\n"
                           "Exit status: 0 the lists are the same (nothing is printed); 1 they differ; 2 wrong\n"
                           "arguments, or a file that could not be read or was rejected (the message names it).\n");
@@ -69,9 +41,10 @@ int QdsToolDiff(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         TDM_QD_20 a;
         TDM_QD_20 b;
-        if (!LoadForDiff(a, args[0], err) || !LoadForDiff(b, args[1], err))
+        // As the other commands load a file; here it is 2, since 1 says that the lists differ.
+        if (!LoadImageFile(a, args[0], err) || !LoadImageFile(b, args[1], err))
             return 2;
-        const std::string text = DiffText(CompareLists(ListAsLoaded(a), ListAsLoaded(b)));
+        const std::string text = DiffText(CompareLists(ListAsWritten(a), ListAsWritten(b)));
         out << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         out.flush();
         return text.empty() ? 0 : 1;

@@ -30,13 +30,13 @@ bool LoadImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
         err << "qdstool: cannot read " << path << ": " << error.Reason() << Qt::endl;
         return false;
     }
-    return OpenImage(dm, stream, err);
+    return OpenImage(dm, stream, path, err);
 }
 
 bool WriteImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
     TMemoryStream stream;
     try {
-        SaveImage(dm, stream);
+        stream = SaveImage(dm);
     } catch (const std::exception& e) {
         err << QString::fromStdString(e.what()) << Qt::endl;
         return false;
@@ -50,20 +50,12 @@ bool WriteImageFile(TDM_QD_20& dm, const QString& path, QTextStream& err) {
     return true;
 }
 
-bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, QTextStream& err) {
+bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, const QString& path, QTextStream& err) {
     TImageRefusal refusal;
     if (::OpenImage(dm, stream, refusal))
         return true;
-    // Two satellites of one number are what the table refuses; anything else is a rejected image.
-    err << (refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : DataErrorMessage) << Qt::endl;
-    err << QString::fromStdString(refusal.Text()) << Qt::endl;
+    err << QString::fromStdString(ImageRefusalMessage(refusal, path.toStdString())) << Qt::endl;
     return false;
-}
-
-void SaveImage(TDM_QD_20& dm, TMemoryStream& stream) {
-    dm.ClearFilters();
-    TDetachedViews detached(dm);
-    dm.WriteImage(stream);
 }
 
 QString QdsToolDumpUsage() {
@@ -76,8 +68,8 @@ QString QdsToolDumpUsage() {
                           "and calculated fields), texts in UTF-8.\n"
                           "\n"
                           "Exit status: 0 printed; 1 the file could not be read or the image was rejected\n"
-                          "(\"Data Error !\", or two satellites with one number), with the reason on a second\n"
-                          "line; 2 wrong arguments.\n");
+                          "(\"Data Error !\", or two satellites with one number), with the file and the reason\n"
+                          "on the lines after it; 2 wrong arguments.\n");
 }
 
 QString QdsToolResaveUsage() {

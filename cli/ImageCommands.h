@@ -9,14 +9,10 @@ class QTextStream;
 class TDM_QD_20;
 class TMemoryStream;
 
-// The message a rejected image gives, as the editor shows it.
-inline const QString DataErrorMessage = QStringLiteral("Data Error !");
-
-// The editor's open sequence: the image is checked first and a refused one leaves dm as it was.
-// False when it was refused, with the editor's message and the reason on two lines of err.
-bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, QTextStream& err);
-// Save's sequence: filters cleared, views detached, WriteImage, views attached again.
-void SaveImage(TDM_QD_20& dm, TMemoryStream& stream);
+// The editor's open sequence on the image read from path: checked first, and a refused one leaves
+// dm as it was. False when it was refused, with the editor's message on err: the refusal, the
+// file and the reason, each on a line.
+bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, const QString& path, QTextStream& err);
 
 // The commands' common steps. "--help" or "-h" among the arguments; any argument starting with
 // '-' (no file command takes options, and "-" alone would be a file name none of them reads).

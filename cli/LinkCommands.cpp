@@ -1,20 +1,34 @@
 #include "LinkCommands.h"
 
 #include "ImageCommands.h"
+#include "StopSignals.h"
 
 #include <CollectingLinkUser.h>
 #include <Dmform.h>
 #include <DownloadImage.h>
 #include <EComPortError.h>
 #include <ImageFile.h>
+#include <ImageOpen.h>
 #include <MemoryStream.h>
 #include <SystemClock.h>
 #include <SystemComPort.h>
+#include <TimeLeft.h>
 #include <UploadImage.h>
 
+#include <QElapsedTimer>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -69,6 +83,68 @@ void PrintMessages(const QStringList& messages, QTextStream& stream) {
         stream << message << Qt::endl;
 }
 
+// The conversation's user on a terminal: records done of the total and the time left, on one line
+// of err rewritten in place; nothing when there is no line to show.
+class TProgressLineUser : public TCollectingLinkUser {
+public:
+    TProgressLineUser(QString port, QTextStream* line, bool upload, double pacingPerRecordMs)
+        : TCollectingLinkUser(std::move(port)), FLine(line), FUpload(upload), FTimeLeft(pacingPerRecordMs) {
+        FClock.start();
+    }
+    ~TProgressLineUser() override { Clear(); }
+
+    void SetProgressMax(int max) override {
+        FTimeLeft.Start(max, FDone, FClock.elapsed());
+        Show();
+    }
+    void SetProgressPosition(int position) override {
+        // The upload's position is the index of the record just acknowledged; closing puts it to 0.
+        FDone = std::max(FDone, FUpload ? position + 1 : position);
+        Show();
+    }
+    // Erases the line, before a message is printed or the command ends.
+    void Clear() {
+        if (!FLine || FShown.isEmpty())
+            return;
+        *FLine << '\r' << QString(FShown.size(), QLatin1Char(' ')) << '\r' << Qt::flush;
+        FShown.clear();
+    }
+
+private:
+    void Show() {
+        if (!FLine || !FTimeLeft.Started())
+            return;
+        const long long seconds = (FTimeLeft.EstimateMs(FDone, FClock.elapsed()) + 999) / 1000;
+        const QString text = QStringLiteral("%1 of %2 records, %3:%4 left")
+                                 .arg(FDone)
+                                 .arg(FTimeLeft.Total())
+                                 .arg(seconds / 60)
+                                 .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        if (text == FShown)
+            return;
+        // Padded over a longer line shown before.
+        *FLine << '\r' << text.leftJustified(FShown.size()) << Qt::flush;
+        FShown = text;
+    }
+
+    QTextStream* FLine;
+    const bool FUpload;
+    TTimeLeft FTimeLeft;
+    QElapsedTimer FClock;
+    int FDone = 0;
+    QString FShown;
+};
+
+// Progress is for a person watching a terminal; logs and pipes get the messages alone.
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
 } // namespace
 
 QString QdsToolReceiveUsage() {
@@ -80,8 +156,16 @@ QString QdsToolReceiveUsage() {
                           "seconds first, so that its loader answers. OUT is written only after a whole download,\n"
                           "and replaced only when the whole image was written.\n"
                           "\n"
+                          "While standard error is a terminal, the records done of the total and the time left\n"
+                          "are shown there on one line.\n"
+                          "\n"
+                          "SIGINT (Ctrl+C) or SIGTERM stops the download as the editor's \"Прервать\" does: the\n"
+                          "port is drained, its settings put back and closed, OUT is left absent or as it was, and\n"
+                          "\"Приём прерван.\" goes to standard error.\n"
+                          "\n"
                           "Exit status: 0 written; 1 the port failed, the receiver did not answer as expected\n"
-                          "(its message on standard error) or OUT could not be written; 2 wrong arguments.\n");
+                          "(its message on standard error) or OUT could not be written; 2 wrong arguments;\n"
+                          "130 stopped by SIGINT, 143 stopped by SIGTERM.\n");
 }
 
 QString QdsToolSendUsage() {
@@ -95,25 +179,40 @@ QString QdsToolSendUsage() {
                           "A list with no channels would wipe the receiver's channel list: it is refused with a\n"
                           "warning unless --allow-empty is given.\n"
                           "\n"
+                          "While standard error is a terminal, the records done of the total and the time left\n"
+                          "are shown there on one line.\n"
+                          "\n"
+                          "SIGINT (Ctrl+C) or SIGTERM stops the upload as the editor's \"Прервать\" does: the\n"
+                          "port is drained, its settings put back and closed, and standard error says that the\n"
+                          "receiver's list is incomplete and must be sent again.\n"
+                          "\n"
                           "Exit status: 0 sent (the receiver's loader took every record); 1 FILE could not be\n"
                           "read or was rejected, it holds no channels (without --allow-empty), the database does\n"
                           "not fit an image, the port failed or the receiver refused or did not answer (the\n"
-                          "message on standard error); 2 wrong arguments.\n");
+                          "message on standard error); 2 wrong arguments; 130 stopped by SIGINT, 143 stopped by\n"
+                          "SIGTERM.\n");
 }
 
 int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err) {
     TSystemComPort port;
     SystemClock clock;
-    return QdsToolReceive(args, out, err, port, clock);
+    TStopRequest stop;
+    const TStopOnSignals onSignals(stop);
+    const int status = QdsToolReceive(args, out, err, port, clock, stop, StandardErrorIsTerminal());
+    return status == QdsToolStoppedStatus ? onSignals.ExitStatus() : status;
 }
 
 int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
     TSystemComPort port;
     SystemClock clock;
-    return QdsToolSend(args, out, err, port, clock);
+    TStopRequest stop;
+    const TStopOnSignals onSignals(stop);
+    const int status = QdsToolSend(args, out, err, port, clock, stop, StandardErrorIsTerminal());
+    return status == QdsToolStoppedStatus ? onSignals.ExitStatus() : status;
 }
 
-int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, ISerialPort& port, IClock& clock) {
+int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, ISerialPort& port, IClock& clock,
+                   const TStopRequest& stop, bool progressLine) {
     LinkArguments parsed;
     if (!ParseArguments(args, parsed, false)) {
         err << QdsToolReceiveUsage();
@@ -124,15 +223,26 @@ int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, 
         return 0;
     }
 
-    TCollectingLinkUser user(parsed.port);
+    TProgressLineUser user(parsed.port, progressLine ? &err : nullptr, false, DownloadTiming::PacingPerRecordMs);
     TMemoryStream stream;
     bool downloaded = false;
     try {
-        downloaded = DownloadImage(port, clock, user, stream);
+        downloaded = DownloadImage(port, clock, user, stream, stop);
+    } catch (const ELinkStopped&) {
+        user.Clear();
+        err << QString::fromUtf8(QdsToolStopText::Receive) << Qt::endl;
+        return QdsToolStoppedStatus;
     } catch (const EComPortError& error) {
+        user.Clear();
         PrintMessages(user.Messages, err);
         err << error.Text() << Qt::endl;
         return 1;
+    }
+    user.Clear();
+    if (downloaded && stop.Requested()) {
+        // Stopped after the last record came: the user asked for no file.
+        err << QString::fromUtf8(QdsToolStopText::Receive) << Qt::endl;
+        return QdsToolStoppedStatus;
     }
     if (!downloaded) {
         PrintMessages(user.Messages, err);
@@ -149,7 +259,8 @@ int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, 
     return 0;
 }
 
-int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISerialPort& port, IClock& clock) {
+int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISerialPort& port, IClock& clock,
+                const TStopRequest& stop, bool progressLine) {
     LinkArguments parsed;
     if (!ParseArguments(args, parsed, true)) {
         err << QdsToolSendUsage();
@@ -165,13 +276,13 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISe
     try {
         TMemoryStream loaded;
         ReadImageFile(parsed.file, loaded);
-        if (!OpenImage(dm, loaded, err))
+        if (!OpenImage(dm, loaded, parsed.file, err))
             return 1;
         if (!parsed.allowEmpty && dm.ChannelTable.RowCount() == 0) {
             err << QString::fromUtf8(EmptyListWarning) << Qt::endl;
             return 1;
         }
-        SaveImage(dm, image);
+        image = SaveImage(dm);
     } catch (const EFileError& error) {
         err << "qdstool: cannot read " << parsed.file << ": " << error.Reason() << Qt::endl;
         return 1;
@@ -180,14 +291,20 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISe
         return 1;
     }
 
-    TCollectingLinkUser user(parsed.port);
+    TProgressLineUser user(parsed.port, progressLine ? &err : nullptr, true, UploadPacingPerRecordMs(image));
     try {
-        UploadImage(port, clock, user, image);
+        UploadImage(port, clock, user, image, stop);
+    } catch (const ELinkStopped&) {
+        user.Clear();
+        err << QString::fromUtf8(QdsToolStopText::Send) << Qt::endl;
+        return QdsToolStoppedStatus;
     } catch (const EComPortError& error) {
+        user.Clear();
         PrintMessages(user.Messages, err);
         err << error.Text() << Qt::endl;
         return 1;
     }
+    user.Clear();
     const QString success = QString::fromUtf8(UploadText::Success);
     if (user.Messages.size() == 1 && user.Messages.first() == success) {
         out << success << Qt::endl;

@@ -1,10 +1,12 @@
 // qdstool: the channel database and the receiver image without a window, for scripts and checks.
 
+#include "ConsoleOutput.h"
 #include "CsvCommands.h"
 #include "DiffCommand.h"
 #include "ImageCommands.h"
 
 #include "LinkCommands.h"
+#include "OrderCommands.h"
 #include "PdfCommand.h"
 
 #include <QCoreApplication>
@@ -27,7 +29,9 @@ QString ToolUsage() {
         "  diff A B                  print what differs between the images A and B, one line per difference\n"
         "  export-csv FILE DIR       write the three tables of the image FILE as CSV files into DIR\n"
         "  import-csv DIR OUT        read the CSV files of DIR and write them to the image OUT\n"
-        "  export-pdf FILE OUT.pdf   write the channel list of the image FILE as a printable PDF\n");
+        "  export-pdf FILE OUT.pdf   write the channel list of the image FILE as a printable PDF\n"
+        "  apply-order REF IN OUT    put the lists of IN in the order of the reference REF, write OUT\n"
+        "  dedupe IN OUT             remove repeated channels and transponders of IN, write OUT\n");
     text += QStringLiteral("  receive --port NAME OUT   fetch the receiver's database over the serial cable into OUT\n"
                            "  send --port NAME FILE     send the image FILE to the receiver over the serial cable\n");
     text += QStringLiteral("\n"
@@ -50,8 +54,10 @@ int main(int argc, char* argv[]) {
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdstool"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    TStandardStream standardOut(stdout);
+    TStandardStream standardErr(stderr);
+    QTextStream& out = standardOut.Text();
+    QTextStream& err = standardErr.Text();
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
@@ -76,6 +82,10 @@ int main(int argc, char* argv[]) {
         result = QdsToolImportCsv(rest, out, err);
     } else if (command == QLatin1String("export-pdf")) {
         result = QdsToolExportPdf(rest, out, err);
+    } else if (command == QLatin1String("apply-order")) {
+        result = QdsToolApplyOrder(rest, out, err);
+    } else if (command == QLatin1String("dedupe")) {
+        result = QdsToolDedupe(rest, out, err);
     } else if (command == QLatin1String("receive")) {
         result = QdsToolReceive(rest, out, err);
     } else if (command == QLatin1String("send")) {

@@ -44,6 +44,8 @@ void FillVocabulary(TMemTable& table, const std::vector<TVocabularyRow>& rows) {
 const char* const StepContext = "UndoStep";
 const char* const DeleteChannelsText = QT_TRANSLATE_NOOP("UndoStep", "удаление каналов");
 const char* const DeleteTranspondersText = QT_TRANSLATE_NOOP("UndoStep", "удаление транспондеров");
+const char* const SortStepText = QT_TRANSLATE_NOOP("UndoStep", "сортировка");
+const char* const RenumberStepText = QT_TRANSLATE_NOOP("UndoStep", "нумерация");
 // By change (insert, edit, delete, move), then satellite, transponder and channel.
 const char* const RowStepTexts[4][3] = {
     {QT_TRANSLATE_NOOP("UndoStep", "добавление спутника"), QT_TRANSLATE_NOOP("UndoStep", "добавление транспондера"),
@@ -65,6 +67,8 @@ int ChangeIndex(TUndoJournal::TChange change) {
     case TUndoJournal::TChange::Delete:
         return 2;
     case TUndoJournal::TChange::Move:
+    case TUndoJournal::TChange::Sort: // whole-table steps, named by StepText itself
+    case TUndoJournal::TChange::Renumber:
         break;
     }
     return 3;
@@ -334,6 +338,29 @@ void TDM_QD_20::DeleteTranspondersByFilter(const std::string& expr) {
     DeleteByFilter(TransponderTable, expr);
 }
 
+bool TDM_QD_20::DeleteCurrentTransponder() {
+    if (TransponderTable.IsEmpty())
+        return false;
+    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, TransponderTable));
+    const TDetachedViews views(*this);
+    DeleteChannelsByFilter("tpIdx=" + std::to_string(FTp.Code->AsInteger()));
+    // The transponder after it, or else the one before it, becomes current.
+    TransponderTable.Delete();
+    return true;
+}
+
+bool TDM_QD_20::DeleteCurrentSatellite() {
+    if (SatelliteTable.IsEmpty())
+        return false;
+    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, SatelliteTable));
+    const TDetachedViews views(*this);
+    const std::string code = std::to_string(FSat.Code->AsInteger());
+    DeleteTranspondersByFilter("SatIndex=" + code);
+    DeleteChannelsByFilter("SatIndex=" + code);
+    SatelliteTable.Delete();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texts of the history's steps
 
@@ -343,6 +370,11 @@ std::string TDM_QD_20::StepText(TUndoJournal::TChange change, TMemTable& table) 
 }
 
 std::string TDM_QD_20::StepText(TUndoJournal::TChange change, TMemTable& table, const TRecordValues& row) {
+    // Of a whole table, no row.
+    if (change == TUndoJournal::TChange::Sort)
+        return TranslateText(StepContext, SortStepText);
+    if (change == TUndoJournal::TChange::Renumber)
+        return TranslateText(StepContext, RenumberStepText);
     int kind = 2;
     std::string name;
     if (&table == &SatelliteTable) {

@@ -157,6 +157,14 @@ public:
     void ClearFilters();
     void DeleteChannelsByFilter(const std::string& expr);
     void DeleteTranspondersByFilter(const std::string& expr);
+    // The delete commands' cascades on the current row: a transponder with its channels, a
+    // satellite with its transponders and their channels. One step of the history named after the
+    // row (part of the caller's step, when one is open), the views detached meanwhile. As the bulk
+    // deletes do, they leave the filters of the tables they deleted from at the expressions they
+    // deleted by, for the caller to filter again. False, with nothing changed, when the table
+    // shows no row.
+    bool DeleteCurrentTransponder();
+    bool DeleteCurrentSatellite();
 
     // Undo and redo of the user's changes to the three tables, one step per command (UndoJournal.h).
     // Loading and ResetTables clear it; the loader and the writer are not recorded.

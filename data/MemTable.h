@@ -16,6 +16,7 @@
 
 #include "CodeIndex.h"
 #include "FilterExpression.h"
+#include "TextCollation.h"
 
 class TMemTable;
 class TDataSource;
@@ -34,8 +35,19 @@ public:
     // from: where the row stood; to: where it stands now.
     virtual void RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) = 0;
     // Several rows moved at once: positions first, first + 1, ... now hold the rows that stood at
-    // from[0], from[1], ... (every one of them within that span); row names the change.
+    // from[0], from[1], ... (every one of them within that span); row names the change (nullptr:
+    // no row does, as when a sort is taken as the order).
     virtual void RowsMoved(TMemTable& table, const std::uint8_t* row, int first, const std::vector<int>& from) = 0;
+    // The sort changed (SortDefault, TakeSortAsOrder): the fields and the direction it had before;
+    // the table's are the ones after. orderChanged: the rows now stand in another order.
+    virtual void SortChanged(TMemTable& table, const std::string& fieldsBefore, bool descendingBefore,
+                             bool orderChanged) = 0;
+    // One integer field of many rows at once (NumberRows): each row's code, value before, after.
+    struct TIntegerChange {
+        std::int32_t Code = 0, Before = 0, After = 0;
+        bool BeforeNull = false; // the field was unassigned
+    };
+    virtual void IntegersChanged(TMemTable& table, int field, const std::vector<TIntegerChange>& changes) = 0;
 
 protected:
     ~TTableRecorder() = default;
@@ -253,10 +265,44 @@ public:
     // a row is not shown, or when one of them is the first (last) row shown.
     bool StepRows(const std::vector<std::int32_t>& codes, int step);
 
+    // Integer data fields of many rows at once, named by their primary index values, stored as
+    // Edit and Post on each row would store them (computed, recorded one by one), wherever the
+    // rows stand and whatever the filter; the cursor stays on its row. The primary index field is
+    // left alone. Returns the number of assignments that changed a row.
+    struct TRowInteger {
+        std::int32_t Code = 0;
+        const TField* Field = nullptr;
+        std::int32_t Value = 0;
+    };
+    int AssignIntegers(const std::vector<TRowInteger>& values);
+    // MoveRowsTo: the rows leave the natural order and come back together, in their natural
+    // order, the first of them at position (1-based among all rows; past the end: as far as
+    // they fit). False, and nothing moves, while sorted or when the order stays as it was.
+    bool MoveRowsTo(const std::vector<std::int32_t>& codes, int position);
+    // ArrangeRows: the natural order becomes the rows in the order given, which must name every
+    // row once. False, and nothing moves, when it does not or when the order stays as it was.
+    bool ArrangeRows(const std::vector<std::int32_t>& codesInOrder);
+    // The natural order becomes the order the sort shows and the sort goes: what the user sees
+    // stays, and rows can be moved again. False when the table was not sorted.
+    bool TakeSortAsOrder();
+    // Each row's integer field becomes its 1-based position in the table's order (its sort, else
+    // the natural order), whatever the filter: the numbers the image writer gives. The rows keep
+    // their places, also in a sort on that field, until the next sort. Returns the rows changed.
+    int NumberRows(const TField& field);
+
     std::string SortFields;      // "N;sat_name"
     bool SortDescending = false; // applies to every sort field
-    void SortDefault();
+    // Sorts by SortFields and SortDescending; true when the rows now stand in another order.
+    bool SortDefault();
     bool Sorted() const { return !FSortKeys.empty(); }
+    // The sort in effect, as the last SortDefault set it: the fields' names joined by ";" (empty
+    // for the natural order) and its direction.
+    const std::string& SortedBy() const { return FSortText; }
+    bool SortedDescending() const { return FSortDesc; }
+    // Text fields sort by the keys of this collation (nullptr, the default: by their bytes). A
+    // sort in effect is redone with it.
+    void SetTextCollation(std::shared_ptr<const TTextCollation> collation);
+    const TTextCollation* TextCollation() const { return FCollation.get(); }
 
     void SetFilter(const std::string& text); // parsed at once; EDatabaseError when refused, old filter kept
     const std::string& Filter() const { return FFilterText; }
@@ -277,13 +323,16 @@ public:
     int ViewIndexOfCode(std::int32_t code) const; // -1 when the view does not show it
     // Counts opens and closes: rows of another generation are other rows, whatever their codes.
     std::uint64_t Generation() const { return FGeneration; }
-    int CurrentViewIndex() const;         // -1 when the view is empty
-    void MoveToViewIndex(int viewRow);    // posts a pending insert/edit first
-    TRecordValues FetchRow(int viewRow);  // computed copy; the pending values for the row being edited
-    TStoredRow CurrentStoredRow() const;  // the current row (or the one being edited) as stored
+    int CurrentViewIndex() const;        // -1 when the view is empty
+    void MoveToViewIndex(int viewRow);   // posts a pending insert/edit first
+    TRecordValues FetchRow(int viewRow); // computed copy; the pending values for the row being edited
+    TStoredRow CurrentStoredRow() const; // the current row (or the one being edited) as stored
     // Every row as stored, in the table's order (its sort, else the natural order) whatever the
     // filter, for readers of a whole table that must leave the cursor and the views alone.
     template <class TVisit> void ForEachStoredRow(TVisit visit) const;
+    // The same over the rows the current view shows (its filter and order): what a walk from First
+    // to Eof would visit, without moving the cursor. Rows as stored: a pending edit is not seen.
+    template <class TVisit> void ForEachViewRow(TVisit visit) const;
     std::uint64_t AllocatedBytes() const; // rows, orders and index, for the memory figure
 
     // Recording of stored changes (nullptr: none, the default; costs one test per change).
@@ -314,7 +363,8 @@ private:
     void EnsureViewClean() const;
     void PurgeOrders();
     void RotateNatural(int from, int to); // 1-based, live rows only; ranks stay with the positions
-    bool RearrangeNatural(const std::vector<TRowId>& order, TRowId named); // see MemTableOrder.cpp
+    // see MemTableOrder.cpp
+    bool RearrangeNatural(const std::vector<TRowId>& order, TRowId named, bool unnamed = false);
     std::vector<std::uint8_t> MarkRows(const std::vector<std::int32_t>& codes, std::size_t& count) const;
 
     // Replaying the journal (MemTableReplay.cpp): rows taken out and put back as they were stored,
@@ -327,6 +377,8 @@ private:
     void ReplayMove(int from, int to);
     void ReplayRearrange(int first, const std::vector<int>& from, bool undo);
     void ReplaySetMark(int mark) { FHighWaterMark = mark; }
+    void ReplaySort(const std::string& fields, bool descending);
+    void ReplayIntegers(int field, const TTableRecorder::TIntegerChange* changes, std::size_t count, bool undo);
     void ReplayFinish(bool placeCursor, std::int32_t code);
     void MergeRevived();
 
@@ -376,6 +428,9 @@ private:
     bool SortLess(TRowId a, TRowId b) const;
     void RebuildView();
     void RebuildSorted();
+    std::vector<int> ParseSortFields(const std::string& text) const;
+    void ApplySort(const std::vector<int>& keys, bool descending);
+    std::vector<TRowId> LiveOrder() const;
     std::size_t SortKeyWidth() const;
     void WriteSortKey(TRowId id, std::uint8_t* key) const;
     TRowId CurrentRow() const;
@@ -431,6 +486,8 @@ private:
 
     std::vector<int> FSortKeys;
     bool FSortDesc = false;
+    std::string FSortText; // FSortKeys by name
+    std::shared_ptr<const TTextCollation> FCollation;
     std::string FFilterText;
     std::vector<TFilterTerm> FFilter;
     // Integer fields that filters test, kept beside the rows by row id: a filter then scans a
@@ -479,6 +536,20 @@ template <class TVisit> void TMemTable::ForEachStoredRow(TVisit visit) const {
     TStoredRow row;
     row.FLayout = FLayout.get();
     for (TRowId id : Order()) {
+        if (!Alive(id))
+            continue;
+        row.FRow = Row(id);
+        visit(static_cast<const TStoredRow&>(row));
+    }
+}
+
+template <class TVisit> void TMemTable::ForEachViewRow(TVisit visit) const {
+    if (!FActive)
+        return;
+    EnsureViewClean();
+    TStoredRow row;
+    row.FLayout = FLayout.get();
+    for (TRowId id : FView) {
         if (!Alive(id))
             continue;
         row.FRow = Row(id);

@@ -10,13 +10,35 @@
 
 using namespace MemTableDetail;
 
+namespace {
+
+// A text slot's collation key, padded with zeros to the collation's width for the slot.
+void WriteTextKey(const TTextCollation& collation, const std::uint8_t* row, const TRowLayout::TSlot& slot,
+                  std::uint8_t* key) {
+    std::uint16_t length;
+    std::memcpy(&length, row + slot.Offset, 2);
+    length = std::min(length, slot.Size);
+    const std::size_t written = collation.WriteKey(reinterpret_cast<const char*>(row + slot.Offset + 2), length, key);
+    const std::size_t width = collation.MaxKeyLength(slot.Size);
+    if (written < width)
+        std::memset(key + written, 0, width - written);
+}
+
+} // namespace
+
 int TMemTable::CompareKeys(TRowId a, TRowId b) const {
     const std::uint8_t* ra = Row(a);
     const std::uint8_t* rb = Row(b);
     for (int field : FSortKeys) {
         const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
         int c;
-        if (slot.Type == ftString) {
+        if (slot.Type == ftString && FCollation) {
+            const std::size_t width = FCollation->MaxKeyLength(slot.Size);
+            std::vector<std::uint8_t> ka(width, 0), kb(width, 0);
+            WriteTextKey(*FCollation, ra, slot, ka.data());
+            WriteTextKey(*FCollation, rb, slot, kb.data());
+            c = std::memcmp(ka.data(), kb.data(), width);
+        } else if (slot.Type == ftString) {
             std::uint16_t la, lb;
             std::memcpy(&la, ra + slot.Offset, 2);
             std::memcpy(&lb, rb + slot.Offset, 2);
@@ -42,12 +64,16 @@ bool TMemTable::SortLess(TRowId a, TRowId b) const {
 }
 
 // Sort keys as bytes that compare like the fields: integers big-endian with the sign flipped,
-// texts padded and followed by their length, everything inverted when descending.
+// texts padded and followed by their length (or their collation keys, padded), everything
+// inverted when descending.
 std::size_t TMemTable::SortKeyWidth() const {
     std::size_t width = 0;
     for (int field : FSortKeys) {
         const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
-        width += slot.Type == ftString ? slot.Size + 2u : slot.Type == ftBoolean ? 1u : 4u;
+        if (slot.Type == ftString && FCollation)
+            width += FCollation->MaxKeyLength(slot.Size);
+        else
+            width += slot.Type == ftString ? slot.Size + 2u : slot.Type == ftBoolean ? 1u : 4u;
     }
     return width;
 }
@@ -57,7 +83,10 @@ void TMemTable::WriteSortKey(TRowId id, std::uint8_t* key) const {
     std::uint8_t* out = key;
     for (int field : FSortKeys) {
         const auto& slot = FLayout->Slots[static_cast<std::size_t>(field)];
-        if (slot.Type == ftString) {
+        if (slot.Type == ftString && FCollation) {
+            WriteTextKey(*FCollation, row, slot, out);
+            out += FCollation->MaxKeyLength(slot.Size);
+        } else if (slot.Type == ftString) {
             std::uint16_t length;
             std::memcpy(&length, row + slot.Offset, 2);
             length = std::min(length, slot.Size);
@@ -218,9 +247,10 @@ std::vector<std::uint8_t> TMemTable::MarkRows(const std::vector<std::int32_t>& c
 }
 
 // The natural order becomes order, a rearrangement of its rows. Each position keeps its rank, as
-// RotateNatural does; the recorder hears of the span that changed, named after the row given.
+// RotateNatural does; the recorder hears of the span that changed, named after the row given
+// (NoRow: the first row of the span), or after none when unnamed.
 // The cursor stays on its row.
-bool TMemTable::RearrangeNatural(const std::vector<TRowId>& order, TRowId named) {
+bool TMemTable::RearrangeNatural(const std::vector<TRowId>& order, TRowId named, bool unnamed) {
     const std::size_t n = FNatural.size();
     if (order.size() != n)
         return false;
@@ -241,6 +271,8 @@ bool TMemTable::RearrangeNatural(const std::vector<TRowId>& order, TRowId named)
         if (from[i - lo] < 0)
             return false; // not a rearrangement of the span: nothing changes
     }
+    if (named == NoRow)
+        named = order[lo];
     const TRowId current = CurrentRow();
     std::vector<std::uint32_t> seqs(hi - lo + 1);
     for (std::size_t i = lo; i <= hi; ++i)
@@ -255,7 +287,7 @@ bool TMemTable::RearrangeNatural(const std::vector<TRowId>& order, TRowId named)
         FEof = FBof = false;
     Changed();
     if (FRecorder)
-        FRecorder->RowsMoved(*this, Row(named), static_cast<int>(lo) + 1, from);
+        FRecorder->RowsMoved(*this, unnamed ? nullptr : Row(named), static_cast<int>(lo) + 1, from);
     NotifyDataSetChanged();
     return true;
 }
@@ -346,32 +378,191 @@ bool TMemTable::StepRows(const std::vector<std::int32_t>& codes, int step) {
     return RearrangeNatural(order, named);
 }
 
-void TMemTable::SortDefault() {
+bool TMemTable::MoveRowsTo(const std::vector<std::int32_t>& codes, int position) {
     CheckBrowseMode();
-    std::vector<int> keys;
-    std::size_t start = 0;
-    while (start <= SortFields.size()) {
-        std::size_t end = SortFields.find(';', start);
-        if (end == std::string::npos)
-            end = SortFields.size();
-        const std::string name = Trimmed(SortFields.substr(start, end - start));
-        if (!name.empty())
-            keys.push_back(FieldByName(name)->Index());
-        start = end + 1;
-    }
-    const TRowId current = CurrentRow();
+    if (!FSortKeys.empty() || FPrimaryIndexField < 0)
+        return false;
     if (!FKilled.empty())
         PurgeOrders();
-    FSortKeys = keys;
-    FSortDesc = SortDescending;
+    std::size_t count = 0;
+    const std::vector<std::uint8_t> moving = MarkRows(codes, count);
+    if (count == 0)
+        return false;
+    std::vector<TRowId> block, rest;
+    block.reserve(count);
+    rest.reserve(FNatural.size() - count);
+    for (TRowId id : FNatural)
+        (moving[id] ? block : rest).push_back(id);
+    const std::size_t at =
+        position <= 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(position) - 1, rest.size());
+    std::vector<TRowId> order;
+    order.reserve(FNatural.size());
+    order.insert(order.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(at));
+    order.insert(order.end(), block.begin(), block.end());
+    order.insert(order.end(), rest.begin() + static_cast<std::ptrdiff_t>(at), rest.end());
+    return RearrangeNatural(order, block.front());
+}
+
+bool TMemTable::ArrangeRows(const std::vector<std::int32_t>& codesInOrder) {
+    CheckBrowseMode();
+    if (FPrimaryIndexField < 0)
+        return false;
+    if (!FKilled.empty())
+        PurgeOrders();
+    if (codesInOrder.size() != FNatural.size())
+        return false;
+    std::vector<std::uint8_t> seen(FRowSlots, 0);
+    std::vector<TRowId> order;
+    order.reserve(codesInOrder.size());
+    for (std::int32_t code : codesInOrder) {
+        TRowId id;
+        if (!FIndex.Find(code, id) || id >= FRowSlots || !Alive(id) || seen[id]++)
+            return false;
+        order.push_back(id);
+    }
+    return RearrangeNatural(order, NoRow);
+}
+
+bool TMemTable::TakeSortAsOrder() {
+    CheckBrowseMode();
     if (FSortKeys.empty())
-        FSorted.clear();
-    else
-        RebuildSorted();
+        return false;
+    if (!FKilled.empty())
+        PurgeOrders();
+    // The natural order first, while the sort still shows the rows as they are: the user sees no
+    // change, and the history gets the move and the sort as two changes of one step.
+    const std::vector<TRowId> shown = FSorted;
+    RearrangeNatural(shown, NoRow, true);
+    const std::string before = FSortText;
+    const TRowId current = CurrentRow();
+    SortFields.clear();
+    ApplySort({}, FSortDesc);
     RebuildView();
     CursorToRowOrFirst(current);
     if (FCursor >= 0 && current != NoRow)
         FEof = FBof = false;
     Changed();
+    if (FRecorder)
+        FRecorder->SortChanged(*this, before, FSortDesc, false);
     NotifyDataSetChanged();
+    return true;
+}
+
+int TMemTable::NumberRows(const TField& field) {
+    CheckBrowseMode();
+    const int f = field.Index();
+    if (field.DataSet() != this || field.FieldKind() != fkData || !IsIntType(field.DataType()) ||
+        f == FPrimaryIndexField)
+        return 0;
+    if (!FKilled.empty())
+        PurgeOrders();
+    std::vector<TTableRecorder::TIntegerChange> changes;
+    std::int32_t position = 0;
+    for (TRowId id : Order()) {
+        if (!Alive(id))
+            continue;
+        ++position;
+        std::uint8_t* row = Row(id);
+        const bool null = ReadNullBit(row, f);
+        const std::int32_t old = null ? 0 : GetInt(row, f);
+        if (!null && old == position)
+            continue;
+        TTableRecorder::TIntegerChange change;
+        change.Code = CodeOf(row);
+        change.Before = old;
+        change.After = position;
+        change.BeforeNull = null;
+        changes.push_back(change);
+        SetInt(row, f, position);
+        SyncColumns(id);
+    }
+    if (changes.empty())
+        return 0;
+    Changed();
+    if (FRecorder)
+        FRecorder->IntegersChanged(*this, f, changes);
+    NotifyDataSetChanged();
+    return static_cast<int>(changes.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+std::vector<int> TMemTable::ParseSortFields(const std::string& text) const {
+    std::vector<int> keys;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string name = Trimmed(text.substr(start, end - start));
+        if (!name.empty())
+            keys.push_back(FieldByName(name)->Index());
+        start = end + 1;
+    }
+    return keys;
+}
+
+// The sort in effect becomes keys: the sorted order is made again; the view is the caller's.
+void TMemTable::ApplySort(const std::vector<int>& keys, bool descending) {
+    FSortKeys = keys;
+    FSortDesc = descending;
+    FSortText.clear();
+    for (int key : FSortKeys) {
+        if (!FSortText.empty())
+            FSortText += ';';
+        FSortText += FFields[static_cast<std::size_t>(key)]->FieldName();
+    }
+    if (FSortKeys.empty())
+        FSorted.clear();
+    else
+        RebuildSorted();
+}
+
+// The rows in the table's order, deleted ones left out.
+std::vector<TMemTable::TRowId> TMemTable::LiveOrder() const {
+    std::vector<TRowId> rows;
+    rows.reserve(FLiveRows);
+    for (TRowId id : Order())
+        if (Alive(id))
+            rows.push_back(id);
+    return rows;
+}
+
+bool TMemTable::SortDefault() {
+    CheckBrowseMode();
+    const std::vector<int> keys = ParseSortFields(SortFields); // an unknown name changes nothing
+    const TRowId current = CurrentRow();
+    if (!FKilled.empty())
+        PurgeOrders();
+    const std::string before = FSortText;
+    const bool descendingBefore = FSortDesc;
+    const std::vector<TRowId> oldOrder = LiveOrder();
+    ApplySort(keys, SortDescending);
+    RebuildView();
+    CursorToRowOrFirst(current);
+    if (FCursor >= 0 && current != NoRow)
+        FEof = FBof = false;
+    Changed();
+    const bool orderChanged = LiveOrder() != oldOrder;
+    if (FRecorder && (before != FSortText || descendingBefore != FSortDesc))
+        FRecorder->SortChanged(*this, before, descendingBefore, orderChanged);
+    NotifyDataSetChanged();
+    return orderChanged;
+}
+
+void TMemTable::SetTextCollation(std::shared_ptr<const TTextCollation> collation) {
+    FCollation = std::move(collation);
+    if (FActive && !FSortKeys.empty()) {
+        const TRowId current = CurrentRow();
+        if (!FKilled.empty())
+            PurgeOrders();
+        RebuildSorted();
+        RebuildView();
+        CursorToRowOrFirst(current);
+        if (FCursor >= 0 && current != NoRow)
+            FEof = FBof = false;
+        Changed();
+        NotifyDataSetChanged();
+    }
 }

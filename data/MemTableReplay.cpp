@@ -182,6 +182,35 @@ void TMemTable::ReplayRearrange(int first, const std::vector<int>& from, bool un
     FReplayed = true;
 }
 
+// The sort as it was (undone) or became (redone); ReplayFinish sorts the rows again.
+void TMemTable::ReplaySort(const std::string& fields, bool descending) {
+    SortFields = fields;
+    SortDescending = descending;
+    FSortKeys = ParseSortFields(fields);
+    FSortDesc = descending;
+    FSortText = fields;
+    FSorted.clear();
+    FReplayed = true;
+}
+
+void TMemTable::ReplayIntegers(int field, const TTableRecorder::TIntegerChange* changes, std::size_t count, bool undo) {
+    if (field < 0 || field >= FieldCount())
+        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TTableRecorder::TIntegerChange& change = changes[i];
+        TRowId id;
+        if (!FIndex.Find(change.Code, id) || !Alive(id))
+            continue;
+        std::uint8_t* row = Row(id);
+        if (undo && change.BeforeNull)
+            SetNull(row, field);
+        else
+            SetInt(row, field, undo ? change.Before : change.After);
+        SyncColumns(id);
+    }
+    FReplayed = true;
+}
+
 // Rows put back join the natural order by rank: one merge for any number of them.
 void TMemTable::MergeRevived() {
     if (FRevived.empty())

@@ -89,6 +89,7 @@ void TMemTable::Close() {
     FViewLive = 0;
     FEof = FBof = true;
     FSortKeys.clear();
+    FSortText.clear();
     SortFields.clear();
     FIndex.Clear();
     FColumnOf.clear();
@@ -373,6 +374,48 @@ int TMemTable::DeleteRows(const std::vector<std::int32_t>& codes) {
     Changed();
     NotifyDataSetChanged();
     return static_cast<int>(count);
+}
+
+int TMemTable::AssignIntegers(const std::vector<TRowInteger>& values) {
+    CheckBrowseMode();
+    ComputePending();
+    if (FPrimaryIndexField < 0)
+        return 0;
+    int changed = 0;
+    std::vector<std::uint8_t> before;
+    for (const TRowInteger& value : values) {
+        const TField* field = value.Field;
+        TRowId id;
+        if (!field || field->DataSet() != this || field->FieldKind() != fkData || !IsIntType(field->DataType()) ||
+            field->Index() == FPrimaryIndexField || !FIndex.Find(value.Code, id) || !Alive(id))
+            continue;
+        std::uint8_t* row = Row(id);
+        const int f = field->Index();
+        if (!ReadNullBit(row, f) && GetInt(row, f) == value.Value)
+            continue;
+        before.assign(row, row + FLayout->RowSize);
+        SetInt(row, f, value.Value);
+        Compute(row);
+        SyncColumns(id);
+        ++changed;
+        if (FRecorder)
+            FRecorder->RowPosted(*this, before.data(), row, FHighWaterMark);
+    }
+    if (changed == 0)
+        return 0;
+    // the rows may now sort or filter elsewhere: the orders and the view are made again once
+    const TRowId current = CurrentRow();
+    if (!FKilled.empty())
+        PurgeOrders();
+    if (!FSortKeys.empty())
+        RebuildSorted();
+    RebuildView();
+    CursorToRowOrFirst(current);
+    if (FCursor >= 0 && current != NoRow)
+        FEof = FBof = false;
+    Changed();
+    NotifyDataSetChanged();
+    return changed;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,17 +6,28 @@
 // One stored change. Images are the table's row bytes as stored: the new row (insert), the row
 // before and after (edit, one after the other), the deleted row (delete), the moved row (move,
 // for the step's text). A move of several rows at once keeps, after the row naming it, the old
-// position of each row of the span it rearranged.
+// position of each row of the span it rearranged. A sort keeps the field names before and after,
+// one after the other; a renumbering its changes (TIntegerChange) one after the other.
 struct TUndoJournal::TEntry {
     TChange Kind;
     std::uint8_t Table;
     std::int32_t A;     // insert, edit: high-water mark before; move: the position it came from
-                        // (several rows: the span's first position)
-    std::int32_t B;     // insert, edit: high-water mark after; move: the position it went to
+                        // (several rows: the span's first position); sort: the length of the
+                        // names before; renumber: the field
+    std::int32_t B;     // insert, edit: high-water mark after; move: the position it went to;
+                        // sort: the length of the names after
     std::uint32_t Rank; // delete: the row's rank in the natural order; move: 0 for one row, else
-                        // the length of the span
+                        // the length of the span; sort: SortFlags; renumber: the number of rows
     std::uint64_t Image;
+    bool Unnamed = false; // a move no row names (a sort taken as the order): no text of its own
 };
+
+namespace {
+
+// A sort entry's Rank.
+constexpr std::uint32_t DescendingBefore = 1, DescendingAfter = 2, OrderChanged = 4;
+
+} // namespace
 
 struct TUndoJournal::TNameChange {
     int Cache;
@@ -102,11 +113,17 @@ void TUndoJournal::BeginStep(const std::string& text) {
         return;
     if (FOpen) // a change made with no step open is committed at once: nothing is open here
         Commit();
-    FOpen = std::make_unique<THistoryStep>();
+    FOpen = NewStep();
     FOpen->Text = text;
-    FOpen->Names = std::move(FPendingNames);
-    FPendingNames.clear();
     FImplicit = false;
+}
+
+// A step starts with what waits for it: the names changed and the sorts made since the last one.
+std::unique_ptr<TUndoJournal::THistoryStep> TUndoJournal::NewStep() {
+    std::unique_ptr<THistoryStep> step = FCarried ? std::move(FCarried) : std::make_unique<THistoryStep>();
+    step->Names = std::move(FPendingNames);
+    FPendingNames.clear();
+    return step;
 }
 
 void TUndoJournal::EndStep() {
@@ -118,9 +135,7 @@ void TUndoJournal::EndStep() {
 
 TUndoJournal::THistoryStep& TUndoJournal::StepForChange() {
     if (!FOpen) {
-        FOpen = std::make_unique<THistoryStep>();
-        FOpen->Names = std::move(FPendingNames);
-        FPendingNames.clear();
+        FOpen = NewStep();
         FImplicit = true;
     }
     return *FOpen;
@@ -128,9 +143,10 @@ TUndoJournal::THistoryStep& TUndoJournal::StepForChange() {
 
 void TUndoJournal::ChangeRecorded(TMemTable& table, const std::uint8_t* row) {
     // The row to show: the last one added, changed or deleted (a delete takes the dependent rows
-    // first, the row itself last); of moves the first, the dragged row.
+    // first, the row itself last); of moves the first, the dragged row. Sorts and renumberings
+    // name no row.
     const bool move = FOpen->Entries.back().Kind == TChange::Move;
-    if (!move || FOpen->TouchedTable == 0xFF) {
+    if (row && (!move || FOpen->TouchedTable == 0xFF)) {
         FOpen->TouchedTable = TableIndex(table);
         FOpen->TouchedCode = table.CodeOf(row);
     }
@@ -143,9 +159,16 @@ void TUndoJournal::Commit() {
     FImplicit = false;
     if (!step)
         return;
-    if (step->Entries.empty()) {
-        // nothing stored changed: what happened to the names waits for the next step
+    const bool neutral = std::all_of(step->Entries.begin(), step->Entries.end(), [](const TEntry& e) {
+        return e.Kind == TChange::Sort && (e.Rank & OrderChanged) == 0;
+    });
+    if (neutral) {
+        // nothing the image shows changed: the names and the sorts wait for the next step
         FPendingNames = std::move(step->Names);
+        step->Names.clear();
+        step->Text.clear();
+        if (!step->Entries.empty())
+            FCarried = std::move(step);
         return;
     }
     step->Entries.shrink_to_fit();
@@ -169,7 +192,13 @@ std::string TUndoJournal::RedoText() const {
 std::string TUndoJournal::TextOf(const THistoryStep& step) const {
     if (!step.Text.empty() || step.Entries.empty() || !FDescriber)
         return step.Text;
-    const TEntry& e = step.Entries.front();
+    // the first change of a row; a sort that came before it is not what the user did last
+    auto first = std::find_if(step.Entries.begin(), step.Entries.end(), [](const TEntry& e) {
+        return e.Kind != TChange::Sort && e.Kind != TChange::Renumber && !e.Unnamed;
+    });
+    if (first == step.Entries.end())
+        return FDescriber(*FTables[step.Entries.front().Table], step.Entries.front().Kind, TRecordValues());
+    const TEntry& e = *first;
     TMemTable& table = *FTables[e.Table];
     const std::uint8_t* image = step.Images.At(e.Image);
     if (e.Kind == TChange::Edit)
@@ -182,6 +211,7 @@ void TUndoJournal::ClearHistory() {
     FDone = 0;
     FClean = 0;
     FPendingNames.clear();
+    FCarried.reset();
     if (FOpen) {
         auto fresh = std::make_unique<THistoryStep>();
         fresh->Text = FOpen->Text;
@@ -261,11 +291,46 @@ void TUndoJournal::RowsMoved(TMemTable& table, const std::uint8_t* row, int firs
     THistoryStep& step = StepForChange();
     const auto count = static_cast<std::int32_t>(from.size());
     TEntry entry{TChange::Move, TableIndex(table), first, first + count - 1, static_cast<std::uint32_t>(count), 0};
+    entry.Unnamed = row == nullptr;
     std::vector<std::int32_t> positions(from.begin(), from.end());
-    entry.Image = step.Images.Add(row, table.RowBytes(), reinterpret_cast<const std::uint8_t*>(positions.data()),
+    const std::vector<std::uint8_t> blank(row ? 0 : table.RowBytes(), 0); // the row image's place
+    entry.Image = step.Images.Add(row ? row : blank.data(), table.RowBytes(),
+                                  reinterpret_cast<const std::uint8_t*>(positions.data()),
                                   positions.size() * sizeof(std::int32_t));
     step.Entries.push_back(entry);
     ChangeRecorded(table, row);
+}
+
+void TUndoJournal::SortChanged(TMemTable& table, const std::string& fieldsBefore, bool descendingBefore,
+                               bool orderChanged) {
+    if (FReplaying)
+        return;
+    THistoryStep& step = StepForChange();
+    const std::string& fieldsAfter = table.SortedBy();
+    const std::uint32_t flags = (descendingBefore ? DescendingBefore : 0u) |
+                                (table.SortedDescending() ? DescendingAfter : 0u) | (orderChanged ? OrderChanged : 0u);
+    TEntry entry{TChange::Sort,
+                 TableIndex(table),
+                 static_cast<std::int32_t>(fieldsBefore.size()),
+                 static_cast<std::int32_t>(fieldsAfter.size()),
+                 flags,
+                 0};
+    // the names one after the other, and a last byte so that no image is empty
+    const std::string names = fieldsBefore + fieldsAfter + '\0';
+    entry.Image = step.Images.Add(reinterpret_cast<const std::uint8_t*>(names.data()), names.size(), nullptr, 0);
+    step.Entries.push_back(entry);
+    ChangeRecorded(table, nullptr);
+}
+
+void TUndoJournal::IntegersChanged(TMemTable& table, int field, const std::vector<TIntegerChange>& changes) {
+    if (FReplaying || changes.empty())
+        return;
+    THistoryStep& step = StepForChange();
+    TEntry entry{TChange::Renumber, TableIndex(table), field, 0, static_cast<std::uint32_t>(changes.size()), 0};
+    entry.Image = step.Images.Add(reinterpret_cast<const std::uint8_t*>(changes.data()),
+                                  changes.size() * sizeof(TIntegerChange), nullptr, 0);
+    step.Entries.push_back(entry);
+    ChangeRecorded(table, nullptr);
 }
 
 void TUndoJournal::NameChanged(int cache, int code, const std::string& before, const std::string& after) {
@@ -321,62 +386,21 @@ void TUndoJournal::Replay(THistoryStep& step, bool undo) {
         }
     } finish{*this, step};
 
-    auto apply = [&](TEntry& e) {
-        TMemTable& table = *FTables[e.Table];
-        std::uint8_t* image = step.Images.At(e.Image);
-        const std::size_t size = table.RowBytes();
-        switch (e.Kind) {
-        case TChange::Insert:
-            if (undo) {
-                // kept as it stands now, for the redo (the writer may have renumbered it)
-                table.ReplayRemove(table.CodeOf(image), image, nullptr);
-                table.ReplaySetMark(e.A);
-            } else {
-                table.ReplayAppend(image);
-                table.ReplaySetMark(e.B);
-            }
-            break;
-        case TChange::Edit:
-            if (undo) {
-                table.ReplayOverwrite(table.CodeOf(image + size), image + size, image);
-                table.ReplaySetMark(e.A);
-            } else {
-                table.ReplayOverwrite(table.CodeOf(image), image, image + size);
-                table.ReplaySetMark(e.B);
-            }
-            break;
-        case TChange::Delete:
-            if (undo)
-                table.ReplayRevive(image, e.Rank);
-            else
-                table.ReplayRemove(table.CodeOf(image), image, &e.Rank);
-            break;
-        case TChange::Move:
-            if (e.Rank > 0) {
-                std::vector<int> from(e.Rank);
-                for (std::size_t i = 0; i < from.size(); ++i) {
-                    std::int32_t position;
-                    std::memcpy(&position, image + size + i * sizeof position, sizeof position);
-                    from[i] = position;
-                }
-                table.ReplayRearrange(e.A, from, undo);
-            } else if (undo) {
-                table.ReplayMove(e.B, e.A);
-            } else {
-                table.ReplayMove(e.A, e.B);
-            }
-            break;
-        }
-    };
+    // so do the sorts made since, which moved no row
+    if (FCarried) {
+        for (auto it = FCarried->Entries.rbegin(); it != FCarried->Entries.rend(); ++it)
+            Apply(*FCarried, *it, true);
+        FCarried.reset();
+    }
     if (undo) {
         for (auto it = step.Entries.rbegin(); it != step.Entries.rend(); ++it)
-            apply(*it);
+            Apply(step, *it, true);
         for (auto it = step.Names.rbegin(); it != step.Names.rend(); ++it)
             if (FNameSetter)
                 FNameSetter(it->Cache, it->Code, it->Before);
     } else {
         for (TEntry& e : step.Entries)
-            apply(e);
+            Apply(step, e, false);
         for (const TNameChange& name : step.Names)
             if (FNameSetter)
                 FNameSetter(name.Cache, name.Code, name.After);
@@ -385,6 +409,69 @@ void TUndoJournal::Replay(THistoryStep& step, bool undo) {
     if (step.TouchedTable < FTables.size()) {
         FTouched.Table = FTables[step.TouchedTable];
         FTouched.Code = step.TouchedCode;
+    }
+}
+
+void TUndoJournal::Apply(THistoryStep& step, TEntry& e, bool undo) {
+    TMemTable& table = *FTables[e.Table];
+    std::uint8_t* image = step.Images.At(e.Image);
+    const std::size_t size = table.RowBytes();
+    switch (e.Kind) {
+    case TChange::Insert:
+        if (undo) {
+            // kept as it stands now, for the redo (the writer may have renumbered it)
+            table.ReplayRemove(table.CodeOf(image), image, nullptr);
+            table.ReplaySetMark(e.A);
+        } else {
+            table.ReplayAppend(image);
+            table.ReplaySetMark(e.B);
+        }
+        break;
+    case TChange::Edit:
+        if (undo) {
+            table.ReplayOverwrite(table.CodeOf(image + size), image + size, image);
+            table.ReplaySetMark(e.A);
+        } else {
+            table.ReplayOverwrite(table.CodeOf(image), image, image + size);
+            table.ReplaySetMark(e.B);
+        }
+        break;
+    case TChange::Delete:
+        if (undo)
+            table.ReplayRevive(image, e.Rank);
+        else
+            table.ReplayRemove(table.CodeOf(image), image, &e.Rank);
+        break;
+    case TChange::Move:
+        if (e.Rank > 0) {
+            std::vector<int> from(e.Rank);
+            for (std::size_t i = 0; i < from.size(); ++i) {
+                std::int32_t position;
+                std::memcpy(&position, image + size + i * sizeof position, sizeof position);
+                from[i] = position;
+            }
+            table.ReplayRearrange(e.A, from, undo);
+        } else if (undo) {
+            table.ReplayMove(e.B, e.A);
+        } else {
+            table.ReplayMove(e.A, e.B);
+        }
+        break;
+    case TChange::Sort: {
+        const char* names = reinterpret_cast<const char*>(image);
+        if (undo)
+            table.ReplaySort(std::string(names, static_cast<std::size_t>(e.A)), (e.Rank & DescendingBefore) != 0);
+        else
+            table.ReplaySort(std::string(names + e.A, static_cast<std::size_t>(e.B)), (e.Rank & DescendingAfter) != 0);
+        break;
+    }
+    case TChange::Renumber: {
+        // copied out: the store keeps no alignment
+        std::vector<TIntegerChange> changes(e.Rank);
+        std::memcpy(changes.data(), image, changes.size() * sizeof(TIntegerChange));
+        table.ReplayIntegers(e.A, changes.data(), changes.size(), undo);
+        break;
+    }
     }
 }
 
@@ -404,6 +491,8 @@ std::uint64_t TUndoJournal::AllocatedBytes() const {
         bytes += stepBytes(*step);
     if (FOpen)
         bytes += stepBytes(*FOpen);
+    if (FCarried)
+        bytes += stepBytes(*FCarried);
     return bytes;
 }
 
@@ -411,6 +500,8 @@ std::uint64_t TUndoJournal::RowImageBytes() const {
     std::uint64_t bytes = 0;
     for (const auto& step : FSteps) {
         for (const TEntry& e : step->Entries) {
+            if (e.Kind == TChange::Sort || e.Kind == TChange::Renumber)
+                continue;
             const std::uint64_t size = FTables[e.Table]->RowBytes();
             bytes += e.Kind == TChange::Edit ? 2 * size : size;
         }

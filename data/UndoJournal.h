@@ -12,7 +12,8 @@
 
 class TUndoJournal : private TTableRecorder {
 public:
-    enum class TChange : std::uint8_t { Insert, Edit, Delete, Move };
+    // Sort: a table's sort changed; Renumber: one integer field of many rows (N) at once.
+    enum class TChange : std::uint8_t { Insert, Edit, Delete, Move, Sort, Renumber };
     // Text of a step that no command named: a cell edit posted by a grid, say.
     using TDescriber = std::function<std::string(TMemTable& table, TChange change, const TRecordValues& row)>;
     // Puts a name back into a cache beside the tables (cache, code, name).
@@ -35,7 +36,9 @@ public:
     // A user command: every change until the matching EndStep is one step. Nested pairs join the
     // outer step, whose text counts; an empty text is made from the step's first change, as is the
     // text of a change made with no step open, which is a step of its own. A step that changed
-    // nothing is dropped.
+    // nothing is dropped. A sort that left every row where it stood changed nothing the image
+    // would show: it is no step of its own but goes with the next step recorded, as the names
+    // beside the tables do, so that undoing that step brings the sort back too.
     void BeginStep(const std::string& text);
     void EndStep();
     bool InStep() const { return FDepth > 0; }
@@ -103,8 +106,13 @@ private:
     void RowDeleted(TMemTable& table, const std::uint8_t* row, std::uint32_t rank) override;
     void RowMoved(TMemTable& table, const std::uint8_t* row, int from, int to) override;
     void RowsMoved(TMemTable& table, const std::uint8_t* row, int first, const std::vector<int>& from) override;
+    void SortChanged(TMemTable& table, const std::string& fieldsBefore, bool descendingBefore,
+                     bool orderChanged) override;
+    void IntegersChanged(TMemTable& table, int field, const std::vector<TIntegerChange>& changes) override;
 
     THistoryStep& StepForChange();
+    std::unique_ptr<THistoryStep> NewStep();
+    void Apply(THistoryStep& step, TEntry& entry, bool undo);
     std::string TextOf(const THistoryStep& step) const;
     void ChangeRecorded(TMemTable& table, const std::uint8_t* row);
     void Commit();
@@ -121,6 +129,7 @@ private:
     int FDepth = 0;                         // BeginStep nesting
     bool FImplicit = false;                 // FOpen was opened by a change with no step open
     std::vector<TNameChange> FPendingNames; // changed while no step was open
+    std::unique_ptr<THistoryStep> FCarried; // sorts that moved no row, for the next step
     long long FClean = 0;                   // FDone at the unchanged state; -1: unreachable
     int FSuspendCount = 0;
     bool FReplaying = false;

@@ -4,6 +4,7 @@
 
 #include "TableFields.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -162,31 +163,39 @@ constexpr const TRecordField<TFields>& RecordField(const TRecordField<TFields> (
     return *FindRecordField(fields, name);
 }
 
-// Where a stored field lies and how it is coded, without the table's field struct.
-struct TStoredField {
-    std::uint8_t Offset;
-    std::uint8_t Width;
-    TCoding Coding;
-
-    // The largest value the bytes hold: 255, 65535, 1 for a flag, the window for a name.
-    int MaxValue() const {
-        switch (Coding) {
-        case TCoding::Byte:
-            return 0xFF;
-        case TCoding::Word:
-            return 0xFFFF;
-        case TCoding::Flag:
-            return 1;
-        default:
-            return Width;
-        }
+// A number as its bytes keep it: the low 8 or 16 bits, a flag as 1 or 0; what the loader reads back
+// of what the writer put there.
+constexpr int StoredValue(TCoding coding, int value) {
+    switch (coding) {
+    case TCoding::Byte:
+        return value & 0xFF;
+    case TCoding::Word:
+        return value & 0xFFFF;
+    case TCoding::Flag:
+        return value != 0 ? 1 : 0;
+    default:
+        return value;
     }
-};
+}
 
-// The stored field of a main table ("SatelliteTable", "TransponderTable", "ChannelTable") by field
-// name; false when that field is not written into the image as itself (Code, N, lookups, ...).
-// Satellite numbers and references are written as positions, so they count as not stored.
-bool FindStoredField(const char* tableName, const char* fieldName, TStoredField& stored);
+// What a table field may hold, from the record layout: a field the image stores as itself holds
+// what its bytes hold (a value past them would be cut by Save), a name no more characters than
+// its window and only characters the receiver keeps; fields the image does not store as
+// themselves (Code, N, references, lookups) keep the table's own limits. The cell editors and the
+// CSV import both take exactly this.
+struct TFieldLimits {
+    int Min = INT_MIN;
+    int Max = INT_MAX;
+    int MaxLength = 0;           // characters of a text; 0: no limit
+    bool ReceiverText = false;   // a name window: each character must be one ReceiverCanStore keeps
+    bool StoredAsItself = false; // a number the image keeps in Coding
+    TCoding Coding = TCoding::Byte;
+
+    bool Accepts(int value) const { return value >= Min && value <= Max; }
+    // The value as the image keeps it: what Save writes of it, read back.
+    int AsStored(int value) const { return StoredAsItself ? StoredValue(Coding, value) : value; }
+};
+TFieldLimits LimitsOf(const TField& field);
 
 // The value of a number field in a record, unsigned.
 template <class TEntry> constexpr int ReadNumber(const std::uint8_t* record, const TEntry& field) {

@@ -7,6 +7,7 @@
 #include "ImageFormat.h"
 #include "MemoryStream.h"
 #include "ReceiverText.h"
+#include "SavedList.h"
 #include "Translate.h"
 
 #include <bitset>
@@ -181,8 +182,7 @@ public:
         FTp.SatIndex->SetAsInteger(satNo);
         AssignFields(FTp, TransponderFields, r);
         FDm.SetTpSatNo(code, static_cast<std::uint16_t>(satNo));
-        // Transponder numbers are positions in this image; the k-th record got Code k.
-        FTransponderSatNo.push_back(static_cast<std::uint16_t>(satNo));
+        FLinks.AddTransponder(satNo);
         FDm.TransponderTable.Post();
         return true;
     }
@@ -191,39 +191,32 @@ public:
         FDm.ChannelTable.Append();
         const int code = FCh.Code->AsInteger();
         const int tpIdx = ReadNumber(r, FChTransponder);
-        const int vPid = ReadNumber(r, FChVideoPid);
         // Only a transponder record read earlier in this image gives the channel its satellite;
         // whatever an earlier image left in the cache at that number does not.
-        const int satIndex =
-            static_cast<std::size_t>(tpIdx) < FTransponderSatNo.size() ? FTransponderSatNo[std::size_t(tpIdx)] : 0;
+        const TLoadedLinks::TChannel worked = FLinks.AddChannel(tpIdx, ReadNumber(r, FChVideoPid));
         FCh.N->SetAsInteger(code + 1);
         FCh.tpIdx->SetAsInteger(tpIdx);
         AssignFields(FCh, ChannelFields, r);
-        FCh.SatIndex->SetAsInteger(satIndex);
-        FCh.ChTyp->SetAsInteger(vPid > 0 ? 1 : 0);
+        FCh.SatIndex->SetAsInteger(worked.Satellite);
+        FCh.ChTyp->SetAsInteger(worked.Kind);
         FDm.ChannelTable.Post();
-        // The used marks come from this one pass over the channels instead of a search per row.
-        FUsedSatellites[std::size_t(satIndex)] = 1;
-        if (FUsedTransponders.size() <= std::size_t(tpIdx))
-            FUsedTransponders.resize(std::size_t(tpIdx) + 1, 0);
-        FUsedTransponders[std::size_t(tpIdx)] = 1;
         return true;
     }
 
     // What a search of the channels for each row's Code would find: the tables were reset
     // before the load, so the channel table holds exactly the channels read above.
     void MarkUsed() {
-        MarkUsed(FDm.SatelliteTable, FSat.Code, FSat.Used, FUsedSatellites);
-        MarkUsed(FDm.TransponderTable, FTp.Code, FTp.Used, FUsedTransponders);
+        MarkUsed(FDm.SatelliteTable, FSat.Code, FSat.Used, [this](int code) { return FLinks.SatelliteUsed(code); });
+        MarkUsed(FDm.TransponderTable, FTp.Code, FTp.Used, [this](int code) { return FLinks.TransponderUsed(code); });
     }
 
 private:
-    static void MarkUsed(TMemTable& table, TField* code, TField* used, const std::vector<std::uint8_t>& marks) {
+    template <class TUsed> static void MarkUsed(TMemTable& table, TField* code, TField* used, const TUsed& isUsed) {
         table.First();
         while (!table.Eof()) {
             const int value = code->AsInteger();
             table.Edit();
-            used->SetAsBoolean(value >= 0 && std::size_t(value) < marks.size() && marks[std::size_t(value)] != 0);
+            used->SetAsBoolean(isUsed(value));
             table.Post();
             table.Next();
         }
@@ -237,10 +230,8 @@ private:
     const TTransponderRecordField& FTpSatellite;
     const TChannelRecordField& FChTransponder;
     const TChannelRecordField& FChVideoPid;
-    std::vector<std::uint16_t> FTransponderSatNo;
-    // By the 8-bit satellite numbers and the 16-bit transponder numbers that channels name.
-    std::vector<std::uint8_t> FUsedSatellites = std::vector<std::uint8_t>(0x100, 0);
-    std::vector<std::uint8_t> FUsedTransponders;
+    // The channels' satellites and kinds and the used marks, as every reader of a saved list has them.
+    TLoadedLinks FLinks;
 };
 
 } // namespace

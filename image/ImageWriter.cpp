@@ -5,10 +5,12 @@
 #include "ImageFormat.h"
 #include "MemoryStream.h"
 #include "ReceiverText.h"
+#include "SavedList.h"
 #include "Translate.h"
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,20 +54,6 @@ void WriteFields(const TFields& fields, const TRecordField<TFields> (&layout)[Co
     }
 }
 
-// Position written for each Code: a Code no written row has maps to 0.
-class TNumberMap {
-public:
-    void Set(int code, int number) { FNumbers[code] = number; }
-    int Get(int code) const {
-        const auto it = FNumbers.find(code);
-        return it == FNumbers.end() ? 0 : it->second;
-    }
-    void Reserve(std::size_t count) { FNumbers.reserve(count); }
-
-private:
-    std::unordered_map<int, int> FNumbers;
-};
-
 // Sets N to 1, 2, 3 ... in the order the rows were written. The order was taken before any N
 // changed: a table sorted on N (or on anything else) is walked in its natural order meanwhile,
 // so moving rows cannot make the walk skip or repeat one.
@@ -106,6 +94,11 @@ void Renumber(TMemTable& table, TField* codeField, TField* nField, const std::ve
 } // namespace
 
 bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
+    // What is still being typed belongs to the list, as a walk from First would have it.
+    for (TMemTable* table : {&SatelliteTable, &TransponderTable, &ChannelTable}) {
+        if (table->State() == dsEdit || table->State() == dsInsert)
+            table->Post();
+    }
     const int satellites = SatelliteTable.RecordCount();
     const int transponders = TransponderTable.RecordCount();
     const int channels = ChannelTable.RecordCount();
@@ -137,24 +130,23 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
     p[HeaderSumOffset] = ByteSum(p, HeaderSumOffset);
     p += HeaderSize;
 
-    TNumberMap satelliteNumbers;
-    TNumberMap transponderNumbers;
-    transponderNumbers.Reserve(std::size_t(transponders));
+    // Numbers and references as the one rule for the saved list gives them, row by row in the
+    // order each view shows; nothing changes in the tables until all three are written.
+    TSavedList saved;
+    saved.KeepChannels(false);
     std::vector<int> satOrder, tpOrder, chOrder;
     satOrder.reserve(std::size_t(satellites));
     tpOrder.reserve(std::size_t(transponders));
     chOrder.reserve(std::size_t(channels));
 
-    // Each walk writes the rows of the table's current view in its current order; nothing
-    // changes in the tables until all three are written.
-    for (sat.First(); !sat.Eof() && satOrder.size() < std::size_t(satellites); sat.Next()) {
-        const int k = static_cast<int>(satOrder.size());
-        const TStoredRow row = sat.CurrentStoredRow();
+    sat.ForEachViewRow([&](const TStoredRow& row) {
+        if (satOrder.size() == std::size_t(satellites))
+            return; // the bytes were counted for the rows shown then
         satOrder.push_back(row.Integer(*FSat.Code));
-        satelliteNumbers.Set(satOrder.back(), k);
+        const int number = saved.AddSatellite(satOrder.back());
         p[TagOffset] = SatelliteTag;
         p[LengthOffset] = SatelliteLengthByte;
-        WriteFields(FSat, SatelliteFields, row, p, k);
+        WriteFields(FSat, SatelliteFields, row, p, number);
         std::uint8_t& checksum = p[ChecksumOffset(SatelliteRecordSize)];
         checksum = ByteSum(p, ChecksumOffset(SatelliteRecordSize));
         // The true sum, except where it equals the skip mark: the loader would drop the
@@ -162,27 +154,30 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
         if (checksum == SkipMark)
             checksum = SkipMark + 1;
         p += SatelliteRecordSize;
-    }
-    for (tp.First(); !tp.Eof() && tpOrder.size() < std::size_t(transponders); tp.Next()) {
-        const int m = static_cast<int>(tpOrder.size());
-        const TStoredRow row = tp.CurrentStoredRow();
+    });
+    tp.ForEachViewRow([&](const TStoredRow& row) {
+        if (tpOrder.size() == std::size_t(transponders))
+            return;
         tpOrder.push_back(row.Integer(*FTp.Code));
-        transponderNumbers.Set(tpOrder.back(), m);
+        const int satellite = saved.AddTransponder(tpOrder.back(), row.Integer(*FTp.SatIndex));
         p[TagOffset] = TransponderTag;
         p[LengthOffset] = TransponderLengthByte;
-        WriteFields(FTp, TransponderFields, row, p, satelliteNumbers.Get(row.Integer(*FTp.SatIndex)));
+        WriteFields(FTp, TransponderFields, row, p, satellite);
         p[ChecksumOffset(TransponderRecordSize)] = ByteSum(p, ChecksumOffset(TransponderRecordSize));
         p += TransponderRecordSize;
-    }
-    for (ch.First(); !ch.Eof() && chOrder.size() < std::size_t(channels); ch.Next()) {
-        const TStoredRow row = ch.CurrentStoredRow();
+    });
+    ch.ForEachViewRow([&](const TStoredRow& row) {
+        if (chOrder.size() == std::size_t(channels))
+            return;
         chOrder.push_back(row.Integer(*FCh.Code));
+        const TSavedList::TChannel written =
+            saved.AddChannel(chOrder.back(), row.Integer(*FCh.tpIdx), row.Integer(*FCh.V_Pid));
         p[TagOffset] = ChannelTag;
         p[LengthOffset] = ChannelLengthByte;
-        WriteFields(FCh, ChannelFields, row, p, transponderNumbers.Get(row.Integer(*FCh.tpIdx)));
+        WriteFields(FCh, ChannelFields, row, p, written.Transponder);
         p[ChecksumOffset(ChannelRecordSize)] = ByteSum(p, ChecksumOffset(ChannelRecordSize));
         p += ChannelRecordSize;
-    }
+    });
     stream.Write(bytes.data(), bytes.size());
 
     Renumber(sat, FSat.Code, FSat.N, satOrder);

@@ -3,11 +3,14 @@
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "ImageFormat.h"
+#include "ListDiffTexts.h"
 #include "ReceiverText.h"
+#include "SavedList.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
@@ -55,31 +58,11 @@ const TStoredFields<TChannelFields>& ChannelStored() {
     return fields;
 }
 
-// A number as its bytes keep it: the low 8 or 16 bits, a flag as 1 or 0.
-int AsStored(TCoding coding, int value) {
-    switch (coding) {
-    case TCoding::Byte:
-        return value & 0xFF;
-    case TCoding::Word:
-        return value & 0xFFFF;
-    case TCoding::Flag:
-        return value != 0 ? 1 : 0;
-    default:
-        return value;
-    }
-}
-
-// A name as the loader reads back what the writer put into its window.
-std::string NameAsStored(const std::string& text, std::size_t width) {
-    const std::vector<std::uint8_t> window = EncodeReceiverText(text, width);
-    return DecodeReceiverText(window.data(), window.size());
-}
-
-// Reads every row of a table in its order: the stored fields, the Code, and the raw value of the
-// field that holds the row's number or reference (refField).
+// Reads every row of a table in its order, as Save writes it: the stored fields (numbers cut to
+// their bytes, names as the loader reads back their windows) and the Code.
 template <class TFields>
 void ReadTable(const TMemTable& table, const TFields& fields, const TStoredFields<TFields>& stored, const TField& code,
-               const TField& refField, bool asWritten, TListTable& out) {
+               TListTable& out) {
     out.FieldCount = static_cast<int>(stored.Fields.size());
     const std::size_t rows = static_cast<std::size_t>(table.RowCount());
     out.Codes.reserve(rows);
@@ -88,62 +71,16 @@ void ReadTable(const TMemTable& table, const TFields& fields, const TStoredField
     out.Names.reserve(rows);
     table.ForEachStoredRow([&](const TStoredRow& row) {
         out.Codes.push_back(row.Integer(code));
-        out.Refs.push_back(row.Integer(refField));
         for (const TRecordField<TFields>* entry : stored.Fields) {
             const TField& field = *(fields.*(entry->Field));
             if (entry->Coding == TCoding::Name) {
                 out.Values.push_back(0);
-                out.Names.push_back(asWritten ? NameAsStored(row.Text(field), entry->Width) : row.Text(field));
+                out.Names.push_back(ReceiverRoundTrip(row.Text(field), entry->Width));
             } else {
-                const int value = row.Integer(field);
-                out.Values.push_back(asWritten ? AsStored(entry->Coding, value) : value);
+                out.Values.push_back(StoredValue(entry->Coding, row.Integer(field)));
             }
         }
     });
-}
-
-std::unordered_map<int, int> IndexByCode(const TListTable& table) {
-    std::unordered_map<int, int> index;
-    index.reserve(table.Codes.size());
-    for (int i = 0; i < table.RowCount(); ++i)
-        index.emplace(table.Codes[static_cast<std::size_t>(i)], i);
-    return index;
-}
-
-TListImage ReadList(const TDM_QD_20& dm, bool asWritten) {
-    TListImage list;
-    const TSatelliteFields& s = dm.SatFields();
-    const TTransponderFields& t = dm.TpFields();
-    const TChannelFields& c = dm.ChFields();
-    ReadTable(dm.SatelliteTable, s, SatelliteStored(), *s.Code, *s.Code, asWritten, list.Satellites);
-    ReadTable(dm.TransponderTable, t, TransponderStored(), *t.Code, *t.SatIndex, asWritten, list.Transponders);
-    ReadTable(dm.ChannelTable, c, ChannelStored(), *c.Code, *c.tpIdx, asWritten, list.Channels);
-
-    if (asWritten) {
-        // As the writer numbers them: a satellite by its position, a reference by the position
-        // of the row it names, 0 when no row has that Code.
-        const std::unordered_map<int, int> satellites = IndexByCode(list.Satellites);
-        for (int i = 0; i < list.Satellites.RowCount(); ++i)
-            list.Satellites.Refs[static_cast<std::size_t>(i)] = i;
-        for (int& ref : list.Transponders.Refs) {
-            const auto it = satellites.find(ref);
-            ref = AsStored(TCoding::Byte, it == satellites.end() ? 0 : it->second);
-        }
-    }
-    // A channel's reference becomes its transponder's index in the list; the loader takes a
-    // transponder number as the position of the record, which the loaded Code is.
-    const std::unordered_map<int, int> transponders = IndexByCode(list.Transponders);
-    const int transponderCount = list.Transponders.RowCount();
-    for (int& ref : list.Channels.Refs) {
-        const auto it = transponders.find(ref);
-        if (asWritten) {
-            const int written = AsStored(TCoding::Word, it == transponders.end() ? 0 : it->second);
-            ref = written < transponderCount ? written : -1;
-        } else {
-            ref = it == transponders.end() ? -1 : it->second;
-        }
-    }
-    return list;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,21 +90,30 @@ struct TMatch {
     std::vector<int> AtoB, BtoA; // -1: no partner
 };
 
-// Rows of equal keys pair up in their order: the first with the first, and so on.
-template <class TKey> TMatch MatchKeys(const std::vector<TKey>& a, const std::vector<TKey>& b) {
+TMatch NoMatch(std::size_t a, std::size_t b) {
     TMatch match;
-    match.AtoB.assign(a.size(), -1);
-    match.BtoA.assign(b.size(), -1);
-    auto sorted = [](const std::vector<TKey>& keys) {
-        std::vector<int> order(keys.size());
-        std::iota(order.begin(), order.end(), 0);
+    match.AtoB.assign(a, -1);
+    match.BtoA.assign(b, -1);
+    return match;
+}
+
+// Among the rows still without a partner, rows of equal keys pair up in their order: the first
+// with the first, and so on.
+template <class TKey> void MatchKeys(TMatch& match, const std::vector<TKey>& a, const std::vector<TKey>& b) {
+    auto sorted = [](const std::vector<TKey>& keys, const std::vector<int>& partner) {
+        std::vector<int> order;
+        order.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (partner[i] < 0)
+                order.push_back(static_cast<int>(i));
+        }
         std::stable_sort(order.begin(), order.end(), [&keys](int x, int y) {
             return keys[static_cast<std::size_t>(x)] < keys[static_cast<std::size_t>(y)];
         });
         return order;
     };
-    const std::vector<int> oa = sorted(a);
-    const std::vector<int> ob = sorted(b);
+    const std::vector<int> oa = sorted(a, match.AtoB);
+    const std::vector<int> ob = sorted(b, match.BtoA);
     std::size_t i = 0, j = 0;
     while (i < oa.size() && j < ob.size()) {
         const TKey& ka = a[static_cast<std::size_t>(oa[i])];
@@ -183,7 +129,6 @@ template <class TKey> TMatch MatchKeys(const std::vector<TKey>& a, const std::ve
             ++j;
         }
     }
-    return match;
 }
 
 // The matched rows whose order relative to the other matched rows changed: those outside a
@@ -219,27 +164,7 @@ std::vector<char> MovedRows(const TMatch& match) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Texts of the lines
-
-const char* const SatelliteWord = "Спутник";
-const char* const TransponderWord = "Транспондер";
-const char* const ChannelWord = "Канал";
-const char* const AddedText = "добавлен";
-const char* const RemovedText = "удалён";
-const char* const MovedText = "перемещён";
-const char* const TranspondersCountText = "транспондеров: ";
-const char* const ChannelsCountText = "каналов: ";
-const char* const NoTransponderText = "без транспондера";
-const char* const SatelliteNumberText = "спутник ";
-const char* const YesText = "да";
-const char* const NoText = "нет";
-const char* const Arrow = " → ";
-const char* const OpenQuote = "«";
-const char* const CloseQuote = "»";
-
-std::string Quoted(const std::string& cp1251) {
-    return OpenQuote + Cp1251ToUtf8(cp1251) + CloseQuote;
-}
+// Naming the rows
 
 // One side of the comparison, with what its lines need to name rows.
 class TSide {
@@ -265,59 +190,47 @@ public:
                           : "") +
                "," + std::to_string(table.Value(t, symbol));
     }
-    // "Astra 19.2E", or "спутник 7" where the list has no satellite of that number.
-    std::string SatelliteName(int number) const {
-        const auto it = FSatelliteByNumber.find(number);
-        if (it == FSatelliteByNumber.end())
-            return SatelliteNumberText + std::to_string(number);
-        return Cp1251ToUtf8(List.Satellites.Names[static_cast<std::size_t>(it->second)]);
-    }
     int SatelliteIndex(int number) const {
         const auto it = FSatelliteByNumber.find(number);
         return it == FSatelliteByNumber.end() ? -1 : it->second;
     }
 
-    std::string SatelliteRow(int s) const {
-        return std::string(SatelliteWord) + " " + std::to_string(List.Satellites.Refs[static_cast<std::size_t>(s)]) +
-               " " + Quoted(List.Satellites.Names[static_cast<std::size_t>(s)]);
-    }
-    std::string TransponderRow(int t) const {
-        return std::string(TransponderWord) + " " + TransponderName(t) + " (" +
-               SatelliteName(List.Transponders.Refs[static_cast<std::size_t>(t)]) + ")";
-    }
-    std::string ChannelRow(int c) const {
-        static const int serviceId = ChannelStored().IndexOf("s_Id");
-        const int t = List.Channels.Refs[static_cast<std::size_t>(c)];
-        std::string text = std::string(ChannelWord) + " " + Quoted(List.Channels.Names[static_cast<std::size_t>(c)]) +
-                           " (SID " + std::to_string(List.Channels.Value(c, serviceId)) + ", ";
-        if (t < 0)
-            return text + NoTransponderText + ")";
-        return text + TransponderName(t) + ", " + SatelliteName(List.Transponders.Refs[static_cast<std::size_t>(t)]) +
-               ")";
-    }
-
-    std::string RowText(TDiffTable table, int row) const {
+    // The row's parts of the entry: its name and what the line says to tell it apart.
+    void Name(TDiffTable table, int row, TDiffEntry& entry) const {
+        const auto r = static_cast<std::size_t>(row);
         switch (table) {
         case TDiffTable::Satellites:
-            return SatelliteRow(row);
+            entry.Name = Cp1251ToUtf8(List.Satellites.Names[r]);
+            entry.Number = List.Satellites.Refs[r];
+            break;
         case TDiffTable::Transponders:
-            return TransponderRow(row);
-        default:
-            return ChannelRow(row);
+            entry.Name = TransponderName(row);
+            NameSatellite(List.Transponders.Refs[r], entry);
+            break;
+        default: {
+            static const int serviceId = ChannelStored().IndexOf("s_Id");
+            entry.Name = Cp1251ToUtf8(List.Channels.Names[r]);
+            entry.ServiceId = List.Channels.Value(row, serviceId);
+            const int t = List.Channels.Refs[r];
+            entry.OnTransponder = t >= 0;
+            if (t >= 0) {
+                entry.Transponder = TransponderName(t);
+                NameSatellite(List.Transponders.Refs[static_cast<std::size_t>(t)], entry);
+            }
+            break;
         }
-    }
-    std::string RowName(TDiffTable table, int row) const {
-        switch (table) {
-        case TDiffTable::Satellites:
-            return Cp1251ToUtf8(List.Satellites.Names[static_cast<std::size_t>(row)]);
-        case TDiffTable::Transponders:
-            return TransponderName(row);
-        default:
-            return Cp1251ToUtf8(List.Channels.Names[static_cast<std::size_t>(row)]);
         }
     }
 
 private:
+    void NameSatellite(int number, TDiffEntry& entry) const {
+        const int s = SatelliteIndex(number);
+        if (s < 0)
+            entry.SatelliteNumber = number;
+        else
+            entry.Satellite = Cp1251ToUtf8(List.Satellites.Names[static_cast<std::size_t>(s)]);
+    }
+
     std::unordered_map<int, int> FSatelliteByNumber;
 };
 
@@ -360,7 +273,7 @@ public:
             if (folded && (*folded)[static_cast<std::size_t>(a)])
                 continue;
             TDiffEntry entry = NewEntry(TDiffKind::Removed, FA, a, -1);
-            SetCounts(entry, counts ? (*counts)[static_cast<std::size_t>(a)] : std::pair<int, int>(), RemovedText);
+            SetCounts(entry, counts ? (*counts)[static_cast<std::size_t>(a)] : std::pair<int, int>());
             FOut.push_back({{anchor, 1, a, 0}, std::move(entry)});
         }
     }
@@ -369,7 +282,7 @@ public:
             if (FMatch.BtoA[static_cast<std::size_t>(b)] >= 0 || (folded && (*folded)[static_cast<std::size_t>(b)]))
                 continue;
             TDiffEntry entry = NewEntry(TDiffKind::Added, FB, -1, b);
-            SetCounts(entry, counts ? (*counts)[static_cast<std::size_t>(b)] : std::pair<int, int>(), AddedText);
+            SetCounts(entry, counts ? (*counts)[static_cast<std::size_t>(b)] : std::pair<int, int>());
             FOut.push_back({{b, 0, 0, 0}, std::move(entry)});
         }
     }
@@ -384,7 +297,6 @@ public:
                 entry.Field = "N";
                 entry.Old = std::to_string(a + 1);
                 entry.New = std::to_string(b + 1);
-                entry.Text = entry.Row + ": " + MovedText + ", N " + entry.Old + Arrow + entry.New;
                 FOut.push_back({{b, 0, 0, -1}, std::move(entry)});
             }
             for (int f = 0; f < FTa.FieldCount; ++f) {
@@ -395,8 +307,8 @@ public:
                     const std::string& y = FTb.Names[static_cast<std::size_t>(b)];
                     if (x == y)
                         continue;
-                    before = Quoted(x);
-                    after = Quoted(y);
+                    before = Cp1251ToUtf8(x);
+                    after = Cp1251ToUtf8(y);
                 } else {
                     const int x = FTa.Value(a, f);
                     const int y = FTb.Value(b, f);
@@ -409,7 +321,9 @@ public:
                 entry.Field = field.Name;
                 entry.Old = std::move(before);
                 entry.New = std::move(after);
-                entry.Text = entry.Row + ": " + entry.Field + ": " + entry.Old + Arrow + entry.New;
+                entry.Values = field.Coding == TCoding::Flag   ? TDiffValue::YesNo
+                               : field.Coding == TCoding::Name ? TDiffValue::Name
+                                                               : TDiffValue::Number;
                 FOut.push_back({{b, 0, 0, f}, std::move(entry)});
             }
         }
@@ -418,7 +332,7 @@ public:
 private:
     static std::string ValueText(TCoding coding, int value) {
         if (coding == TCoding::Flag)
-            return value != 0 ? YesText : NoText;
+            return value != 0 ? ListDiffTexts::Yes : ListDiffTexts::No;
         return std::to_string(value);
     }
 
@@ -427,9 +341,7 @@ private:
         TDiffEntry entry;
         entry.Table = FTable;
         entry.Kind = kind;
-        const int row = &namedBy == &FA ? a : b;
-        entry.Row = namedBy.RowText(FTable, row);
-        entry.Name = namedBy.RowName(FTable, row);
+        namedBy.Name(FTable, &namedBy == &FA ? a : b, entry);
         entry.IndexA = a;
         entry.IndexB = b;
         entry.CodeA = a >= 0 ? FTa.Codes[static_cast<std::size_t>(a)] : -1;
@@ -437,15 +349,9 @@ private:
         return entry;
     }
 
-    void SetCounts(TDiffEntry& entry, std::pair<int, int> counts, const char* what) const {
+    void SetCounts(TDiffEntry& entry, std::pair<int, int> counts) const {
         entry.Transponders = counts.first;
         entry.Channels = counts.second;
-        entry.Text = entry.Row + ": " + what;
-        if (FTable == TDiffTable::Satellites && (counts.first > 0 || counts.second > 0))
-            entry.Text += std::string(" (") + TranspondersCountText + std::to_string(counts.first) + ", " +
-                          ChannelsCountText + std::to_string(counts.second) + ")";
-        else if (FTable == TDiffTable::Transponders && counts.second > 0)
-            entry.Text += std::string(" (") + ChannelsCountText + std::to_string(counts.second) + ")";
     }
 
     TDiffTable FTable;
@@ -506,53 +412,132 @@ void Place(std::vector<TPlaced>& placed, std::vector<TDiffEntry>& out) {
     placed.clear();
 }
 
-} // namespace
-
-TListImage ListAsLoaded(const TDM_QD_20& dm) {
-    return ReadList(dm, false);
+// Who a row of a lower table hangs on, the same on both sides: a row of A by its index, a row of
+// B by its partner's index in A, or past A's rows where it has none; -1 for no row.
+std::vector<int> ParentIdentities(const std::vector<int>& parents, const std::vector<int>* partnerInA, int countA) {
+    std::vector<int> identities(parents.size());
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        const int parent = parents[i];
+        if (parent < 0 || !partnerInA) {
+            identities[i] = parent;
+            continue;
+        }
+        const int partner = (*partnerInA)[static_cast<std::size_t>(parent)];
+        identities[i] = partner >= 0 ? partner : countA + parent;
+    }
+    return identities;
 }
 
+// A pattern of ListDiffTexts.h with %1, %2 ... filled in, in one pass: what is put in is not
+// read again, so a name holding "%2" stays as it is.
+std::string Fill(const std::string& pattern, std::initializer_list<std::string> parts) {
+    std::string out;
+    out.reserve(pattern.size() + 32);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (n < parts.size()) {
+                out += *(parts.begin() + n);
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace
+
 TListImage ListAsWritten(const TDM_QD_20& dm) {
-    return ReadList(dm, true);
+    const TSavedList saved(dm);
+    TListImage list;
+    const TSatelliteFields& s = dm.SatFields();
+    const TTransponderFields& t = dm.TpFields();
+    const TChannelFields& c = dm.ChFields();
+    ReadTable(dm.SatelliteTable, s, SatelliteStored(), *s.Code, list.Satellites);
+    ReadTable(dm.TransponderTable, t, TransponderStored(), *t.Code, list.Transponders);
+    ReadTable(dm.ChannelTable, c, ChannelStored(), *c.Code, list.Channels);
+
+    for (int i = 0; i < saved.SatelliteCount(); ++i)
+        list.Satellites.Refs.push_back(saved.SatelliteNumber(i));
+    for (int i = 0; i < saved.TransponderCount(); ++i)
+        list.Transponders.Refs.push_back(saved.TransponderSatellite(i));
+    // The loader takes a transponder number as the place of its record: one past the records
+    // names no transponder.
+    for (int i = 0; i < saved.ChannelCount(); ++i) {
+        const int written = saved.Channel(i).Transponder;
+        list.Channels.Refs.push_back(written < saved.TransponderCount() ? written : -1);
+    }
+    return list;
 }
 
 std::vector<TDiffEntry> CompareLists(const TListImage& a, const TListImage& b) {
     const TSide sideA(a), sideB(b);
 
-    // Satellites by number.
-    const TMatch satellites = MatchKeys(a.Satellites.Refs, b.Satellites.Refs);
-
-    // Transponders by satellite number, frequency and polarisation.
-    const int freq = TransponderStored().IndexOf("Freq");
-    const int polarisation = TransponderStored().IndexOf("H_V");
-    using TTransponderKey = std::array<int, 3>;
-    auto transponderKeys = [&](const TListTable& table) {
-        std::vector<TTransponderKey> keys(static_cast<std::size_t>(table.RowCount()));
-        for (int t = 0; t < table.RowCount(); ++t)
-            keys[static_cast<std::size_t>(t)] = {table.Refs[static_cast<std::size_t>(t)], table.Value(t, freq),
-                                                 table.Value(t, polarisation)};
-        return keys;
-    };
-    const TMatch transponders = MatchKeys(transponderKeys(a.Transponders), transponderKeys(b.Transponders));
-
-    // Channels by their transponder's match and service id: a transponder of A is known by its
-    // index, B's by its partner's index in A, or past A's rows when it has none. Channels
-    // without a transponder match among themselves.
-    const int serviceId = ChannelStored().IndexOf("s_Id");
-    using TChannelKey = std::pair<int, int>;
-    auto channelKeys = [&](const TListTable& table, bool sideB) {
-        std::vector<TChannelKey> keys(static_cast<std::size_t>(table.RowCount()));
-        for (int c = 0; c < table.RowCount(); ++c) {
-            int t = table.Refs[static_cast<std::size_t>(c)];
-            if (sideB && t >= 0) {
-                const int partner = transponders.BtoA[static_cast<std::size_t>(t)];
-                t = partner >= 0 ? partner : a.Transponders.RowCount() + t;
-            }
-            keys[static_cast<std::size_t>(c)] = {t, table.Value(c, serviceId)};
+    // Satellites by name, then the rest by their settings (every stored field but the name), then
+    // the rest by number.
+    TMatch satellites = NoMatch(a.Satellites.Names.size(), b.Satellites.Names.size());
+    MatchKeys(satellites, a.Satellites.Names, b.Satellites.Names);
+    auto settings = [](const TListTable& table) {
+        std::vector<std::vector<int>> keys(static_cast<std::size_t>(table.RowCount()));
+        for (int s = 0; s < table.RowCount(); ++s) {
+            const auto first = table.Values.begin() + static_cast<std::ptrdiff_t>(s) * table.FieldCount;
+            keys[static_cast<std::size_t>(s)].assign(first, first + table.FieldCount);
         }
         return keys;
     };
-    const TMatch channels = MatchKeys(channelKeys(a.Channels, false), channelKeys(b.Channels, true));
+    MatchKeys(satellites, settings(a.Satellites), settings(b.Satellites));
+    MatchKeys(satellites, a.Satellites.Refs, b.Satellites.Refs);
+
+    // Transponders by their satellite's match, frequency and polarisation.
+    const int freq = TransponderStored().IndexOf("Freq");
+    const int polarisation = TransponderStored().IndexOf("H_V");
+    auto satelliteIndexes = [](const TSide& side) {
+        std::vector<int> indexes;
+        for (int ref : side.List.Transponders.Refs)
+            indexes.push_back(side.SatelliteIndex(ref));
+        return indexes;
+    };
+    using TTransponderKey = std::array<int, 3>;
+    auto transponderKeys = [&](const TListTable& table, const std::vector<int>& satellite) {
+        std::vector<TTransponderKey> keys(static_cast<std::size_t>(table.RowCount()));
+        for (int t = 0; t < table.RowCount(); ++t)
+            keys[static_cast<std::size_t>(t)] = {satellite[static_cast<std::size_t>(t)], table.Value(t, freq),
+                                                 table.Value(t, polarisation)};
+        return keys;
+    };
+    TMatch transponders = NoMatch(a.Transponders.Codes.size(), b.Transponders.Codes.size());
+    MatchKeys(transponders, transponderKeys(a.Transponders, ParentIdentities(satelliteIndexes(sideA), nullptr, 0)),
+              transponderKeys(b.Transponders,
+                              ParentIdentities(satelliteIndexes(sideB), &satellites.BtoA, a.Satellites.RowCount())));
+
+    // Channels by their transponder's match and service id, two of one service id on one
+    // transponder by name first. Channels without a transponder match among themselves.
+    const int serviceId = ChannelStored().IndexOf("s_Id");
+    const std::vector<int> transponderOfA = ParentIdentities(a.Channels.Refs, nullptr, 0);
+    const std::vector<int> transponderOfB =
+        ParentIdentities(b.Channels.Refs, &transponders.BtoA, a.Transponders.RowCount());
+    using TChannelKey = std::pair<int, int>;
+    auto channelKeys = [&](const TListTable& table, const std::vector<int>& transponder) {
+        std::vector<TChannelKey> keys(static_cast<std::size_t>(table.RowCount()));
+        for (int c = 0; c < table.RowCount(); ++c)
+            keys[static_cast<std::size_t>(c)] = {transponder[static_cast<std::size_t>(c)], table.Value(c, serviceId)};
+        return keys;
+    };
+    using TNamedChannelKey = std::tuple<int, int, std::string>;
+    auto namedKeys = [&](const TListTable& table, const std::vector<TChannelKey>& keys) {
+        std::vector<TNamedChannelKey> named(keys.size());
+        for (std::size_t c = 0; c < keys.size(); ++c)
+            named[c] = {keys[c].first, keys[c].second, table.Names[c]};
+        return named;
+    };
+    const std::vector<TChannelKey> channelKeysA = channelKeys(a.Channels, transponderOfA);
+    const std::vector<TChannelKey> channelKeysB = channelKeys(b.Channels, transponderOfB);
+    TMatch channels = NoMatch(channelKeysA.size(), channelKeysB.size());
+    MatchKeys(channels, namedKeys(a.Channels, channelKeysA), namedKeys(b.Channels, channelKeysB));
+    MatchKeys(channels, channelKeysA, channelKeysB);
 
     const TFolding removed = Fold(sideA, satellites.AtoB, transponders.AtoB, channels.AtoB);
     const TFolding added = Fold(sideB, satellites.BtoA, transponders.BtoA, channels.BtoA);
@@ -583,10 +568,57 @@ std::vector<TDiffEntry> CompareLists(const TListImage& a, const TListImage& b) {
     return entries;
 }
 
-std::string DiffText(const std::vector<TDiffEntry>& entries) {
+std::string DiffLine(const TDiffEntry& entry, const TDiffTranslate& translate) {
+    namespace T = ListDiffTexts;
+    auto tr = [&translate](const char* text) { return translate ? translate(text) : std::string(text); };
+    std::string satellite = entry.Satellite;
+    if (entry.SatelliteNumber >= 0)
+        satellite = Fill(tr(T::SatelliteByNumber), {std::to_string(entry.SatelliteNumber)});
+    std::string row;
+    switch (entry.Table) {
+    case TDiffTable::Satellites:
+        row = Fill(tr(T::SatelliteRow), {std::to_string(entry.Number), entry.Name});
+        break;
+    case TDiffTable::Transponders:
+        row = Fill(tr(T::TransponderRow), {entry.Name, satellite});
+        break;
+    default:
+        row = entry.OnTransponder
+                  ? Fill(tr(T::ChannelRow), {entry.Name, std::to_string(entry.ServiceId), entry.Transponder, satellite})
+                  : Fill(tr(T::ChannelWithoutTransponderRow), {entry.Name, std::to_string(entry.ServiceId)});
+        break;
+    }
+    const bool added = entry.Kind == TDiffKind::Added;
+    switch (entry.Kind) {
+    case TDiffKind::Added:
+    case TDiffKind::Removed:
+        if (entry.Table == TDiffTable::Satellites && (entry.Transponders > 0 || entry.Channels > 0))
+            return Fill(tr(added ? T::AddedWithTransponders : T::RemovedWithTransponders),
+                        {row, std::to_string(entry.Transponders), std::to_string(entry.Channels)});
+        if (entry.Table == TDiffTable::Transponders && entry.Channels > 0)
+            return Fill(tr(added ? T::AddedWithChannels : T::RemovedWithChannels),
+                        {row, std::to_string(entry.Channels)});
+        return Fill(tr(added ? T::Added : T::Removed), {row});
+    case TDiffKind::Moved:
+        return Fill(tr(T::Moved), {row, entry.Old, entry.New});
+    default: {
+        std::string before = entry.Old, after = entry.New;
+        if (entry.Values == TDiffValue::YesNo) {
+            before = tr(before.c_str());
+            after = tr(after.c_str());
+        } else if (entry.Values == TDiffValue::Name) {
+            before = Fill(tr(T::NameValue), {before});
+            after = Fill(tr(T::NameValue), {after});
+        }
+        return Fill(tr(T::Changed), {row, entry.Field, before, after});
+    }
+    }
+}
+
+std::string DiffText(const std::vector<TDiffEntry>& entries, const TDiffTranslate& translate) {
     std::string text;
     for (const TDiffEntry& entry : entries) {
-        text += entry.Text;
+        text += DiffLine(entry, translate);
         text += '\n';
     }
     return text;

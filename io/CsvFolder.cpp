@@ -1,26 +1,24 @@
 #include "CsvFolder.h"
 
+#include "CsvColumns.h"
+#include "CsvReader.h"
+#include "CsvWriter.h"
+#include "WholeFile.h"
+
 #include <Cp1251.h>
 #include <Dmform.h>
 #include <ImageFormat.h>
-
-#include "ImageFile.h"
+#include <ReceiverText.h>
+#include <SavedList.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstring>
-#include <functional>
-#include <initializer_list>
-#include <optional>
+#include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,8 +26,6 @@ namespace {
 
 using namespace ImageFormat;
 
-const char* const ByteOrderMark = "\xEF\xBB\xBF";
-const char* const LineEnd = "\r\n";
 const char* const TrueText = "1";
 const char* const FalseText = "0";
 
@@ -38,12 +34,16 @@ const char* const FileMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1: %2");
 const char* const LineMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1, line %2: %3");
 const char* const CellMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1, line %2, %3: %4");
 const char* const CannotReadText = QT_TRANSLATE_NOOP("CsvFolder", "cannot be read: %1");
+const char* const NotTextText =
+    QT_TRANSLATE_NOOP("CsvFolder", "not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected");
 const char* const EmptyFileText = QT_TRANSLATE_NOOP("CsvFolder", "the file is empty, not even a header row");
 const char* const ColumnTwiceText = QT_TRANSLATE_NOOP("CsvFolder", "the column comes twice");
 const char* const UnnamedColumnText = QT_TRANSLATE_NOOP("CsvFolder", "column %1 has no name");
 const char* const UnknownColumnText = QT_TRANSLATE_NOOP("CsvFolder", "no such column in this table");
+const char* const TooManyColumnsText = QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 columns this table has");
 const char* const MissingColumnText = QT_TRANSLATE_NOOP("CsvFolder", "the column %1 is missing");
-const char* const RaggedRowText = QT_TRANSLATE_NOOP("CsvFolder", "%1 cells where the header has %2");
+const char* const ShortRowText = QT_TRANSLATE_NOOP("CsvFolder", "%1 cells where the header has %2");
+const char* const LongRowText = QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 cells the header has");
 const char* const TooManySatellitesText =
     QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 satellites the receiver holds");
 const char* const TooManyRowsText =
@@ -57,8 +57,12 @@ const char* const NotANumberText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not a n
 const char* const CodeTwiceText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is already the Code of line %2");
 const char* const NotReferredText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not the Code of %2 in %3");
 const char* const NotABooleanText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not %2 or %3");
-const char* const NotInCodePageText = QT_TRANSLATE_NOOP("CsvFolder", "%1 has a character that Windows-1251 lacks");
+const char* const NotUtf8Text = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not UTF-8 text");
+const char* const CannotStoreText = QT_TRANSLATE_NOOP("CsvFolder", "«%1» cannot be stored in the receiver");
 const char* const TooLongText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is longer than %2 characters");
+
+// A column name in a title row is never longer than this; a longer cell is no column's name.
+constexpr std::size_t HeaderCellBytes = 64;
 
 // The editor shows these in the language of its interface; qdstool, which loads no
 // translation, as they are written.
@@ -70,204 +74,26 @@ QString Number(long long value) {
     return QString::number(value);
 }
 
-// ---------------------------------------------------------------------------------------------
-// What each table's files hold: its data fields with what a cell may hold, its read-only fields.
-
-enum class TKind { Integer, Boolean, Text };
-
-TKind KindOf(const TField& field) {
-    switch (field.DataType()) {
-    case ftBoolean:
-        return TKind::Boolean;
-    case ftString:
-        return TKind::Text;
-    default:
-        return TKind::Integer;
-    }
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-struct TColumn {
-    std::string Name;
-    int FieldIndex = 0;
-    TKind Kind = TKind::Integer;
-    // What the image stores, as the cell editors take it: a field stored as itself holds what its
-    // bytes hold, any other keeps the table's own limits.
-    long long Min = INT_MIN;
-    long long Max = INT_MAX;
-    std::size_t MaxLength = 0; // Windows-1251 bytes of a text
-    bool Stored = false;       // a number the image stores as itself: exported as stored
-    TStoredField StoredAs{};
-    bool IsCode = false;      // the primary index: one row per value
-    bool IsReference = false; // a Code of the table before (a transponder's satellite, a channel's transponder)
-    int Slot = 0;             // in the row's numbers or texts
-};
-
-struct TReadOnlyColumn {
-    std::string Name;
-    int FieldIndex = 0;
-    TKind Kind = TKind::Text;
-};
-
-struct TTableSpec {
-    const char* File = nullptr;
-    const char* RowName = nullptr; // "a satellite", for the references to it
-    TMemTable* Table = nullptr;
-    std::vector<TColumn> Data;
-    std::vector<TReadOnlyColumn> ReadOnly;
-    int Numbers = 0; // slots per row
-    int Texts = 0;
-};
-
-template <class TFields, std::size_t Count>
-bool IsReferenceIn(const TRecordField<TFields> (&layout)[Count], const std::string& name) {
-    const TRecordField<TFields>* entry = FindRecordField(layout, name.c_str());
-    return entry && entry->Role == TRole::Reference;
+// A cell in a message: at most 40 characters of it.
+QString Shown(const std::string& cell) {
+    return cell.empty() ? Tr(EmptyCellText) : Utf8(CsvCellForMessage(cell));
 }
 
-TTableSpec SpecOf(TMemTable& table, const char* file, const char* rowName) {
-    TTableSpec spec;
-    spec.File = file;
-    spec.RowName = rowName;
-    spec.Table = &table;
-    for (int i = 0; i < table.FieldCount(); ++i) {
-        const TField& field = *table.Fields(i);
-        if (field.FieldKind() != fkData) {
-            spec.ReadOnly.push_back({field.FieldName(), i, KindOf(field)});
-            continue;
-        }
-        TColumn column;
-        column.Name = field.FieldName();
-        column.FieldIndex = i;
-        column.Kind = KindOf(field);
-        column.MaxLength = static_cast<std::size_t>(std::max(field.Size(), 0));
-        TStoredField stored{};
-        if (FindStoredField(table.Name().c_str(), column.Name.c_str(), stored)) {
-            if (stored.Coding == TCoding::Name) {
-                column.MaxLength = std::min(column.MaxLength, static_cast<std::size_t>(stored.MaxValue()));
-            } else if (column.Kind == TKind::Integer) {
-                column.Min = 0;
-                column.Max = stored.MaxValue();
-                column.Stored = true;
-                column.StoredAs = stored;
-            }
-        }
-        column.IsCode = field.DataType() == ftAutoInc;
-        column.IsReference = (table.Name() == "TransponderTable" && IsReferenceIn(TransponderFields, column.Name)) ||
-                             (table.Name() == "ChannelTable" && IsReferenceIn(ChannelFields, column.Name));
-        column.Slot = column.Kind == TKind::Text ? spec.Texts++ : spec.Numbers++;
-        spec.Data.push_back(std::move(column));
-    }
-    return spec;
-}
-
-// The three tables in the order of their files; each table's references name the one before.
-std::array<TTableSpec, 3> SpecsOf(TDM_QD_20& dm) {
-    return {
-        SpecOf(dm.SatelliteTable, CsvFolderText::SatellitesFile, QT_TRANSLATE_NOOP("CsvFolder", "a satellite")),
-        SpecOf(dm.TransponderTable, CsvFolderText::TranspondersFile, QT_TRANSLATE_NOOP("CsvFolder", "a transponder")),
-        SpecOf(dm.ChannelTable, CsvFolderText::ChannelsFile, QT_TRANSLATE_NOOP("CsvFolder", "a channel"))};
-}
-
-// The value as the image holds it: what the writer puts into the bytes, read back.
-int StoredForm(const TStoredField& stored, int value) {
-    std::uint8_t record[LargestRecordSize] = {};
-    WriteNumber(record, stored, value);
-    return ReadNumber(record, stored);
+// A character in a message: itself, or U+XXXX where it would not show (NUL, a line break).
+QString CharacterName(const std::string& utf8) {
+    const QString text = Utf8(utf8);
+    const char32_t c = text.isEmpty() ? 0 : text.toUcs4().value(0);
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return QStringLiteral("U+%1").arg(QString::number(static_cast<uint>(c), 16).toUpper(), 4, QLatin1Char('0'));
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Export
-
-void AppendCell(std::string& out, const std::string& utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
-        out += utf8;
-        return;
-    }
-    out.push_back('"');
-    for (char c : utf8) {
-        if (c == '"')
-            out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
-void AppendValue(std::string& out, const TRecordValues& row, int fieldIndex, TKind kind) {
-    switch (kind) {
-    case TKind::Boolean:
-        out += row.Boolean(fieldIndex) ? TrueText : FalseText;
-        break;
-    case TKind::Text:
-        AppendCell(out, Cp1251ToUtf8(row.Text(fieldIndex)));
-        break;
-    case TKind::Integer:
-        out += std::to_string(row.Integer(fieldIndex));
-        break;
-    }
-}
-
-// The Codes a table's file holds, for the references of the table after it.
-struct TExportedCodes {
-    std::unordered_set<int> Codes;
-    std::optional<int> First;
-};
-
-// A reference as Save writes it: to a row the file holds, or else, as the image can only point at
-// a row it has, to the first row (the writer's position 0). The file then says what the saved
-// image would say, and reads back as a reference to a row that is there.
-int ReferenceAsSaved(int code, const TExportedCodes* referred) {
-    if (!referred || !referred->First || referred->Codes.count(code) != 0)
-        return code;
-    return *referred->First;
-}
-
-std::string TableText(const TTableSpec& spec, const TExportedCodes* referred, TExportedCodes& exported) {
-    std::string out = ByteOrderMark;
-    bool first = true;
-    auto separate = [&] {
-        if (!first)
-            out.push_back(',');
-        first = false;
-    };
-    for (const TColumn& column : spec.Data) {
-        separate();
-        AppendCell(out, column.Name);
-    }
-    for (const TReadOnlyColumn& column : spec.ReadOnly) {
-        separate();
-        AppendCell(out, column.Name);
-    }
-    out += LineEnd;
-
-    TMemTable& table = *spec.Table;
-    const int rows = table.ViewCount();
-    for (int r = 0; r < rows; ++r) {
-        // Fetching computes the row, which fills the name caches the later tables read.
-        const TRecordValues row = table.FetchRow(r);
-        first = true;
-        for (const TColumn& column : spec.Data) {
-            separate();
-            if (column.IsCode) {
-                const int code = row.Integer(column.FieldIndex);
-                exported.Codes.insert(code);
-                if (!exported.First)
-                    exported.First = code;
-            }
-            if (column.IsReference)
-                out += std::to_string(ReferenceAsSaved(row.Integer(column.FieldIndex), referred));
-            else if (column.Stored)
-                out += std::to_string(StoredForm(column.StoredAs, row.Integer(column.FieldIndex)));
-            else
-                AppendValue(out, row, column.FieldIndex, column.Kind);
-        }
-        for (const TReadOnlyColumn& column : spec.ReadOnly) {
-            separate();
-            AppendValue(out, row, column.FieldIndex, column.Kind);
-        }
-        out += LineEnd;
-    }
-    return out;
-}
 
 // Every row for the export: a narrowed table shows all its rows meanwhile, then its filter and
 // its current row come back however the export ends (a new filter puts the cursor on the first row).
@@ -314,177 +140,155 @@ private:
     std::array<TNarrowed, 3> FTables;
 };
 
-EFileError FileError(const char* format, const QString& name, const QString& reason) {
-    return EFileError(QString::fromUtf8(format).arg(QDir::toNativeSeparators(name), reason), reason);
-}
-
-// The device's own reason, taken right where the step failed.
-QString Reason(const QFileDevice& file) {
-    if (file.error() == QFileDevice::NoError)
-        return QString::fromUtf8(ImageFileText::ShortWrite);
-    return file.errorString();
-}
-
-// Writes the whole text into the open file and flushes it; false when not every byte went out.
-bool WriteWhole(QSaveFile& file, const std::string& text) {
-    const auto size = static_cast<qint64>(text.size());
-    qint64 written = 0;
-    while (written < size) {
-        const qint64 n = file.write(text.data() + written, size - written);
-        if (n <= 0)
-            break;
-        written += n;
+std::string ValueText(const TRecordValues& row, const TCsvColumn& column) {
+    switch (column.Kind) {
+    case TCsvKind::Boolean:
+        return row.Boolean(column.FieldIndex) ? TrueText : FalseText;
+    case TCsvKind::Text:
+        return Cp1251ToUtf8(row.Text(column.FieldIndex));
+    default:
+        return std::to_string(row.Integer(column.FieldIndex));
     }
-    return written == size && file.flush() && file.size() == size;
 }
 
-void WriteFiles(const QString& folder, const std::array<std::pair<QString, std::string>, 3>& files) {
-    if (!QDir().mkpath(folder))
-        throw EFileError(QString::fromUtf8(CsvFolderText::CannotCreateFolder).arg(QDir::toNativeSeparators(folder)));
-    const QDir dir(folder);
-    // A file another program holds open (a spreadsheet, on Windows) refuses to be replaced. Found
-    // only at the end, the files before it would already be new: every old file is tried first.
-    for (const auto& file : files) {
-        const QString path = dir.filePath(file.first);
-        QFile old(path);
-        if (old.exists() && !old.open(QIODevice::ReadWrite))
-            throw FileError(ImageFileText::CannotWrite, path, old.errorString());
-    }
-    std::array<std::unique_ptr<QSaveFile>, 3> saves;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const QString path = dir.filePath(files[i].first);
-        saves[i] = std::make_unique<QSaveFile>(path);
-        QSaveFile& save = *saves[i];
-        // Unbuffered, a refused write brings its own reason back (a full disk, say).
-        if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw FileError(ImageFileText::CannotCreate, path, save.errorString());
-        if (!WriteWhole(save, files[i].second)) {
-            const QString reason = Reason(save);
-            save.cancelWriting();
-            throw FileError(ImageFileText::CannotWrite, path, reason);
+// One table's file: its rows in Save's order, every value as Save writes it.
+QByteArray TableText(const TCsvTable& spec, std::size_t index, const TSavedList& saved) {
+    TCsvWriter out;
+    for (const TCsvColumn& column : spec.Columns)
+        out.Cell(column.Name);
+    out.EndRow();
+
+    TMemTable& table = *spec.Table;
+    const int rows = table.ViewCount();
+    for (int r = 0; r < rows; ++r) {
+        // Fetching computes the row, which fills the name caches the later tables read.
+        const TRecordValues row = table.FetchRow(r);
+        const TSavedList::TChannel channel = index == 2 ? saved.Channel(r) : TSavedList::TChannel();
+        for (const TCsvColumn& column : spec.Columns) {
+            if (column.Role == TCsvRole::WorkedOut) {
+                out.Cell(std::to_string(WorkedOutValue(column.WorkedOut, index, saved, r, channel)));
+            } else if (column.IsReference) {
+                // Where Save points it: at the row named, or at the first row when none has the Code.
+                out.Cell(std::to_string(index == 1 ? saved.SatelliteCodeOf(saved.TransponderSatellite(r))
+                                                   : saved.TransponderCodeOf(channel.Transponder)));
+            } else if (column.Kind == TCsvKind::Integer) {
+                out.Cell(std::to_string(column.Limits.AsStored(row.Integer(column.FieldIndex))));
+            } else {
+                out.Cell(ValueText(row, column));
+            }
         }
+        out.EndRow();
     }
-    // The files not yet committed are dropped with their savers when one fails.
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!saves[i]->commit())
-            throw FileError(ImageFileText::CannotWrite, dir.filePath(files[i].first), Reason(*saves[i]));
-    }
+    const std::string& text = out.Text();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // ---------------------------------------------------------------------------------------------
-// Import: the files cut into cells
+// Import: rows as they are kept while the folder is read
 
-struct TCell {
-    std::string Text;
-    int Line = 0; // where the cell starts
-};
-
-// Records of one file, one at a time. A record is the cells of one row, which a quoted cell
-// may carry over several physical lines. Blank lines are skipped.
-class TCsvReader {
+// The rows of one table as read, in a compact form: each row's line and its numbers in a record of
+// fixed width, its texts one after the other, each behind its length. Both in blocks, so that a
+// growing table never copies what it holds.
+class TCsvRows {
 public:
-    enum class TResult { Record, End, Error };
+    explicit TCsvRows(int numberBytes = 0) : FWidth(static_cast<std::size_t>(numberBytes) + sizeof(std::int32_t)) {}
 
-    TCsvReader(const char* begin, const char* end) : FAt(begin), FEnd(end) {
-        const std::size_t bom = std::strlen(ByteOrderMark);
-        if (static_cast<std::size_t>(FEnd - FAt) >= bom && std::memcmp(FAt, ByteOrderMark, bom) == 0)
-            FAt += bom;
+    std::size_t Count() const { return FCount; }
+
+    // A new row: its numbers (zero) to fill in.
+    std::uint8_t* Add(int line) {
+        const std::size_t perBlock = RecordsPerBlock();
+        if (FCount % perBlock == 0)
+            FRecords.push_back(std::make_unique<std::uint8_t[]>(perBlock * FWidth));
+        std::uint8_t* record = Record(FCount++);
+        std::memset(record, 0, FWidth);
+        const std::int32_t value = line;
+        std::memcpy(record, &value, sizeof value);
+        return record + sizeof(std::int32_t);
     }
-
-    // cells keeps its strings from one record to the next; count says how many this one has.
-    TResult Next(std::vector<TCell>& cells, std::size_t& count, int& line) {
-        while (FAt < FEnd && (*FAt == '\r' || *FAt == '\n'))
-            SkipLineBreak();
-        if (FAt == FEnd)
-            return TResult::End;
-        line = FLine;
-        count = 0;
-        for (;;) {
-            if (count == cells.size())
-                cells.emplace_back();
-            TCell& cell = cells[count++];
-            cell.Text.clear();
-            cell.Line = FLine;
-            if (FAt < FEnd && *FAt == '"') {
-                if (!ReadQuoted(cell))
-                    return Fail(cell.Line, count - 1, UnclosedQuoteText);
-                if (FAt < FEnd && *FAt != ',' && *FAt != '\r' && *FAt != '\n')
-                    return Fail(FLine, count - 1, TextAfterQuoteText);
-            } else {
-                const char* start = FAt;
-                while (FAt < FEnd && *FAt != ',' && *FAt != '\r' && *FAt != '\n') {
-                    if (*FAt == '"')
-                        return Fail(FLine, count - 1, QuoteInsideText);
-                    ++FAt;
-                }
-                cell.Text.assign(start, FAt);
-            }
-            if (FAt < FEnd && *FAt == ',') {
-                ++FAt;
-                continue;
-            }
-            if (FAt < FEnd)
-                SkipLineBreak();
-            return TResult::Record;
+    void AddText(const std::string& text) { // at most 255 bytes: the longest name is 20
+        const std::size_t size = 1 + text.size();
+        if (FTexts.empty() || BlockBytes - FTextUsed.back() < size) {
+            FTexts.push_back(std::make_unique<std::uint8_t[]>(BlockBytes));
+            FTextUsed.push_back(0);
         }
+        std::uint8_t* at = FTexts.back().get() + FTextUsed.back();
+        at[0] = static_cast<std::uint8_t>(text.size());
+        std::memcpy(at + 1, text.data(), text.size());
+        FTextUsed.back() += size;
     }
 
-    int ErrorLine() const { return FErrorLine; }
-    std::size_t ErrorCell() const { return FErrorCell; }
-    const char* Error() const { return FError; }
+    int Line(std::size_t row) const {
+        std::int32_t value;
+        std::memcpy(&value, Record(row), sizeof value);
+        return value;
+    }
+    const std::uint8_t* Numbers(std::size_t row) const { return Record(row) + sizeof(std::int32_t); }
+
+    // The texts in the order they were added.
+    class TTexts {
+    public:
+        explicit TTexts(const TCsvRows& rows) : FRows(rows) {}
+        std::string Next() {
+            while (FAt >= FRows.FTextUsed[FBlock]) {
+                ++FBlock;
+                FAt = 0;
+            }
+            const std::uint8_t* at = FRows.FTexts[FBlock].get() + FAt;
+            FAt += 1u + at[0];
+            return std::string(reinterpret_cast<const char*>(at + 1), at[0]);
+        }
+
+    private:
+        const TCsvRows& FRows;
+        std::size_t FBlock = 0;
+        std::size_t FAt = 0;
+    };
 
 private:
-    bool ReadQuoted(TCell& cell) {
-        ++FAt;
-        for (;;) {
-            if (FAt == FEnd)
-                return false;
-            const char c = *FAt;
-            if (c == '"') {
-                if (FEnd - FAt > 1 && FAt[1] == '"') {
-                    cell.Text.push_back('"');
-                    FAt += 2;
-                    continue;
-                }
-                ++FAt;
-                return true;
-            }
-            cell.Text.push_back(c);
-            ++FAt;
-            if (c == '\r') {
-                if (FAt < FEnd && *FAt == '\n') {
-                    cell.Text.push_back('\n');
-                    ++FAt;
-                }
-                ++FLine;
-            } else if (c == '\n') {
-                ++FLine;
-            }
-        }
+    static constexpr std::size_t BlockBytes = 64 * 1024;
+
+    std::size_t RecordsPerBlock() const { return BlockBytes / FWidth; }
+    std::uint8_t* Record(std::size_t row) const {
+        const std::size_t perBlock = RecordsPerBlock();
+        return FRecords[row / perBlock].get() + (row % perBlock) * FWidth;
     }
 
-    // CR LF, LF alone and CR alone each end one line.
-    void SkipLineBreak() {
-        if (*FAt == '\r' && FEnd - FAt > 1 && FAt[1] == '\n')
-            ++FAt;
-        ++FAt;
-        ++FLine;
-    }
-
-    TResult Fail(int line, std::size_t cell, const char* error) {
-        FErrorLine = line;
-        FErrorCell = cell;
-        FError = error;
-        return TResult::Error;
-    }
-
-    const char* FAt;
-    const char* FEnd;
-    int FLine = 1;
-    int FErrorLine = 0;
-    std::size_t FErrorCell = 0;
-    const char* FError = "";
+    std::size_t FWidth;
+    std::size_t FCount = 0;
+    std::vector<std::unique_ptr<std::uint8_t[]>> FRecords;
+    std::vector<std::unique_ptr<std::uint8_t[]>> FTexts;
+    std::vector<std::size_t> FTextUsed;
 };
+
+std::int32_t ReadNumber(const std::uint8_t* numbers, const TCsvColumn& column) {
+    switch (column.Width) {
+    case 1:
+        return numbers[column.Offset];
+    case 2:
+        return numbers[column.Offset] | (numbers[column.Offset + 1] << 8);
+    default: {
+        std::int32_t value;
+        std::memcpy(&value, numbers + column.Offset, sizeof value);
+        return value;
+    }
+    }
+}
+
+void WriteNumber(std::uint8_t* numbers, const TCsvColumn& column, std::int32_t value) {
+    switch (column.Width) {
+    case 1:
+        numbers[column.Offset] = static_cast<std::uint8_t>(value);
+        break;
+    case 2:
+        numbers[column.Offset] = static_cast<std::uint8_t>(value & 0xFF);
+        numbers[column.Offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+        break;
+    default:
+        std::memcpy(numbers + column.Offset, &value, sizeof value);
+        break;
+    }
+}
 
 // Decimal digits with an optional minus sign; false for anything else or beyond any int.
 bool ParseInteger(const std::string& text, long long& value) {
@@ -505,89 +309,112 @@ bool ParseInteger(const std::string& text, long long& value) {
     return true;
 }
 
-QString Shown(const std::string& cell) {
-    return cell.empty() ? Tr(EmptyCellText) : QString::fromUtf8(cell.data(), qsizetype(cell.size()));
-}
+// The worked-out cells of satellites and transponders that follow the channels, checked once they
+// are read: 0 for no cell, else 1 + what the cell said (0 or 1), 3 for anything else.
+using TUsedCells = std::vector<std::uint8_t>;
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-
-// The rows of one table as read: numbers and texts by the columns' slots, row after row.
-struct TTableRows {
-    std::size_t Count = 0;
-    std::vector<std::int32_t> Numbers;
-    std::vector<std::string> Texts; // Windows-1251
-};
-
 struct TCsvImport::TData {
-    std::array<TTableRows, 3> Tables;
+    std::array<TCsvRows, 3> Tables;
 };
 
 namespace {
 
-using TCodeLines = std::unordered_map<std::int32_t, int>; // each Code read and its line
-
 // Reads one table's file into rows; false with the message.
 class TTableRead {
 public:
-    // codes: filled with each row's Code; referred: the table before, whose Codes references name.
-    TTableRead(const TTableSpec& spec, TTableRows& rows, TCodeLines& codes, const TTableSpec* referred,
-               const TCodeLines* referredCodes, std::size_t& recordsSoFar)
-        : FSpec(spec), FRows(rows), FCodes(codes), FReferred(referred), FReferredCodes(referredCodes),
-          FRecordsSoFar(recordsSoFar) {}
+    // saved: the list so far, this table's rows are added to it; used: where the file's Used
+    // cells are kept for the check after the channels; recordsSoFar: rows of the files before.
+    TTableRead(const TCsvTable& spec, std::size_t index, TCsvRows& rows, TSavedList& saved, TUsedCells& used,
+               std::size_t& recordsSoFar)
+        : FSpec(spec), FIndex(index), FRows(rows), FSaved(saved), FUsed(used), FRecordsSoFar(recordsSoFar) {}
 
     bool Read(const QString& folder, QString& error) {
         const QString path = QDir(folder).filePath(QString::fromLatin1(FSpec.File));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = FileMessage(Tr(CannotReadText).arg(file.errorString()));
+        QByteArray bytes;
+        try {
+            bytes = ReadWholeFile(path);
+        } catch (const EFileError& e) {
+            error = FileMessage(Tr(CannotReadText).arg(e.Reason()));
             return false;
         }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            error = FileMessage(Tr(CannotReadText).arg(file.errorString()));
-            return false;
-        }
-        TCsvReader reader(bytes.constData(), bytes.constData() + bytes.size());
-        std::vector<TCell> cells;
+        TCsvReader reader(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        reader.ChooseSeparator([this](const std::string& cell) { return FSpec.Find(cell) != nullptr; });
+        // One cell past the table's columns is read: the header is then refused for it by name.
+        reader.SetLimits(FSpec.Columns.size() + 1, [](std::size_t) { return HeaderCellBytes; });
+        std::vector<TCsvCell> cells;
         std::size_t count = 0;
-        int line = 0;
 
-        TCsvReader::TResult result = reader.Next(cells, count, line);
+        TCsvReader::TResult result = reader.Next(cells, count);
         if (result == TCsvReader::TResult::End) {
             error = FileMessage(Tr(EmptyFileText));
             return false;
         }
         if (result == TCsvReader::TResult::Error) {
-            error = ReaderMessage(reader, {});
+            error = HeaderError(reader, cells);
             return false;
         }
-        std::vector<std::string> header;
-        for (std::size_t i = 0; i < count; ++i)
-            header.push_back(cells[i].Text);
-        if (!MapHeader(header, line, error))
+        if (!MapHeader(cells, count, error))
             return false;
 
-        FRows.Count = 0;
-        FRows.Numbers.clear();
-        FRows.Texts.clear();
-        while ((result = reader.Next(cells, count, line)) == TCsvReader::TResult::Record) {
-            if (count != header.size()) {
-                error = LineMessage(line, Tr(RaggedRowText).arg(Number(qint64(count)), Number(qint64(header.size()))));
+        FRows = TCsvRows(FSpec.NumberBytes);
+        reader.SetLimits(FColumnOf.size(), [this](std::size_t cell) { return Column(cell).MaxCellBytes(); });
+        while ((result = reader.Next(cells, count)) == TCsvReader::TResult::Record) {
+            const std::size_t complete = FRows.Count();
+            if (count != FColumnOf.size()) {
+                error =
+                    Earlier(complete,
+                            LineMessage(cells[0].Line,
+                                        Tr(ShortRowText).arg(Number(qint64(count)), Number(qint64(FColumnOf.size())))));
                 return false;
             }
-            if (!CountRow(line, error) || !ReadRow(cells, error))
+            if (!CountRow(cells[0].Line, error) || !ReadRow(cells, error)) {
+                error = Earlier(complete, error);
                 return false;
+            }
         }
         if (result == TCsvReader::TResult::Error) {
-            error = ReaderMessage(reader, header);
+            error = Earlier(FRows.Count(), RowError(reader, cells));
             return false;
+        }
+        error = Earlier(FRows.Count(), QString());
+        if (!error.isEmpty())
+            return false;
+        // The rows are all there: each later file refers to them.
+        for (std::size_t r = 0; r < FRows.Count(); ++r) {
+            const std::uint8_t* numbers = FRows.Numbers(r);
+            if (FIndex == 0)
+                FSaved.AddSatellite(ReadNumber(numbers, *FCode));
+            else if (FIndex == 1)
+                FSaved.AddTransponder(ReadNumber(numbers, *FCode), ReadNumber(numbers, *FReference));
+        }
+        return true;
+    }
+
+    // The satellites' or transponders' Used cells against the list read whole.
+    static bool CheckUsed(const TCsvTable& spec, std::size_t index, const TCsvRows& rows, const TSavedList& saved,
+                          const TUsedCells& used, QString& error) {
+        const TCsvColumn* column = spec.Find("Used");
+        for (std::size_t r = 0; r < used.size(); ++r) {
+            if (used[r] == 0)
+                continue;
+            const int expected = WorkedOutValue(TWorkedOut::Used, index, saved, static_cast<int>(r), {});
+            if (used[r] != 1 + expected) {
+                error = Tr(CellMessageText)
+                            .arg(QString::fromLatin1(spec.File), Number(rows.Line(r)), Utf8(column->Name),
+                                 Tr(WorkedOutText(TWorkedOut::Used, index)));
+                return false;
+            }
         }
         return true;
     }
 
 private:
+    const TCsvColumn& Column(std::size_t cell) const {
+        return FSpec.Columns[static_cast<std::size_t>(FColumnOf[cell])];
+    }
+
     QString FileMessage(const QString& text) const {
         return Tr(FileMessageText).arg(QString::fromLatin1(FSpec.File), text);
     }
@@ -596,56 +423,107 @@ private:
         return Tr(LineMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), text);
     }
     QString CellMessage(int line, const std::string& field, const QString& text) const {
-        return Tr(CellMessageText)
-            .arg(QString::fromLatin1(FSpec.File), Number(line),
-                 QString::fromUtf8(field.data(), qsizetype(field.size())), text);
-    }
-    QString ReaderMessage(const TCsvReader& reader, const std::vector<std::string>& header) const {
-        const QString text = Tr(reader.Error());
-        if (reader.ErrorCell() < header.size())
-            return CellMessage(reader.ErrorLine(), header[reader.ErrorCell()], text);
-        return LineMessage(reader.ErrorLine(), text);
+        return Tr(CellMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), Shown(field), text);
     }
 
-    bool MapHeader(const std::vector<std::string>& header, int line, QString& error) {
-        FColumnOf.assign(header.size(), -1);
-        std::vector<bool> seen(FSpec.Data.size(), false);
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            const std::string& name = header[i];
-            if (std::find(names.begin(), names.end(), name) != names.end()) {
-                error = CellMessage(line, name, Tr(ColumnTwiceText));
-                return false;
-            }
-            names.push_back(name);
-            const auto data = std::find_if(FSpec.Data.begin(), FSpec.Data.end(),
-                                           [&](const TColumn& column) { return column.Name == name; });
-            if (data != FSpec.Data.end()) {
-                const auto index = data - FSpec.Data.begin();
-                FColumnOf[i] = static_cast<int>(index);
-                seen[static_cast<std::size_t>(index)] = true;
-                continue;
-            }
-            const bool readOnly = std::any_of(FSpec.ReadOnly.begin(), FSpec.ReadOnly.end(),
-                                              [&](const TReadOnlyColumn& column) { return column.Name == name; });
-            if (!readOnly) {
+    QString ReaderError(const TCsvReader& reader) const {
+        switch (reader.Error()) {
+        case TCsvReader::TError::NotText:
+            return reader.ErrorLine() <= 1 ? FileMessage(Tr(NotTextText))
+                                           : LineMessage(reader.ErrorLine(), Tr(NotTextText));
+        case TCsvReader::TError::UnclosedQuote:
+            return Tr(UnclosedQuoteText);
+        case TCsvReader::TError::TextAfterQuote:
+            return Tr(TextAfterQuoteText);
+        default:
+            return Tr(QuoteInsideText);
+        }
+    }
+
+    QString HeaderError(const TCsvReader& reader, const std::vector<TCsvCell>& cells) const {
+        const int line = reader.ErrorLine();
+        switch (reader.Error()) {
+        case TCsvReader::TError::NotText:
+            return ReaderError(reader);
+        case TCsvReader::TError::TooManyCells:
+            return LineMessage(line, Tr(TooManyColumnsText).arg(Number(qint64(FSpec.Columns.size()))));
+        case TCsvReader::TError::CellTooLong:
+            return CellMessage(line, cells[reader.ErrorCell()].Text, Tr(UnknownColumnText));
+        default:
+            return LineMessage(line, ReaderError(reader));
+        }
+    }
+
+    QString RowError(const TCsvReader& reader, const std::vector<TCsvCell>& cells) const {
+        const int line = reader.ErrorLine();
+        const std::size_t cell = reader.ErrorCell();
+        switch (reader.Error()) {
+        case TCsvReader::TError::NotText:
+            return ReaderError(reader);
+        case TCsvReader::TError::TooManyCells:
+            return LineMessage(line, Tr(LongRowText).arg(Number(qint64(FColumnOf.size()))));
+        case TCsvReader::TError::CellTooLong: {
+            const TCsvColumn& column = Column(cell);
+            return CellMessage(line, column.Name,
+                               column.Role == TCsvRole::WorkedOut ? Tr(WorkedOutText(column.WorkedOut, FIndex))
+                                                                  : CellRefusal(column, cells[cell].Text));
+        }
+        default:
+            return CellMessage(line, Column(cell).Name, ReaderError(reader));
+        }
+    }
+
+    // Why a cell that is not what its column takes is refused.
+    static QString CellRefusal(const TCsvColumn& column, const std::string& text) {
+        switch (column.Kind) {
+        case TCsvKind::Integer:
+            return Tr(NotANumberText).arg(Shown(text), Number(column.Limits.Min), Number(column.Limits.Max));
+        case TCsvKind::Boolean:
+            return Tr(NotABooleanText).arg(Shown(text), QString::fromLatin1(FalseText), QString::fromLatin1(TrueText));
+        default:
+            return Tr(TooLongText).arg(Shown(text), Number(column.Limits.MaxLength));
+        }
+    }
+
+    bool MapHeader(const std::vector<TCsvCell>& cells, std::size_t count, QString& error) {
+        FColumnOf.assign(count, -1);
+        std::vector<bool> seen(FSpec.Columns.size(), false);
+        const int line = count > 0 ? cells[0].Line : 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& name = cells[i].Text;
+            const TCsvColumn* column = FSpec.Find(name);
+            if (!column) {
                 error = name.empty() ? LineMessage(line, Tr(UnnamedColumnText).arg(Number(qint64(i) + 1)))
                                      : CellMessage(line, name, Tr(UnknownColumnText));
                 return false;
             }
+            const auto at = static_cast<std::size_t>(column - FSpec.Columns.data());
+            if (seen[at]) {
+                error = CellMessage(line, name, Tr(ColumnTwiceText));
+                return false;
+            }
+            seen[at] = true;
+            FColumnOf[i] = static_cast<int>(at);
+            if (column->IsCode)
+                FCode = column;
+            if (column->IsReference)
+                FReference = column;
+            if (column->Name == "V_Pid")
+                FVideoPid = column;
         }
-        for (std::size_t j = 0; j < FSpec.Data.size(); ++j) {
-            if (!seen[j]) {
-                error = LineMessage(line, Tr(MissingColumnText).arg(QString::fromStdString(FSpec.Data[j].Name)));
+        for (std::size_t j = 0; j < FSpec.Columns.size(); ++j) {
+            if (FSpec.Columns[j].Role == TCsvRole::Data && !seen[j]) {
+                error = LineMessage(line, Tr(MissingColumnText).arg(Utf8(FSpec.Columns[j].Name)));
                 return false;
             }
         }
+        FUsed.clear();
         return true;
     }
 
     // The image's own limits on rows, so that what is read can be saved.
     bool CountRow(int line, QString& error) {
-        if (FSpec.Table->Name() == "SatelliteTable" && FRows.Count >= MaxSatelliteCount) {
+        if (FIndex == 0 && FRows.Count() >= MaxSatelliteCount) {
             error = LineMessage(line, Tr(TooManySatellitesText).arg(Number(qint64(MaxSatelliteCount))));
             return false;
         }
@@ -657,98 +535,166 @@ private:
         return true;
     }
 
-    bool ReadRow(const std::vector<TCell>& cells, QString& error) {
-        const std::size_t numbersAt = FRows.Numbers.size();
-        const std::size_t textsAt = FRows.Texts.size();
-        FRows.Numbers.resize(numbersAt + static_cast<std::size_t>(FSpec.Numbers));
-        FRows.Texts.resize(textsAt + static_cast<std::size_t>(FSpec.Texts));
+    bool ReadRow(const std::vector<TCsvCell>& cells, QString& error) {
+        const int position = static_cast<int>(FRows.Count());
+        std::uint8_t* numbers = FRows.Add(cells[0].Line);
+        std::vector<std::string>& texts = FTexts;
+        texts.assign(static_cast<std::size_t>(FSpec.Texts), std::string());
+        // The data cells first: the worked-out ones follow them.
         for (std::size_t i = 0; i < FColumnOf.size(); ++i) {
-            if (FColumnOf[i] < 0)
-                continue; // read-only
-            const TColumn& column = FSpec.Data[static_cast<std::size_t>(FColumnOf[i])];
-            const TCell& cell = cells[i];
-            switch (column.Kind) {
-            case TKind::Integer: {
-                long long value = 0;
-                if (!ParseInteger(cell.Text, value) || value < column.Min || value > column.Max) {
-                    error =
-                        CellMessage(cell.Line, column.Name,
-                                    Tr(NotANumberText).arg(Shown(cell.Text), Number(column.Min), Number(column.Max)));
-                    return false;
-                }
-                const auto number = static_cast<std::int32_t>(value);
-                if (column.IsCode) {
-                    const auto placed = FCodes.emplace(number, cell.Line);
-                    if (!placed.second) {
-                        error = CellMessage(cell.Line, column.Name,
-                                            Tr(CodeTwiceText).arg(Number(number), Number(placed.first->second)));
-                        return false;
-                    }
-                }
-                if (column.IsReference && FReferred && FReferredCodes->find(number) == FReferredCodes->end()) {
-                    error = CellMessage(
-                        cell.Line, column.Name,
-                        Tr(NotReferredText)
-                            .arg(Number(number), Tr(FReferred->RowName), QString::fromLatin1(FReferred->File)));
-                    return false;
-                }
-                FRows.Numbers[numbersAt + static_cast<std::size_t>(column.Slot)] = number;
-                break;
+            const TCsvColumn& column = Column(i);
+            if (column.Role == TCsvRole::Data && !ReadCell(column, cells[i], numbers, error))
+                return false;
+        }
+        for (const std::string& text : texts)
+            FRows.AddText(text);
+
+        // A channel's worked-out cells follow the transponders, all read already; a satellite's and a
+        // transponder's Used cells follow the channels, read later.
+        TSavedList::TChannel channel;
+        if (FIndex == 2)
+            channel = FSaved.AddChannel(ReadNumber(numbers, *FCode), ReadNumber(numbers, *FReference),
+                                        ReadNumber(numbers, *FVideoPid));
+        if (FIndex < 2)
+            FUsed.push_back(0);
+        for (std::size_t i = 0; i < FColumnOf.size(); ++i) {
+            const TCsvColumn& column = Column(i);
+            if (column.Role != TCsvRole::WorkedOut)
+                continue;
+            const std::string& text = cells[i].Text;
+            if (column.WorkedOut == TWorkedOut::Used) {
+                FUsed.back() = text == FalseText ? 1 : text == TrueText ? 2 : 3;
+                continue;
             }
-            case TKind::Boolean:
-                if (cell.Text != TrueText && cell.Text != FalseText) {
-                    error = CellMessage(
-                        cell.Line, column.Name,
-                        Tr(NotABooleanText)
-                            .arg(Shown(cell.Text), QString::fromLatin1(FalseText), QString::fromLatin1(TrueText)));
-                    return false;
-                }
-                FRows.Numbers[numbersAt + static_cast<std::size_t>(column.Slot)] = cell.Text == TrueText ? 1 : 0;
-                break;
-            case TKind::Text: {
-                std::string text = Utf8ToCp1251(cell.Text);
-                // Only a text that comes back as it was holds nothing the code page lacks.
-                if (Cp1251ToUtf8(text) != cell.Text) {
-                    error = CellMessage(cell.Line, column.Name, Tr(NotInCodePageText).arg(Shown(cell.Text)));
-                    return false;
-                }
-                if (text.size() > column.MaxLength) {
-                    error = CellMessage(cell.Line, column.Name,
-                                        Tr(TooLongText).arg(Shown(cell.Text), Number(qint64(column.MaxLength))));
-                    return false;
-                }
-                FRows.Texts[textsAt + static_cast<std::size_t>(column.Slot)] = std::move(text);
-                break;
-            }
+            if (text != std::to_string(WorkedOutValue(column.WorkedOut, FIndex, FSaved, position, channel))) {
+                error = CellMessage(cells[i].Line, column.Name, Tr(WorkedOutText(column.WorkedOut, FIndex)));
+                return false;
             }
         }
-        ++FRows.Count;
         return true;
     }
 
-    const TTableSpec& FSpec;
-    TTableRows& FRows;
-    TCodeLines& FCodes;
-    const TTableSpec* FReferred;
-    const TCodeLines* FReferredCodes;
+    bool ReadCell(const TCsvColumn& column, const TCsvCell& cell, std::uint8_t* numbers, QString& error) {
+        switch (column.Kind) {
+        case TCsvKind::Integer: {
+            long long value = 0;
+            if (!ParseInteger(cell.Text, value) || value < column.Limits.Min || value > column.Limits.Max) {
+                error = CellMessage(cell.Line, column.Name, CellRefusal(column, cell.Text));
+                return false;
+            }
+            const auto number = static_cast<std::int32_t>(value);
+            if (column.IsReference && !Referred(number)) {
+                error =
+                    CellMessage(cell.Line, column.Name,
+                                Tr(NotReferredText)
+                                    .arg(Number(number), Tr(FReferred->RowName), QString::fromLatin1(FReferred->File)));
+                return false;
+            }
+            WriteNumber(numbers, column, number);
+            return true;
+        }
+        case TCsvKind::Boolean:
+            if (cell.Text != TrueText && cell.Text != FalseText) {
+                error = CellMessage(cell.Line, column.Name, CellRefusal(column, cell.Text));
+                return false;
+            }
+            WriteNumber(numbers, column, cell.Text == TrueText ? 1 : 0);
+            return true;
+        default: {
+            // Every character must come back from the receiver as it went: none the code page
+            // lacks, none the receiver's encoding turns into another or drops.
+            std::size_t offset = 0, length = 0;
+            if (column.Limits.ReceiverText && FindUnstorable(cell.Text, offset, length)) {
+                const std::string character = cell.Text.substr(offset, length);
+                if (length == 1 && static_cast<unsigned char>(character[0]) >= 0x80)
+                    error = CellMessage(cell.Line, column.Name, Tr(NotUtf8Text).arg(Shown(cell.Text)));
+                else
+                    error = CellMessage(cell.Line, column.Name, Tr(CannotStoreText).arg(CharacterName(character)));
+                return false;
+            }
+            std::string text = Utf8ToCp1251(cell.Text);
+            if (column.Limits.MaxLength > 0 && text.size() > static_cast<std::size_t>(column.Limits.MaxLength)) {
+                error = CellMessage(cell.Line, column.Name, CellRefusal(column, cell.Text));
+                return false;
+            }
+            FTexts[static_cast<std::size_t>(column.TextIndex)] = std::move(text);
+            return true;
+        }
+        }
+    }
+
+    // A reference names a row of the file before, or is 0 when that file has none: where Save
+    // points a reference to a missing row.
+    bool Referred(int code) const {
+        if (FIndex == 1)
+            return FSaved.SatellitePosition(code) >= 0 || (FSaved.SatelliteCount() == 0 && code == 0);
+        return FSaved.TransponderPosition(code) >= 0 || (FSaved.TransponderCount() == 0 && code == 0);
+    }
+
+    // The first refusal in the file's order: a Code that an earlier row has already, among the
+    // rows complete before the refusal given (none: every row read). Codes are checked once a
+    // file is read: a sort then costs less than a set of every Code while reading.
+    QString Earlier(std::size_t complete, const QString& refusal) const {
+        if (!FCode)
+            return refusal;
+        // Each Code with its row, sorted: rows of one Code stand together, the earliest first.
+        std::vector<std::pair<std::int32_t, std::uint32_t>> order(complete);
+        for (std::uint32_t r = 0; r < order.size(); ++r)
+            order[r] = {ReadNumber(FRows.Numbers(r), *FCode), r};
+        std::sort(order.begin(), order.end());
+        std::size_t repeat = order.size(), first = 0;
+        for (std::size_t i = 1, group = 0; i < order.size(); ++i) {
+            if (order[i].first != order[i - 1].first) {
+                group = i;
+                continue;
+            }
+            // The second row of a Code: the first repeat of it in the file.
+            if (i == group + 1 && order[i].second < repeat) {
+                repeat = order[i].second;
+                first = order[group].second;
+            }
+        }
+        if (repeat == order.size())
+            return refusal;
+        return CellMessage(
+            FRows.Line(repeat), FCode->Name,
+            Tr(CodeTwiceText).arg(Number(ReadNumber(FRows.Numbers(repeat), *FCode)), Number(FRows.Line(first))));
+    }
+
+public:
+    const TCsvTable* FReferred = nullptr; // the table before, for messages about references
+
+private:
+    const TCsvTable& FSpec;
+    std::size_t FIndex;
+    TCsvRows& FRows;
+    TSavedList& FSaved;
+    TUsedCells& FUsed;
     std::size_t& FRecordsSoFar;
-    std::vector<int> FColumnOf; // by file column: the data column, or -1 for a read-only one
+    std::vector<int> FColumnOf; // by file column: the table's column
+    const TCsvColumn* FCode = nullptr;
+    const TCsvColumn* FReference = nullptr;
+    const TCsvColumn* FVideoPid = nullptr;
+    std::vector<std::string> FTexts;
 };
 
 } // namespace
 
 void ExportCsvFolder(TDM_QD_20& dm, const QString& folder) {
-    const std::array<TTableSpec, 3> specs = SpecsOf(dm);
-    std::array<std::pair<QString, std::string>, 3> files;
+    const std::array<TCsvTable, 3> specs = CsvTablesOf(dm);
+    std::vector<std::pair<QString, QByteArray>> files;
     {
         TDetachedViews views(dm);
         const TFiltersCleared everyRow(dm);
-        std::array<TExportedCodes, 3> codes;
+        const TSavedList saved(dm);
         for (std::size_t i = 0; i < specs.size(); ++i)
-            files[i] = {QString::fromLatin1(specs[i].File),
-                        TableText(specs[i], i == 0 ? nullptr : &codes[i - 1], codes[i])};
+            files.emplace_back(QString::fromLatin1(specs[i].File), TableText(specs[i], i, saved));
     }
-    WriteFiles(folder, files);
+    if (!QDir().mkpath(folder))
+        throw EFileError(FileTextTr(FileText::CannotCreateFolder).arg(QDir::toNativeSeparators(folder)));
+    for (auto& file : files)
+        file.first = QDir(folder).filePath(file.first);
+    SaveWholeFiles(files);
 }
 
 TCsvImport::TCsvImport() : FData(std::make_unique<TData>()) {}
@@ -758,58 +704,100 @@ TCsvImport::~TCsvImport() = default;
 bool TCsvImport::Read(const QString& folder) {
     FError.clear();
     TDM_QD_20 layout; // the fields of the tables, nothing more
-    const std::array<TTableSpec, 3> specs = SpecsOf(layout);
-    std::array<TCodeLines, 3> codes;
+    const std::array<TCsvTable, 3> specs = CsvTablesOf(layout);
+    TSavedList saved;
+    saved.KeepChannels(false); // each channel is checked as it comes
+    std::array<TUsedCells, 2> used;
     std::size_t records = 0;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        TTableRead read(specs[i], FData->Tables[i], codes[i], i > 0 ? &specs[i - 1] : nullptr,
-                        i > 0 ? &codes[i - 1] : nullptr, records);
-        if (!read.Read(folder, FError)) {
-            for (TTableRows& rows : FData->Tables)
-                rows = TTableRows();
-            return false;
-        }
+    TUsedCells noUsed;
+    bool read = true;
+    for (std::size_t i = 0; i < specs.size() && read; ++i) {
+        TTableRead table(specs[i], i, FData->Tables[i], saved, i < 2 ? used[i] : noUsed, records);
+        table.FReferred = i > 0 ? &specs[i - 1] : nullptr;
+        read = table.Read(folder, FError);
     }
-    return true;
+    // What the channels make of the satellites and transponders, once every channel is read.
+    for (std::size_t i = 0; i < 2 && read; ++i)
+        read = TTableRead::CheckUsed(specs[i], i, FData->Tables[i], saved, used[i], FError);
+    if (!read) {
+        for (TCsvRows& rows : FData->Tables)
+            rows = TCsvRows();
+    }
+    return read;
 }
 
 void TCsvImport::Fill(TDM_QD_20& dm) const {
-    const std::array<TTableSpec, 3> specs = SpecsOf(dm);
+    const std::array<TCsvTable, 3> specs = CsvTablesOf(dm);
     // A new document: no step, and the history starts afresh (ResetTables clears it).
     const TUndoJournal::TSuspended unrecorded(dm.History());
     dm.ResetTables();
     const TInsertDefaultsSkipped defaults({&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable});
     const TTransponderFields& tp = dm.TpFields();
+    TSavedList saved;
+    saved.KeepChannels(false);
     for (std::size_t t = 0; t < specs.size(); ++t) {
-        const TTableSpec& spec = specs[t];
-        const TTableRows& rows = FData->Tables[t];
+        const TCsvTable& spec = specs[t];
+        const TCsvRows& rows = FData->Tables[t];
         TMemTable& table = *spec.Table;
-        std::vector<TField*> fields;
-        for (const TColumn& column : spec.Data)
-            fields.push_back(table.Fields(column.FieldIndex));
-        const std::int32_t* numbers = rows.Numbers.data();
-        const std::string* texts = rows.Texts.data();
-        for (std::size_t r = 0; r < rows.Count; ++r) {
+        TCsvRows::TTexts texts(rows);
+        std::vector<std::string> rowTexts(static_cast<std::size_t>(spec.Texts));
+        const TCsvColumn* code = nullptr;
+        const TCsvColumn* reference = nullptr;
+        const TCsvColumn* videoPid = spec.Find("V_Pid");
+        for (const TCsvColumn& column : spec.Columns) {
+            if (column.IsCode)
+                code = &column;
+            if (column.IsReference)
+                reference = &column;
+        }
+        for (std::size_t r = 0; r < rows.Count(); ++r) {
+            const std::uint8_t* numbers = rows.Numbers(r);
+            for (std::string& text : rowTexts)
+                text = texts.Next();
+            TSavedList::TChannel channel;
+            if (t == 0)
+                saved.AddSatellite(ReadNumber(numbers, *code));
+            else if (t == 1)
+                saved.AddTransponder(ReadNumber(numbers, *code), ReadNumber(numbers, *reference));
+            else
+                channel = saved.AddChannel(ReadNumber(numbers, *code), ReadNumber(numbers, *reference),
+                                           ReadNumber(numbers, *videoPid));
             table.Append();
-            for (std::size_t c = 0; c < spec.Data.size(); ++c) {
-                const TColumn& column = spec.Data[c];
+            for (const TCsvColumn& column : spec.Columns) {
+                TField* field = table.Fields(column.FieldIndex);
+                if (column.Role == TCsvRole::WorkedOut) {
+                    if (column.WorkedOut != TWorkedOut::Used) // known once the channels are in
+                        field->SetAsInteger(WorkedOutValue(column.WorkedOut, t, saved, static_cast<int>(r), channel));
+                    continue;
+                }
+                if (column.Role != TCsvRole::Data)
+                    continue;
                 switch (column.Kind) {
-                case TKind::Integer:
-                    fields[c]->SetAsInteger(numbers[column.Slot]);
+                case TCsvKind::Integer:
+                    field->SetAsInteger(ReadNumber(numbers, column));
                     break;
-                case TKind::Boolean:
-                    fields[c]->SetAsBoolean(numbers[column.Slot] != 0);
+                case TCsvKind::Boolean:
+                    field->SetAsBoolean(ReadNumber(numbers, column) != 0);
                     break;
-                case TKind::Text:
-                    fields[c]->SetAsString(texts[column.Slot]);
+                case TCsvKind::Text:
+                    field->SetAsString(rowTexts[static_cast<std::size_t>(column.TextIndex)]);
                     break;
                 }
             }
-            if (&table == &dm.TransponderTable)
+            if (t == 1)
                 dm.SetTpSatNo(tp.Code->AsInteger(), static_cast<std::uint16_t>(tp.SatIndex->AsInteger()));
             table.Post();
-            numbers += spec.Numbers;
-            texts += spec.Texts;
+        }
+    }
+    // The used marks, as the loader sets them once every channel is in.
+    for (std::size_t t = 0; t < 2; ++t) {
+        TMemTable& table = *specs[t].Table;
+        TField* used = table.FieldByName("Used");
+        int position = 0;
+        for (table.First(); !table.Eof(); table.Next(), ++position) {
+            table.Edit();
+            used->SetAsBoolean(WorkedOutValue(TWorkedOut::Used, t, saved, position, {}) != 0);
+            table.Post();
         }
     }
 }

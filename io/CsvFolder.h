@@ -1,10 +1,9 @@
 #pragma once
 // The three tables as spreadsheet files in one folder: satellites.csv, transponders.csv and
-// channels.csv. UTF-8 with a byte-order mark (spreadsheets on Windows then read Cyrillic),
-// comma-separated, quoted as RFC 4180 says, CRLF line ends. A header row names the table's data
-// fields in declared order, then its lookup and calculated fields, which are there to be read
-// and are ignored when the files come back. Numbers the image stores are written as it stores
-// them (the low 8 or 16 bits), booleans as 1 and 0, texts as UTF-8.
+// channels.csv. Written as CsvWriter.h writes (UTF-8 with a byte-order mark, comma-separated, RFC
+// 4180 quoting, CR LF), with the columns of CsvColumns.h; read as CsvReader.h reads, so a file a
+// Russian spreadsheet saved (semicolons, Windows-1251) reads as the same list. Numbers the image
+// stores are written as it stores them (the low 8 or 16 bits), booleans as 1 and 0.
 
 #include "EFileError.h"
 
@@ -15,21 +14,17 @@
 
 class TDM_QD_20;
 
-namespace CsvFolderText {
-constexpr const char* SatellitesFile = "satellites.csv";
-constexpr const char* TranspondersFile = "transponders.csv";
-constexpr const char* ChannelsFile = "channels.csv";
-constexpr const char* CannotCreateFolder = "Cannot create folder \"%1\".";
-} // namespace CsvFolderText
-
-// Writes every row of the three tables, whatever the filters (they come back as they were), in
-// the order Save writes them, into the folder (made when missing). The three files are written
-// aside first; none replaces its old file until all three are written whole, and every file to
-// be replaced must be writable before the first is. Failures raise EFileError.
+// Writes every row of the three tables, whatever the filters (they come back as they were), as
+// Save writes them, into the folder (made when missing): the rows in Save's order, references as
+// Save resolves them and the worked-out columns as the saved list reads back. The three files are
+// written aside first; none replaces its old file until all three are written whole, and every
+// file to be replaced must be writable before the first is. Failures raise EFileError.
 void ExportCsvFolder(TDM_QD_20& dm, const QString& folder);
 
 // The three files of a folder read and checked cell by cell, aside from any data module; only a
-// folder read whole fills one.
+// folder read whole fills one. Reading holds no more than the rows read, in a compact form: a
+// row is refused at its first cell past the header, a cell at its first character past what its
+// field could hold.
 class TCsvImport {
 public:
     TCsvImport();
@@ -39,7 +34,8 @@ public:
 
     // False at the first thing refused, with ErrorString() naming the file, the line (the
     // physical line of the file, the header being line 1) and the field:
-    // "channels.csv, line 6, s_Id: 70000 is not a number from 0 to 65535".
+    // "channels.csv, line 6, s_Id: 70000 is not a number from 0 to 65535". The cells of the
+    // worked-out columns are checked last, once the list they follow is read whole.
     bool Read(const QString& folder);
     const QString& ErrorString() const { return FError; }
 

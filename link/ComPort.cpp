@@ -1,6 +1,7 @@
 #include "ComPort.h"
 
 #include "EComPortError.h"
+#include "StopRequest.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -27,12 +28,13 @@ const char* const ReadFailedText = QT_TRANSLATE_NOOP("ComPort", "Ошибка ч
 const char* const WriteClosedText = QT_TRANSLATE_NOOP("ComPort", "Ошибка записи в COM-порт: порт закрыт");
 const char* const ReadClosedText = QT_TRANSLATE_NOOP("ComPort", "Ошибка чтения из COM-порта: порт закрыт");
 
+// A write waiting for a stalled line looks at the stop request this often.
+constexpr int WriteWaitSliceMs = 50;
+
 } // namespace
 
 ComPort::ComPort(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("ComPort"));
-    // Input is kept whole however long a conversation leaves it unread.
-    FSerial.setReadBufferSize(0);
 }
 
 ComPort::~ComPort() {
@@ -44,30 +46,32 @@ ComPort::~ComPort() {
 }
 
 void ComPort::Fail(const QString& what) {
-    const QString reason = FSerial.errorString();
-    FSerial.clearError();
+    const QString reason = FSerial->errorString();
+    FSerial->clearError();
     throw EComPortError(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
 }
 
 void ComPort::Close() {
-    if (!FSerial.isOpen())
+    if (!Connected()) {
+        FSerial.reset();
         return;
+    }
     // Bytes a timed-out write left behind are dropped; bytes already handed to the driver go out
     // first, at the conversation's speed: closing puts the device's earlier settings back at once.
-    if (FSerial.bytesToWrite() > 0)
-        FSerial.clear(QSerialPort::Output);
+    if (FSerial->bytesToWrite() > 0)
+        FSerial->clear(QSerialPort::Output);
     // The device is released whatever the wait reports: nobody could use it open.
     DrainDevice();
     // Pseudo-terminals and some adapters have no modem lines; lowering them may fail harmlessly.
-    FSerial.setDataTerminalReady(false);
-    FSerial.setRequestToSend(false);
-    FSerial.clear(QSerialPort::Input);
-    FSerial.close();
-    FSerial.clearError();
+    FSerial->setDataTerminalReady(false);
+    FSerial->setRequestToSend(false);
+    FSerial->clear(QSerialPort::Input);
+    FSerial->close(); // restores the line settings the device had before Open
+    FSerial.reset();
 }
 
 void ComPort::Drain() {
-    if (!FSerial.isOpen())
+    if (!Connected())
         return;
     if (!DrainDevice())
         throw EComPortError(tr(WriteFailedText) +
@@ -77,35 +81,38 @@ void ComPort::Drain() {
 bool ComPort::DrainDevice() {
     // Write() returns only once QSerialPort's own buffer is empty; this waits for the driver's.
 #ifdef Q_OS_WIN
-    return FlushFileBuffers(FSerial.handle()) != 0;
+    return FlushFileBuffers(FSerial->handle()) != 0;
 #else
     int result = 0;
     do {
-        result = tcdrain(FSerial.handle());
+        result = tcdrain(FSerial->handle());
     } while (result != 0 && errno == EINTR);
     return result == 0;
 #endif
 }
 
 void ComPort::SetPort(const QString& name) {
-    if (FSerial.isOpen())
+    if (Connected())
         throw EComPortError(tr(ChangeWhileOpenText));
     FPort = name;
 }
 
 void ComPort::Open() {
     Close();
-    FSerial.setPortName(FPort);
-    FSerial.setBaudRate(BaudRate);
-    FSerial.setDataBits(QSerialPort::Data8);
-    FSerial.setParity(QSerialPort::NoParity);
-    FSerial.setStopBits(QSerialPort::OneStop);
-    FSerial.setFlowControl(QSerialPort::NoFlowControl);
-    FSerial.clearError();
-    if (!FSerial.open(QIODevice::ReadWrite)) {
-        const QSerialPort::SerialPortError error = FSerial.error();
-        const QString reason = FSerial.errorString();
-        FSerial.clearError();
+    FSerial = std::make_unique<QSerialPort>();
+    // Input is kept whole however long a conversation leaves it unread.
+    FSerial->setReadBufferSize(0);
+    FSerial->setPortName(FPort);
+    FSerial->setBaudRate(BaudRate);
+    FSerial->setDataBits(QSerialPort::Data8);
+    FSerial->setParity(QSerialPort::NoParity);
+    FSerial->setStopBits(QSerialPort::OneStop);
+    FSerial->setFlowControl(QSerialPort::NoFlowControl);
+    FSerial->clearError();
+    if (!FSerial->open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = FSerial->error();
+        const QString reason = FSerial->errorString();
+        FSerial.reset();
         if (error == QSerialPort::DeviceNotFoundError || FPort.trimmed().isEmpty())
             throw EComPortError(tr(NoSuchPortText));
         if (error == QSerialPort::PermissionError) {
@@ -121,22 +128,22 @@ void ComPort::Open() {
         }
         throw EComPortError(tr(OpenFailedText).arg(FPort, reason));
     }
-    FSerial.setDataTerminalReady(true);
-    FSerial.setRequestToSend(true);
-    FSerial.clearError();
+    FSerial->setDataTerminalReady(true);
+    FSerial->setRequestToSend(true);
+    FSerial->clearError();
 }
 
 void ComPort::ClearBuffer(bool input, bool output) {
-    if (!FSerial.isOpen())
+    if (!Connected())
         return;
     // Whatever already arrived counts as queued input too.
     if (input) {
         TakeArrivedBytes();
-        FSerial.clear(QSerialPort::Input);
+        FSerial->clear(QSerialPort::Input);
     }
     if (output)
-        FSerial.clear(QSerialPort::Output);
-    FSerial.clearError();
+        FSerial->clear(QSerialPort::Output);
+    FSerial->clearError();
 }
 
 void ComPort::WriteStr(const QByteArray& text) {
@@ -144,20 +151,27 @@ void ComPort::WriteStr(const QByteArray& text) {
 }
 
 void ComPort::Write(const void* buffer, int count) {
-    if (!FSerial.isOpen())
+    if (!Connected())
         throw EComPortError(tr(WriteClosedText));
     if (count <= 0)
         return;
     QDeadlineTimer deadline(static_cast<qint64>(WriteMsPerByte) * count + WriteConstantMs);
-    if (FSerial.write(static_cast<const char*>(buffer), count) != count)
+    if (FSerial->write(static_cast<const char*>(buffer), count) != count)
         Fail(tr(WriteFailedText));
-    while (FSerial.bytesToWrite() > 0) {
-        if (FSerial.waitForBytesWritten(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0))))
+    while (FSerial->bytesToWrite() > 0) {
+        // In slices, so that a stop does not wait for the write time-out of a stalled line.
+        const qint64 slice = qMin<qint64>(qMax<qint64>(deadline.remainingTime(), 0), WriteWaitSliceMs);
+        if (FSerial->waitForBytesWritten(static_cast<int>(slice)))
             continue;
-        if (FSerial.error() == QSerialPort::TimeoutError || deadline.hasExpired()) {
+        const bool timedOut = FSerial->error() == QSerialPort::TimeoutError || FSerial->error() == QSerialPort::NoError;
+        if (timedOut && !deadline.hasExpired() && !(FStop && FStop->Requested())) {
+            FSerial->clearError();
+            continue;
+        }
+        if (timedOut || deadline.hasExpired()) {
             // As with the write time-outs of the serial driver: what did not go out is dropped.
-            FSerial.clear(QSerialPort::Output);
-            FSerial.clearError();
+            FSerial->clear(QSerialPort::Output);
+            FSerial->clearError();
             return;
         }
         Fail(tr(WriteFailedText));
@@ -165,32 +179,32 @@ void ComPort::Write(const void* buffer, int count) {
 }
 
 int ComPort::Read(void* buffer, int count) {
-    if (!FSerial.isOpen())
+    if (!Connected())
         throw EComPortError(tr(ReadClosedText));
     if (count <= 0)
         return 0;
     TakeArrivedBytes();
-    const qint64 n = FSerial.read(static_cast<char*>(buffer), count);
+    const qint64 n = FSerial->read(static_cast<char*>(buffer), count);
     if (n < 0)
         Fail(tr(ReadFailedText));
     return static_cast<int>(n);
 }
 
 int ComPort::InBufCount() {
-    if (!FSerial.isOpen())
+    if (!Connected())
         return 0;
     TakeArrivedBytes();
-    return static_cast<int>(qMin<qint64>(FSerial.bytesAvailable(), INT_MAX));
+    return static_cast<int>(qMin<qint64>(FSerial->bytesAvailable(), INT_MAX));
 }
 
 void ComPort::TakeArrivedBytes() {
     // A zero wait polls the device once and copies what it holds; an empty poll reports a
     // time-out, which here only means nothing has arrived.
-    while (FSerial.waitForReadyRead(0)) {
+    while (FSerial->waitForReadyRead(0)) {
     }
-    const QSerialPort::SerialPortError error = FSerial.error();
+    const QSerialPort::SerialPortError error = FSerial->error();
     if (error == QSerialPort::TimeoutError || error == QSerialPort::NoError) {
-        FSerial.clearError();
+        FSerial->clearError();
         return;
     }
     Fail(tr(ReadFailedText));

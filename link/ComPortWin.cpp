@@ -1,6 +1,7 @@
 #include "ComPortWin.h"
 
 #include "EComPortError.h"
+#include "StopRequest.h"
 
 // Lean: the full windows.h defines SetPort (a printer function) as a macro.
 #define WIN32_LEAN_AND_MEAN
@@ -21,6 +22,9 @@ const char* const ReadFailedText = QT_TRANSLATE_NOOP("ComPortWin", "Ошибка
 const char* const WriteClosedText = QT_TRANSLATE_NOOP("ComPortWin", "Ошибка записи в COM-порт: порт закрыт");
 const char* const ReadClosedText = QT_TRANSLATE_NOOP("ComPortWin", "Ошибка чтения из COM-порта: порт закрыт");
 
+// A write waiting for a stalled line looks at the stop request this often.
+constexpr DWORD WriteWaitSliceMs = 50;
+
 HANDLE Handle(void* handle) {
     return static_cast<HANDLE>(handle);
 }
@@ -30,6 +34,11 @@ QString SystemReason(const char* function, DWORD error) {
 }
 
 } // namespace
+
+struct ComPortWin::TSavedSettings {
+    DCB Dcb{};
+    COMMTIMEOUTS Timeouts{};
+};
 
 ComPortWin::ComPortWin(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("ComPort"));
@@ -56,24 +65,44 @@ void ComPortWin::Fail(const QString& what, const char* function) {
 
 void ComPortWin::FailOpen(const char* function) {
     const DWORD error = GetLastError();
+    if (FSaved) {
+        SetCommState(Handle(FHandle), &FSaved->Dcb);
+        SetCommTimeouts(Handle(FHandle), &FSaved->Timeouts);
+        FSaved.reset();
+    }
     CloseHandle(Handle(FHandle));
     FHandle = nullptr;
+    if (FEvent != nullptr) {
+        CloseHandle(Handle(FEvent));
+        FEvent = nullptr;
+    }
     throw EComPortError(tr(OpenFailedText).arg(FPort, SystemReason(function, error)));
 }
 
 void ComPortWin::Close() {
     if (FHandle == nullptr)
         return;
-    // Bytes a timed-out write left behind are dropped; bytes already handed to the driver still
-    // go out (the last "E" of an upload is written just before the port is closed).
+    // Bytes a timed-out write left behind were dropped by the write; bytes already handed to the
+    // driver still go out (the last "E" of an upload is written just before the port is closed).
     if (!FWriteTimedOut)
         FlushFileBuffers(Handle(FHandle));
     // Pseudo-terminals and some adapters have no modem lines; lowering them may fail harmlessly.
     EscapeCommFunction(Handle(FHandle), CLRDTR);
     EscapeCommFunction(Handle(FHandle), CLRRTS);
-    PurgeComm(Handle(FHandle), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    // Only what came in is purged. The flush may return while the last bytes are still on their
+    // way (in an adapter's own buffer, or a pseudo-terminal's under Wine): purging the output
+    // would drop them, as it dropped the upload's "E" on a busy machine.
+    PurgeComm(Handle(FHandle), PURGE_RXABORT | PURGE_RXCLEAR);
+    // The next program on the port finds it as it was before this one.
+    if (FSaved) {
+        SetCommState(Handle(FHandle), &FSaved->Dcb);
+        SetCommTimeouts(Handle(FHandle), &FSaved->Timeouts);
+        FSaved.reset();
+    }
     CloseHandle(Handle(FHandle));
     FHandle = nullptr;
+    CloseHandle(Handle(FEvent));
+    FEvent = nullptr;
     FWriteTimedOut = false;
 }
 
@@ -88,7 +117,8 @@ void ComPortWin::Open() {
     if (FPort.trimmed().isEmpty())
         throw EComPortError(tr(NoSuchPortText));
     const std::wstring path = DevicePath(FPort).toStdWString();
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         switch (error) {
@@ -107,14 +137,22 @@ void ComPortWin::Open() {
     }
     FHandle = handle;
     FWriteTimedOut = false;
+    FEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (FEvent == nullptr)
+        FailOpen("CreateEvent");
+
+    auto saved = std::make_unique<TSavedSettings>();
+    saved->Dcb.DCBlength = sizeof saved->Dcb;
+    if (!GetCommState(handle, &saved->Dcb))
+        FailOpen("GetCommState");
+    if (!GetCommTimeouts(handle, &saved->Timeouts))
+        FailOpen("GetCommTimeouts");
+    FSaved = std::move(saved);
 
     if (!SetupComm(handle, QueueSize, QueueSize))
         FailOpen("SetupComm");
 
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(handle, &dcb))
-        FailOpen("GetCommState");
+    DCB dcb = FSaved->Dcb;
     dcb.BaudRate = BaudRate;
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
@@ -166,15 +204,36 @@ void ComPortWin::WriteStr(const QByteArray& text) {
     Write(text.constData(), static_cast<int>(text.size()));
 }
 
+bool ComPortWin::Finish(void* overlapped, unsigned long* done, bool stoppable) {
+    auto* pending = static_cast<OVERLAPPED*>(overlapped);
+    if (stoppable) {
+        while (WaitForSingleObject(pending->hEvent, WriteWaitSliceMs) == WAIT_TIMEOUT) {
+            if (FStop && FStop->Requested()) {
+                // Given up: what did not go out is dropped, as after a write time-out.
+                CancelIoEx(Handle(FHandle), pending);
+                break;
+            }
+        }
+    }
+    DWORD transferred = 0;
+    const BOOL ok = GetOverlappedResult(Handle(FHandle), pending, &transferred, TRUE);
+    *done = transferred;
+    return ok != 0;
+}
+
 void ComPortWin::Write(const void* buffer, int count) {
     if (FHandle == nullptr)
         throw EComPortError(tr(WriteClosedText));
     if (count <= 0)
         return;
+    OVERLAPPED pending{};
+    pending.hEvent = Handle(FEvent);
     DWORD written = 0;
-    const BOOL ok = WriteFile(Handle(FHandle), buffer, static_cast<DWORD>(count), &written, nullptr);
+    BOOL ok = WriteFile(Handle(FHandle), buffer, static_cast<DWORD>(count), nullptr, &pending);
+    if (ok || GetLastError() == ERROR_IO_PENDING)
+        ok = Finish(&pending, &written, true);
     const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-    if (!ok && error != ERROR_TIMEOUT && error != WAIT_TIMEOUT) {
+    if (!ok && error != ERROR_TIMEOUT && error != WAIT_TIMEOUT && error != ERROR_OPERATION_ABORTED) {
         SetLastError(error);
         Fail(tr(WriteFailedText), "WriteFile");
     }
@@ -192,8 +251,14 @@ int ComPortWin::Read(void* buffer, int count) {
         throw EComPortError(tr(ReadClosedText));
     if (count <= 0)
         return 0;
+    OVERLAPPED pending{};
+    pending.hEvent = Handle(FEvent);
     DWORD read = 0;
-    if (!ReadFile(Handle(FHandle), buffer, static_cast<DWORD>(count), &read, nullptr))
+    // The time-outs make the read return at once with what has arrived, pending or not.
+    BOOL ok = ReadFile(Handle(FHandle), buffer, static_cast<DWORD>(count), nullptr, &pending);
+    if (ok || GetLastError() == ERROR_IO_PENDING)
+        ok = Finish(&pending, &read, false);
+    if (!ok)
         Fail(tr(ReadFailedText), "ReadFile");
     return static_cast<int>(read);
 }

@@ -30,9 +30,7 @@ int KindOfDeviceTag(int tag) {
     return -1;
 }
 
-} // namespace
-
-bool DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream) {
+bool Download(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream) {
     const QString timeOut = QString::fromUtf8(DownloadText::TimeOut);
 
     OpenPortForConversation(port, user);
@@ -108,4 +106,13 @@ bool DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStr
 
     ClosePortAfterConversation(port, user);
     return true;
+}
+
+} // namespace
+
+bool DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream, const TStopRequest& stop) {
+    return RunStoppable(port, user, stop, [&] {
+        TStoppableClock pacing(clock, stop);
+        return Download(port, pacing, user, stream);
+    });
 }

@@ -6,6 +6,7 @@
 #include "IClock.h"
 #include "ILinkUser.h"
 #include "ISerialPort.h"
+#include "StopRequest.h"
 
 #include <MemoryStream.h>
 
@@ -22,8 +23,12 @@ constexpr int GreetingBytes = 109;
 constexpr int ReadyReplyBytes = 6;
 constexpr int AfterGreetingRequestMs = 100;
 constexpr int AfterRecordRequestMs = 50;
+// The pause each record costs whatever the line: what an estimate of the time left can count on.
+constexpr int PacingPerRecordMs = AfterRecordRequestMs;
 } // namespace DownloadTiming
 
 // On success writes the image into the stream and returns true; on failure writes nothing, has
-// shown its message and returns false. Port errors (EComPortError) pass through.
-bool DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream);
+// shown its message and returns false. Port errors (EComPortError) pass through. A stop request
+// honoured at a pause or wait writes nothing either, closes the port and raises ELinkStopped.
+bool DownloadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream,
+                   const TStopRequest& stop = TStopRequest::Never());

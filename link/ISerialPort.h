@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class TStopRequest;
+
 class ISerialPort {
 public:
     virtual ~ISerialPort() = default;
@@ -28,4 +30,7 @@ public:
     // Waits until every byte written has left the device. Closing restores the device's earlier
     // line settings at once, so the last bytes of a conversation could otherwise go out wrong.
     virtual void Drain() = 0;
+    // While a conversation that can be stopped runs: a write that would wait for a stalled line
+    // gives up once the stop is requested (what did not go out is dropped). nullptr: no request.
+    virtual void WatchStop(const TStopRequest* /*stop*/) {}
 };

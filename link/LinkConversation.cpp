@@ -13,3 +13,11 @@ void ClosePortAfterConversation(ISerialPort& port, ILinkUser& user) {
     port.Close();
     user.SetProgressPosition(0);
 }
+
+void TStoppableClock::Pause(int ms) {
+    if (FStop.Requested())
+        throw ELinkStopped();
+    FClock.PauseOrStop(ms, FStop);
+    if (FStop.Requested())
+        throw ELinkStopped();
+}

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-void UploadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream) {
+namespace {
+
+void Upload(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream) {
     stream.SetPosition(0);
     OpenPortForConversation(port, user);
 
@@ -79,4 +81,24 @@ void UploadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStrea
     port.WriteStr("E");
     ClosePortAfterConversation(port, user);
     user.ShowMessage(QString::fromUtf8(UploadText::Success));
+}
+
+} // namespace
+
+void UploadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream, const TStopRequest& stop) {
+    RunStoppable(port, user, stop, [&] {
+        TStoppableClock pacing(clock, stop);
+        Upload(port, pacing, user, stream);
+    });
+}
+
+double UploadPacingPerRecordMs(const TMemoryStream& stream) {
+    if (stream.Size() < ImageFormat::HeaderSize)
+        return 0;
+    const std::uint8_t* header = stream.Data();
+    const int records = header[2] * 256 + header[3];
+    if (records == 0)
+        return 0;
+    const double recordBytes = double(stream.Size() - ImageFormat::HeaderSize);
+    return UploadTiming::AfterRecordMs + UploadTiming::AfterRecordByteMs * recordBytes / records;
 }

@@ -5,6 +5,7 @@
 #include "IClock.h"
 #include "ILinkUser.h"
 #include "ISerialPort.h"
+#include "StopRequest.h"
 
 #include <MemoryStream.h>
 
@@ -29,6 +30,14 @@ constexpr int AfterRecordMs = 30;
 constexpr int BeforeEndMs = 100;
 } // namespace UploadTiming
 
+// The pauses the upload takes per record of the image, whatever the line: 1 ms per byte and 30 ms
+// for each record, on average over the image's records. What an estimate of the time left can
+// count on; 0 for an image without records.
+double UploadPacingPerRecordMs(const TMemoryStream& stream);
+
 // Reads the stream from its start and leaves it unchanged (its position after the last byte
 // read). Reports success and failure by messages only; port errors (EComPortError) pass through.
-void UploadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream);
+// A stop request honoured at a pause or wait closes the port and raises ELinkStopped: the
+// receiver then holds part of the list.
+void UploadImage(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& stream,
+                 const TStopRequest& stop = TStopRequest::Never());

@@ -2,7 +2,7 @@
 
 #include "Cp1251.h"
 #include "Dmform.h"
-#include "ImageFile.h"
+#include "WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -271,8 +271,7 @@ private:
 };
 
 EFileError FileError(const char* format, const QString& name, const QString& reason) {
-    return EFileError(QCoreApplication::translate("ImageFile", format).arg(QDir::toNativeSeparators(name), reason),
-                      reason);
+    return EFileError(FileTextTr(format).arg(QDir::toNativeSeparators(name), reason), reason);
 }
 
 } // namespace
@@ -330,7 +329,7 @@ void WriteChannelListPdf(const TDM_QD_20& dm, const QString& fileName, const TCh
     const std::vector<TPrintedChannel> channels = PrintedChannels(dm);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileError(ImageFileText::CannotCreate, fileName, file.errorString());
+        throw FileError(FileText::CannotCreate, fileName, file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setResolution(Resolution);
@@ -341,7 +340,7 @@ void WriteChannelListPdf(const TDM_QD_20& dm, const QString& fileName, const TCh
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
-            throw FileError(ImageFileText::CannotWrite, fileName, file.errorString());
+            throw FileError(FileText::CannotWrite, fileName, file.errorString());
         }
         TPdfPainter pdf(writer, channels, options);
         pdf.Draw(painter, pdf.Paginate(DocumentLines(channels, options.BySatellite)));
@@ -350,8 +349,8 @@ void WriteChannelListPdf(const TDM_QD_20& dm, const QString& fileName, const TCh
     if (file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw FileError(ImageFileText::CannotWrite, fileName, reason);
+        throw FileError(FileText::CannotWrite, fileName, reason);
     }
     if (!file.commit())
-        throw FileError(ImageFileText::CannotWrite, fileName, file.errorString());
+        throw FileError(FileText::CannotWrite, fileName, file.errorString());
 }

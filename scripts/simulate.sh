@@ -47,7 +47,7 @@ trap stop INT TERM EXIT
 # socat in a session of its own: Ctrl+C reaches only this script, which stops the two in order.
 setsid socat pty,raw,echo=0,link="$dir/editor" pty,raw,echo=0,link="$dir/receiver" &
 socat_pid=$!
-for _ in $(seq 50); do
+for _ in $(seq 300); do # up to 30 s: a busy machine may be slow to start socat
     [ -e "$dir/editor" ] && [ -e "$dir/receiver" ] && break
     sleep 0.1
 done

@@ -5,6 +5,7 @@
 #include "TGridHeader.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -478,9 +479,10 @@ void TDBGridEh::keyboardSearch(const QString& search) {
     TField* field = current.isValid() ? ColumnField(current.column()) : nullptr;
     if (!table || !field || search.isEmpty())
         return;
-    if (!FSearchClock.isValid() || FSearchClock.elapsed() > SearchPauseMs)
+    const qint64 now = SearchClock();
+    if (FSearchKeyAt < 0 || now - FSearchKeyAt > SearchPauseMs)
         FSearchText.clear();
-    FSearchClock.restart();
+    FSearchKeyAt = now;
     const QString wanted = FSearchText + search;
     const int rows = std::min(FModel->rowCount(), table->ViewCount());
     for (int row = 0; row < rows; ++row) {
@@ -663,6 +665,58 @@ void TDBGridEh::SelectAll() {
         FHasAnchor = true;
     }
     SelectionChanged();
+}
+
+void TDBGridEh::SelectCodes(const std::vector<std::int32_t>& codes) {
+    TMemTable* table = SelectionTable();
+    if (!table)
+        return;
+    FSelected.clear();
+    FHasAnchor = false;
+    for (std::int32_t code : codes) {
+        if (table->ViewIndexOfCode(code) < 0)
+            continue;
+        FSelected.insert(code);
+        if (!FHasAnchor) {
+            FAnchor = code;
+            FHasAnchor = true;
+        }
+    }
+    SelectionChanged();
+}
+
+QString TDBGridEh::SelectedRowsText() const {
+    std::vector<int> columns; // logical, in the order shown
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        if (logical >= 0 && !horizontalHeader()->isSectionHidden(logical))
+            columns.push_back(logical);
+    }
+    // a tab or a line end inside a cell would split it
+    auto cell = [](QString text) {
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text;
+    };
+    QStringList lines;
+    QStringList titles;
+    for (int column : columns)
+        titles << cell(FModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    lines << titles.join(QLatin1Char('\t'));
+    for (int row : SelectedRows()) {
+        QStringList cells;
+        for (int column : columns) {
+            const QModelIndex index = FModel->index(row, column);
+            const QVariant check = FModel->data(index, Qt::CheckStateRole);
+            if (check.isValid())
+                cells << (check.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+            else
+                cells << cell(FModel->data(index, Qt::DisplayRole).toString());
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 void TDBGridEh::SelectOnly(int row) {

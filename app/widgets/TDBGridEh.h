@@ -5,10 +5,10 @@
 #include "TDeferredError.h"
 #include "TTableModel.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTableView>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -60,6 +60,12 @@ public:
     std::vector<std::int32_t> SelectedCodes() const; // the same rows' primary index values
     int SelectedCount() const;
     void SelectAll();
+    // Selects the rows of those codes that the grid shows, and only them (several rows at once).
+    void SelectCodes(const std::vector<std::int32_t>& codes);
+    // The selected rows (else the current one) for a spreadsheet or a message: a title row, then
+    // a line per row top to bottom, the cells as the grid shows them in its column order,
+    // separated by tabs; a check box as 1 or 0.
+    QString SelectedRowsText() const;
     // Font of a cell while painting; viewRow is the view position.
     std::function<void(TDBGridEh& grid, int viewRow, int column, QFont& font)> OnGetCellParams;
 
@@ -76,6 +82,12 @@ public:
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // The text typed so far by the incremental search (empty when none is running).
     QString SearchText() const { return FSearchText; }
+    // Milliseconds on a steady clock: the search tells a pause in the typing by it. Tests give it
+    // a clock of their own, so that neither a pause nor quick typing depends on the machine's speed.
+    std::function<qint64()> SearchClock = [] {
+        const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+    };
 
 signals:
     void TitleClick(int column);                // left click on a column title
@@ -144,7 +156,7 @@ private:
     std::vector<TSortMarker> FMarkers;
     std::vector<int> FMarkOrder;
     QString FSearchText;
-    QElapsedTimer FSearchClock;
+    qint64 FSearchKeyAt = -1; // SearchClock at the search's last key, -1 before the first
     QPointer<QWidget> FEditor;
 
     bool FMultiSelect = false;

@@ -1,13 +1,17 @@
 #include "TGridDelegate.h"
 
 #include "TDBGridEh.h"
-#include "TFieldLimits.h"
 #include "TLookupVocabulary.h"
 
+#include <ImageFormat.h>
+#include <ReceiverText.h>
+
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -25,6 +29,37 @@ public:
         return ok && (value > top() || (value < bottom() && bottom() >= 0)) ? Invalid : state;
     }
 };
+
+// A name takes only characters the receiver keeps (ReceiverCanStore): any other is not taken, and
+// a tool tip at the cell says which character and why.
+class TReceiverTextValidator : public QValidator {
+public:
+    explicit TReceiverTextValidator(QLineEdit* editor) : QValidator(editor), FEditor(editor) {}
+    State validate(QString& input, int& /*pos*/) const override {
+        const std::string utf8 = input.toStdString();
+        std::size_t offset = 0, length = 0;
+        if (!FindUnstorable(utf8, offset, length))
+            return Acceptable;
+        const QString character = QString::fromUtf8(utf8.data() + offset, static_cast<qsizetype>(length));
+        const char32_t code = character.isEmpty() ? 0 : character.toUcs4().value(0);
+        const QString shown =
+            code < 0x20 || (code >= 0x7F && code < 0xA0)
+                ? QStringLiteral("U+%1").arg(QString::number(uint(code), 16).toUpper(), 4, QLatin1Char('0'))
+                : character;
+        const QString why = QCoreApplication::translate("TGridDelegate", UnstorableText).arg(shown);
+        FEditor->setToolTip(why);
+        QToolTip::showText(FEditor->mapToGlobal(QPoint(0, FEditor->height())), why, FEditor);
+        return Invalid;
+    }
+
+    static const char* const UnstorableText;
+
+private:
+    QLineEdit* FEditor;
+};
+
+const char* const TReceiverTextValidator::UnstorableText =
+    QT_TRANSLATE_NOOP("TGridDelegate", "Приёмник не может сохранить символ «%1»");
 
 } // namespace
 
@@ -47,16 +82,18 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         });
         editor = box;
     } else if (field->DataType() == ftInteger) {
-        const TFieldLimits limits = TFieldLimits::Of(*field);
+        const ImageFormat::TFieldLimits limits = ImageFormat::LimitsOf(*field);
         auto* line = new QLineEdit(parent);
         line->setValidator(new TRangeValidator(limits.Min, limits.Max, line));
         line->setFrame(false);
         editor = line;
     } else if (field->DataType() == ftString) {
-        const TFieldLimits limits = TFieldLimits::Of(*field);
+        const ImageFormat::TFieldLimits limits = ImageFormat::LimitsOf(*field);
         auto* line = new QLineEdit(parent);
         if (limits.MaxLength > 0)
             line->setMaxLength(limits.MaxLength);
+        if (limits.ReceiverText)
+            line->setValidator(new TReceiverTextValidator(line));
         line->setFrame(false);
         editor = line;
     } else {

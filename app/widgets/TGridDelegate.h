@@ -1,5 +1,7 @@
 // Cell editors of a grid: lookup columns drop down the vocabulary's names, integer columns take
-// digits only, text columns are limited to the field size; booleans are check boxes (no editor).
+// digits only, text columns are limited to the field size, all within what the image stores
+// (ImageFormat::LimitsOf); a name takes only characters the receiver keeps, and a tool tip says
+// why one is not taken. Booleans are check boxes (no editor).
 // Rows are drawn selected as the grid's selection says.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "TTableModel.h"
 
-#include "TFieldLimits.h"
+#include "ImageFormat.h"
+#include "ReceiverText.h"
 
 #include "Cp1251.h"
 #include "TLookupVocabulary.h"
@@ -290,7 +291,7 @@ void TTableModel::WriteCell(TMemTable& table, int column, const QVariant& value,
     if (field->DataType() == ftInteger) {
         bool ok = false;
         const int number = value.toString().trimmed().toInt(&ok);
-        if (!ok || !TFieldLimits::Of(*field).Accepts(number))
+        if (!ok || !ImageFormat::LimitsOf(*field).Accepts(number))
             return; // the editor takes only what the image holds; an emptied cell keeps its value
         if (stored.Integer(field->Index()) == number && !stored.IsNull(field->Index()))
             return;
@@ -299,7 +300,12 @@ void TTableModel::WriteCell(TMemTable& table, int column, const QVariant& value,
         return;
     }
     if (field->DataType() == ftString) {
-        const std::string text = Utf8ToCp1251(value.toString().toStdString());
+        const std::string utf8 = value.toString().toStdString();
+        // A name the receiver would not keep as it is is not taken, as the cell editor takes none.
+        std::size_t offset = 0, length = 0;
+        if (ImageFormat::LimitsOf(*field).ReceiverText && FindUnstorable(utf8, offset, length))
+            return;
+        const std::string text = Utf8ToCp1251(utf8);
         if (stored.Text(field->Index()) == text && !stored.IsNull(field->Index()))
             return;
         beginEdit();

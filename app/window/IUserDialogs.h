@@ -19,11 +19,20 @@ public:
     virtual ~IUserDialogs() = default;
     // A plain modal message with an OK button; returns when the user has dismissed it.
     virtual void ShowMessage(const QString& text) = 0;
+    // A modal message with OK (the default) and Отмена, for an instruction the user may back out
+    // of; true for OK. Escape and closing the box count as Отмена. Recorders that answer nothing
+    // else see it as a plain message answered with OK.
+    virtual bool Confirm(const QString& text) {
+        ShowMessage(text);
+        return true;
+    }
     // The application's default error box.
     virtual void ShowError(const QString& text) = 0;
     // A modal question with Да and Нет, and Отмена when offered; Enter presses defaultAnswer,
     // closing the box counts as Отмена (Нет when there is no Отмена).
     virtual TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) = 0;
+    // A whole number from minimum to maximum, value proposed; false when the user cancelled.
+    virtual bool AskNumber(const QString& text, int minimum, int maximum, int& value) = 0;
     // The chosen file name, empty when the user cancelled. The open dialog accepts names of
     // files that do not exist (such a name starts a download from the receiver).
     virtual QString OpenFileName(const TFileDialogOptions& options) = 0;

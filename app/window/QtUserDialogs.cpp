@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,7 +22,8 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& op
         dialog.setNameFilter(options.Filter);
     }
     dialog.setDefaultSuffix(options.DefaultSuffix);
-    // Save As replaces an existing file without asking, as the Save command does.
+    // Save As asks itself before it replaces a file (the question tests can answer): the dialog's
+    // own prompt, the native one on Windows included, would ask a second time.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
     if (!options.FileName.isEmpty()) {
         dialog.selectFile(options.FileName);
@@ -36,6 +38,17 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& op
 
 void QtUserDialogs::ShowMessage(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), tr(BoxTitle), text);
+}
+
+bool QtUserDialogs::Confirm(const QString& text) {
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(BoxTitle), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* cancel = box.addButton(QString::fromUtf8(CancelText), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
 }
 
 void QtUserDialogs::ShowError(const QString& text) {
@@ -55,6 +68,15 @@ TAnswer QtUserDialogs::Ask(const QString& text, bool offerCancel, TAnswer defaul
     if (box.clickedButton() == no || !cancel)
         return TAnswer::No;
     return TAnswer::Cancel;
+}
+
+bool QtUserDialogs::AskNumber(const QString& text, int minimum, int maximum, int& value) {
+    bool ok = false;
+    const int chosen = QInputDialog::getInt(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text, value,
+                                            minimum, maximum, 1, &ok);
+    if (ok)
+        value = chosen;
+    return ok;
 }
 
 QString QtUserDialogs::OpenFileName(const TFileDialogOptions& options) {

@@ -11,8 +11,10 @@ class QtUserDialogs : public IUserDialogs {
 
 public:
     void ShowMessage(const QString& text) override;
+    bool Confirm(const QString& text) override;
     void ShowError(const QString& text) override;
     TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) override;
+    bool AskNumber(const QString& text, int minimum, int maximum, int& value) override;
     QString OpenFileName(const TFileDialogOptions& options) override;
     QString SaveFileName(const TFileDialogOptions& options) override;
     QString FolderName(const TFileDialogOptions& options) override;

@@ -1,5 +1,8 @@
 #include "TCompareDialog.h"
 
+#include <ListDiffTexts.h>
+
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
@@ -97,7 +100,11 @@ void TCompareDialog::ShowDifferences(TOther other, const QString& fileName, std:
         list->clear();
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         const TDiffEntry& entry = FEntries[i];
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.Text));
+        // The comparison's words in the user's language, where a translation has them.
+        const std::string line = DiffLine(entry, [](const char* text) {
+            return QCoreApplication::translate(ListDiffTexts::Context, text).toStdString();
+        });
+        auto* item = new QListWidgetItem(QString::fromStdString(line));
         item->setData(EntryRole, static_cast<int>(i));
         ListOf(entry.Table)->addItem(item);
     }

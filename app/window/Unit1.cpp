@@ -9,6 +9,7 @@
 #include "TDockablePanel.h"
 #include "TFileDialog.h"
 #include "TMultiDock.h"
+#include "UserCollation.h"
 
 #include "SystemComPort.h"
 
@@ -199,6 +200,7 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
 }
 
 TfrmMain::~TfrmMain() {
+    StopLinkThread();
     qApp->removeEventFilter(this);
     if (frmMain == this) {
         frmMain = nullptr;
@@ -366,6 +368,7 @@ void TfrmMain::CreateToolbar() {
     CreatePdfItems();
     CreateCsvItems();
     CreateFindItems();
+    CreateOrderItems();
     for (QAction* submenu : {TBXSubmenuItem1, ServiceSubmenuItem}) {
         if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(submenu))) {
             button->setPopupMode(QToolButton::InstantPopup);
@@ -562,6 +565,7 @@ void TfrmMain::CreatePopupMenus() {
     TBXItem15 = NewItem("TBXItem15", AddChannelText);
     TBXItem2 = NewItem("TBXItem2", DeleteChannelText);
     SVCPopupMenu->addActions({TBXItem15, TBXItem2});
+    CreateMoveItems();
 
     TBXPopupMenu1 = new QMenu(this); // the tray's menu
     TBXPopupMenu1->setObjectName(QStringLiteral("TBXPopupMenu1"));
@@ -706,6 +710,11 @@ void TfrmMain::ConnectGrids() {
 
 void TfrmMain::BindDataModule(TDM_QD_20& dataModule) {
     FDataModule = &dataModule;
+    // Names sort as the user's language orders words, not by their bytes.
+    const std::shared_ptr<const TTextCollation> collation = UserCollation();
+    for (TMemTable* table : {&dataModule.SatelliteTable, &dataModule.TransponderTable, &dataModule.ChannelTable}) {
+        table->SetTextCollation(collation);
+    }
     SatDBGrid->SetDataSource(&dataModule.SatelliteTableSource);
     TpDBGrid->SetDataSource(&dataModule.TransponderTableSource);
     SVC_TVGridEh->SetDataSource(&dataModule.ChannelTableSource);
@@ -743,6 +752,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (FTransfer) {
+        // The conversation must let go of the port first; the window closes after it, if asked to.
+        event->ignore();
+        Guarded([this] { AskToStopForClose(); })();
+        return;
+    }
     bool goOn = true;
     Guarded([this, &goOn] { goOn = AskToSaveChanges(); })();
     if (!goOn) {
@@ -766,6 +781,9 @@ bool TfrmMain::IsInGrid(QObject* object) const {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (FTransfer && IsLockedDuringTransfer(watched, event)) {
+        return true;
+    }
     // A cell editor would take Ctrl+Del for itself; the grid's delete item must get it.
     if (event->type() == QEvent::ShortcutOverride && IsInGrid(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -7,6 +7,7 @@
 #include "IUserDialogs.h"
 #include "ShellIntegration.h"
 #include "SystemComPort.h"
+#include "TLinkTransfer.h"
 #include "TPortChooser.h"
 
 #include <QMainWindow>
@@ -29,6 +30,7 @@ class QProgressBar;
 class QStatusBar;
 class QSystemTrayIcon;
 class QTabWidget;
+class QThread;
 class QToolBar;
 class TDBCheckBoxEh;
 class TDBGridEh;
@@ -41,6 +43,8 @@ class TFindBar;
 class TMemTable;
 class TMemoryStream;
 class TMultiDock;
+struct TImageRefusal;
+class TTransferProgress;
 enum class TDiffTable;
 
 class TfrmMain : public QMainWindow {
@@ -205,6 +209,18 @@ public:
     // Tests put a scripted receiver and a virtual clock here.
     void SetLink(ISerialPort* port, IClock* clock);
 
+    // --- transfers with the receiver beside the window (Unit1Transfers.cpp) ---
+    enum class TTransferKind { Download, Upload };
+    // Runs a conversation with the receiver on the link thread behind the progress window, and
+    // returns once it has ended. Meanwhile the window paints, scrolls and can be closed, but takes
+    // no command and no edit. Then the conversation's messages are shown and its port error goes
+    // on; false when it was stopped, after the stop's own message. pacingPerRecordMs: the
+    // conversation's pauses per record, for the time left.
+    bool RunTransfer(TTransferKind kind, double pacingPerRecordMs, const TLinkTransfer::TConversation& conversation);
+    bool TransferRunning() const { return FTransfer != nullptr; }
+    // The progress window of the transfer running, nullptr when none runs.
+    TTransferProgress* TransferProgress() const { return FTransferProgress; }
+
     // --- editing commands ---
     void TBXItem16Click(QObject* sender);
     void TBXItem7Click(QObject* sender);
@@ -221,6 +237,14 @@ public:
     void MoveDraggedRecord(TMemTable& table, int origin);
     void ChannelUpItemClick(QObject* sender);
     void ChannelDownItemClick(QObject* sender);
+    // A move in a table shown sorted asks first "Сделать текущую сортировку порядком списка?":
+    // true when the table is not sorted or the user said Да.
+    bool AskSortAsOrder(const TMemTable& table);
+    // Within the move's step: the order the sort shows becomes the table's own, the markers go.
+    void TakeSortAsOrder(TMemTable& table);
+    // Every grid's sort markers as its table's sort stands (after an undo, a redo, and the
+    // commands that end a sort); a grid whose markers say so already keeps them.
+    void ShowSortMarkers();
     // Text still open in a cell editor goes to its table and pending rows are posted, as Save does.
     void CommitPendingEdits();
 
@@ -255,8 +279,9 @@ public:
     // Makes the open list's row of that Code current in its grid, giving way the tab, the filter
     // and the hidden panel that keep it out of sight. False when the list has no such row.
     bool SelectComparedRow(TDiffTable table, int code);
-    // The receiver's list into the stream through the port and clock of Receive, with its
-    // progress bar and messages; false when the conversation failed (its message was shown).
+    // The receiver's list into the stream through the port and clock of Receive, beside the
+    // window with its progress; false when the conversation failed or was stopped (its message
+    // was shown).
     bool DownloadToStream(TMemoryStream& stream);
 
     // --- the channel list as a PDF (Unit1Pdf.cpp) ---
@@ -271,6 +296,23 @@ public:
     // Installs the language's catalogues and keeps the choice for the settings file; every text
     // of the window follows at once.
     void SetLanguage(const QString& language);
+
+    // --- the list's order: moves by position, copying, a reference order, duplicates (Unit1Order.cpp) ---
+    QAction* ChannelTopItem = nullptr;       // "Переместить в начало", Ctrl+Home in a channel grid
+    QAction* ChannelBottomItem = nullptr;    // "Переместить в конец", Ctrl+End
+    QAction* ChannelPositionItem = nullptr;  // "Переместить на позицию...", Ctrl+G
+    QAction* CopyRowsItem = nullptr;         // "Копировать", Ctrl+C in every grid
+    QAction* ApplyOrderItem = nullptr;       // "Упорядочить по образцу..." in "Сервис"
+    QAction* FindDuplicatesItem = nullptr;   // "Найти дубликаты"
+    QAction* DeleteDuplicatesItem = nullptr; // "Удалить дубликаты"
+    TFileDialog* ApplyOrderDialog = nullptr; // a .qds file, or a CSV file of an exported folder
+    void ChannelTopItemClick(QObject* sender);
+    void ChannelBottomItemClick(QObject* sender);
+    void ChannelPositionItemClick(QObject* sender);
+    void CopyRowsItemClick(QObject* sender);
+    void ApplyOrderItemClick(QObject* sender);
+    void FindDuplicatesItemClick(QObject* sender);
+    void DeleteDuplicatesItemClick(QObject* sender);
 
     // --- spreadsheet files (Unit1Csv.cpp) ---
     void CsvExportItemClick(QObject* sender);
@@ -340,11 +382,27 @@ private:
     void CreateFindItems();
     void CreateCsvItems();
     void CreatePdfItems();
+    void CreateMoveItems();  // the grids' menus (Unit1Order.cpp)
+    void CreateOrderItems(); // "Сервис"
+    void MoveSelectedChannelsTo(int position, bool askPosition);
+    TDBGridEh& ChannelGrid() const; // of the tab shown
+    TDBGridEh* FocusedGrid() const; // the grid with the focus, else nullptr
     void WatchHistory();
     void ShowTouchedRow();
     bool SaveChanges();
     void ShowBackupFailure(const QString& text);
     void KeepReceivedList(const TMemoryStream& stream);
+    // The message of an image the loader refused (Open, Receive, Compare), naming the file.
+    void ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName);
+    void StartLinkThread();
+    void StopLinkThread();
+    void LockForTransfer();
+    void UnlockAfterTransfer();
+    // Input a transfer keeps from the lists: clicks, keys and menus in a grid (scrolling stays).
+    bool IsLockedDuringTransfer(QObject* watched, QEvent* event) const;
+    // Closing during a transfer: "Идёт обмен с STB. Прервать?"; Да stops it and closes after.
+    void AskToStopForClose();
+    void CloseAfterTransfer();
 
     IUserDialogs& FDialogs;
     TDM_QD_20* FDataModule = nullptr;
@@ -363,6 +421,19 @@ private:
     const char* FCaptionStart = Caption;
     QString FCaptionName;
     bool FCaptionHasName = false;
+
+    // --- transfers (Unit1Transfers.cpp) ---
+    // Where the conversations run, made by the first transfer; FLinkContext lives there and
+    // conversations are queued to it.
+    QThread* FLinkThread = nullptr;
+    QObject* FLinkContext = nullptr;
+    TLinkTransfer* FTransfer = nullptr; // the transfer running, if any
+    TTransferProgress* FTransferProgress = nullptr;
+    // The user closed the window during a transfer and chose to stop it: it closes after.
+    bool FCloseAfterTransfer = false;
+    // What the transfer locked, with the state each had.
+    std::vector<std::pair<QPointer<QAction>, bool>> FLockedActions;
+    std::vector<std::pair<QPointer<QWidget>, bool>> FLockedWidgets;
 };
 
 // The one main window of the run (start-up sets it).

@@ -116,7 +116,7 @@ void TfrmMain::ApplyTransponderFilter() {
 }
 
 // "Фильтр" clicked (its check already flipped): narrows the lists to the current satellite, or
-// shows every row again.
+// shows every satellite's rows again, each channel tab still its own kind.
 void TfrmMain::FilterItemClick(QObject* /*sender*/) {
     if (!FDataModule) {
         return;
@@ -125,7 +125,11 @@ void TfrmMain::FilterItemClick(QObject* /*sender*/) {
     if (FilterItem->isChecked()) {
         ApplySatelliteFilter();
     } else {
-        FDataModule->ClearFilters();
+        TDM_QD_20& dm = *FDataModule;
+        WithControlsDisabled({&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}, [&] {
+            dm.ClearFilters();
+            PageControl1Change(PageControl1);
+        });
     }
 }
 

@@ -1,6 +1,6 @@
 // Comparing the open list with a file or with the receiver's list: the other list is loaded into
-// a data module of its own, the open one is read as Save would write it, and the differences go
-// to a window beside the lists. Nothing of the open document changes.
+// a data module of its own, both are read as Save would write them, and the differences go to a
+// window beside the lists. Nothing of the open document changes.
 
 #include "Dmform.h"
 #include "ImageFile.h"
@@ -30,7 +30,6 @@ const char* const CompareStbText = QT_TRANSLATE_NOOP("TfrmMain", "Сравнит
 // The instruction Receive shows: the receiver must wait in its loader for any download.
 const char* const ReceiveInstruction =
     QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
-const char* const DataErrorText = QT_TRANSLATE_NOOP("TfrmMain", "Data Error !");
 const QString ImageFilter = QStringLiteral("*.qds");
 
 constexpr int TvPage = 0;
@@ -55,23 +54,6 @@ void TfrmMain::CreateCompareItems() {
 
 namespace {
 
-// Loads the other list aside, checked as Open checks it; false when refused, with Open's message
-// (and the file's name, when there is one).
-bool LoadOther(TDM_QD_20& other, TMemoryStream& stream, const QString& name, IUserDialogs& dialogs) {
-    TImageRefusal refusal;
-    if (OpenImage(other, stream, refusal))
-        return true;
-    QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : TfrmMain::tr(DataErrorText);
-    if (!name.isEmpty())
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(name);
-    text += QLatin1Char('\n') + QString::fromStdString(refusal.Text());
-    if (refusal.DuplicateSatellite)
-        dialogs.ShowError(text);
-    else
-        dialogs.ShowMessage(text);
-    return false;
-}
-
 // The window's one comparison window, made on first use.
 TCompareDialog& CompareWindow(TfrmMain& window) {
     auto* dialog = window.findChild<TCompareDialog*>(QString(), Qt::FindDirectChildrenOnly);
@@ -88,10 +70,10 @@ TCompareDialog& CompareWindow(TfrmMain& window) {
     return *dialog;
 }
 
-// The open list as Save would write it against the other one as loaded, shown beside the lists.
+// The open list against the other one, both as Save would write them, shown beside the lists.
 void ShowComparison(TfrmMain& window, const TDM_QD_20& open, const TDM_QD_20& other, TCompareDialog::TOther against,
                     const QString& fileName = QString()) {
-    std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsLoaded(other));
+    std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(other));
     TCompareDialog& dialog = CompareWindow(window);
     dialog.ShowDifferences(against, fileName, std::move(entries));
     dialog.show();
@@ -113,8 +95,11 @@ void TfrmMain::CompareFileItemClick(QObject* /*sender*/) {
     const QString name = CompareDialog1->FileName;
     TMemoryStream stream;
     ReadImageFile(name, stream); // a file that cannot be read goes to the error box, as with Open
+    // The other list is loaded aside, checked as Open checks it; a refused one gets Open's message.
     const auto other = std::make_unique<TDM_QD_20>();
-    if (!LoadOther(*other, stream, name, FDialogs)) {
+    TImageRefusal refusal;
+    if (!OpenImage(*other, stream, refusal)) {
+        ShowRefusedImage(refusal, name);
         return;
     }
     ShowComparison(*this, *FDataModule, *other, TCompareDialog::TOther::File, QDir::toNativeSeparators(name));
@@ -126,14 +111,18 @@ void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
-    FDialogs.ShowMessage(tr(ReceiveInstruction));
+    if (!FDialogs.Confirm(tr(ReceiveInstruction))) {
+        return; // Отмена: nothing starts, no port is opened
+    }
     TMemoryStream stream;
     if (!DownloadToStream(stream)) {
-        return; // the conversation has shown its own message
+        return; // the conversation has shown its own message, or was stopped
     }
     KeepReceivedList(stream); // as every received list is: it may be the only copy there is
     const auto other = std::make_unique<TDM_QD_20>();
-    if (!LoadOther(*other, stream, QString(), FDialogs)) {
+    TImageRefusal refusal;
+    if (!OpenImage(*other, stream, refusal)) {
+        ShowRefusedImage(refusal, QString());
         return;
     }
     ShowComparison(*this, *FDataModule, *other, TCompareDialog::TOther::Receiver);

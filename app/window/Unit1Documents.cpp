@@ -9,7 +9,6 @@
 
 #include "DownloadImage.h"
 #include "ILinkUser.h"
-#include "SystemClock.h"
 #include "SystemComPort.h"
 #include "UploadImage.h"
 
@@ -20,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,55 +34,13 @@ const char* const ReceiveInstruction =
     QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
 const char* const SendInstruction =
     QT_TRANSLATE_NOOP("TfrmMain", "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл");
-const char* const DataErrorText = QT_TRANSLATE_NOOP("TfrmMain", "Data Error !");
 const char* const SendEmptyListQuestion =
     QT_TRANSLATE_NOOP("TfrmMain", "В списке нет ни одного канала. Отправить пустой список в "
                                   "STB? Список каналов в приёмнике будет стёрт.");
+// Save As onto a file that is there already: the user says whether it goes.
+const char* const ReplaceFileQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Файл «%1» уже существует. Заменить?");
 
 constexpr int TvPage = 0;
-
-// The window as the user side of a conversation: the port chooser's text, the modal messages
-// and the progress bar in the status bar.
-class TWindowLinkUser : public ILinkUser {
-public:
-    explicit TWindowLinkUser(TfrmMain& window) : FWindow(window) {}
-
-    QString PortName() const override { return FWindow.TBXComboBoxItem1->currentText(); }
-    // The conversations' own texts, in the language of the interface.
-    void ShowMessage(const QString& text) override {
-        FWindow.Dialogs().ShowMessage(QCoreApplication::translate("Link", text.toUtf8().constData()));
-    }
-    void SetProgressMax(int max) override {
-        QProgressBar& bar = *FWindow.ProgressBar1;
-        const int position = bar.value();
-        // An empty range would make Qt animate the bar as busy; an empty bar is what 0 means.
-        bar.setRange(0, std::max(max, 1));
-        // As with the classic bar, a position beyond the new maximum is pulled back, not dropped.
-        bar.setValue(std::clamp(position, 0, max));
-    }
-    void SetProgressPosition(int position) override {
-        QProgressBar& bar = *FWindow.ProgressBar1;
-        // Qt ignores a value outside the range; the receiver may send more records than it announced.
-        bar.setValue(std::clamp(position, bar.minimum(), bar.maximum()));
-    }
-    void RepaintProgress() override { FWindow.ProgressBar1->repaint(); }
-
-private:
-    TfrmMain& FWindow;
-};
-
-// Runs one conversation with the window as the user and gives back what it returns; without a
-// clock given, a real one lives only while the conversation does (it keeps the system timer
-// precise meanwhile).
-template <typename Conversation>
-auto Converse(TfrmMain& window, ISerialPort& port, IClock* clock, TMemoryStream& stream, Conversation conversation) {
-    TWindowLinkUser user(window);
-    if (clock) {
-        return conversation(port, *clock, user, stream);
-    }
-    SystemClock realClock;
-    return conversation(port, realClock, user, stream);
-}
 
 } // namespace
 
@@ -94,7 +50,13 @@ void TfrmMain::SetLink(ISerialPort* port, IClock* clock) {
 }
 
 bool TfrmMain::DownloadToStream(TMemoryStream& stream) {
-    return Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage);
+    bool downloaded = false;
+    const bool ended = RunTransfer(
+        TTransferKind::Download, DownloadTiming::PacingPerRecordMs,
+        [&stream, &downloaded](ISerialPort& port, IClock& clock, ILinkUser& user, const TStopRequest& stop) {
+            downloaded = DownloadImage(port, clock, user, stream, stop);
+        });
+    return ended && downloaded;
 }
 
 // Replaces the list with the image of the named file, or with the receiver's when no such file
@@ -114,8 +76,8 @@ void TfrmMain::OpenDocument(const QString& name) {
     if (!name.isEmpty() && file.exists() && !file.isDir()) {
         ReadImageFile(name, stream);
     } else {
-        if (!Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, DownloadImage)) {
-            return; // the conversation has shown its own message
+        if (!DownloadToStream(stream)) {
+            return; // the conversation has shown its own message, or was stopped
         }
         KeepReceivedList(stream); // before anything is shown: it may be the only copy there is
     }
@@ -126,17 +88,7 @@ void TfrmMain::OpenDocument(const QString& name) {
         FilterItem->setChecked(false);
     });
     if (!opened) {
-        // The message of a refused image as before, then the file and where the image went wrong.
-        QString text = refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText) : tr(DataErrorText);
-        if (!name.isEmpty()) {
-            text += QLatin1Char('\n') + QDir::toNativeSeparators(name);
-        }
-        text += QLatin1Char('\n') + QString::fromStdString(refusal.Text());
-        if (refusal.DuplicateSatellite) {
-            FDialogs.ShowError(text); // what the table's refusal always showed: the error box
-        } else {
-            FDialogs.ShowMessage(text);
-        }
+        ShowRefusedImage(refusal, name);
         return;
     }
 
@@ -162,23 +114,9 @@ void TfrmMain::SaveDocument(const QString& name) {
     FilterItem->setChecked(false);
     SetActivePage(TvPage);
 
-    // The writer must see every row, not only those the current selection shows.
-    dm.ClearFilters();
-    TDetachedViews views(dm);
+    TMemoryStream stream;
     try {
-        TMemoryStream stream;
-        dm.WriteImage(stream);
-        if (name.isEmpty()) {
-            Converse(*this, FLinkPort ? *FLinkPort : *ComPort, FLinkClock, stream, UploadImage);
-        } else {
-            // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
-            const QString failure = Backups::KeepReplaced(name);
-            if (!failure.isEmpty()) {
-                ShowBackupFailure(failure);
-            }
-            SaveImageFile(name, stream);
-            dm.History().MarkClean(); // what is on disk now: unchanged until the next step
-        }
+        stream = SaveImage(dm); // every row, whatever the lists showed
     } catch (...) {
         // The tab's filter comes back before the error is shown; the user must see the first error.
         try {
@@ -188,6 +126,32 @@ void TfrmMain::SaveDocument(const QString& name) {
         throw;
     }
     PageControl1Change(PageControl1);
+
+    if (name.isEmpty()) {
+        // The image is whole in memory and the views are back: the lists stay on screen while it goes out.
+        RunTransfer(TTransferKind::Upload, UploadPacingPerRecordMs(stream),
+                    [&stream](ISerialPort& port, IClock& clock, ILinkUser& user, const TStopRequest& stop) {
+                        UploadImage(port, clock, user, stream, stop);
+                    });
+        return;
+    }
+    // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
+    const QString failure = Backups::KeepReplaced(name);
+    if (!failure.isEmpty()) {
+        ShowBackupFailure(failure);
+    }
+    SaveImageFile(name, stream);
+    dm.History().MarkClean(); // what is on disk now: unchanged until the next step
+}
+
+void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName) {
+    const QString text =
+        QString::fromStdString(ImageRefusalMessage(refusal, QDir::toNativeSeparators(fileName).toStdString()));
+    if (refusal.DuplicateSatellite) {
+        FDialogs.ShowError(text); // what the table's refusal always showed: the error box
+    } else {
+        FDialogs.ShowMessage(text);
+    }
 }
 
 // "Получить c STB": the instruction, then the receiver's list replaces the open one.
@@ -195,7 +159,9 @@ void TfrmMain::ReceivedtemClick(QObject* /*sender*/) {
     if (!AskToSaveChanges()) {
         return;
     }
-    FDialogs.ShowMessage(tr(ReceiveInstruction));
+    if (!FDialogs.Confirm(tr(ReceiveInstruction))) {
+        return; // Отмена: nothing starts, no port is opened
+    }
     OpenDocument(QString());
 }
 
@@ -210,7 +176,9 @@ void TfrmMain::SendItemClick(QObject* /*sender*/) {
             return;
         }
     }
-    FDialogs.ShowMessage(tr(SendInstruction));
+    if (!FDialogs.Confirm(tr(SendInstruction))) {
+        return; // Отмена: nothing starts, no port is opened
+    }
     SaveDocument(QString());
 }
 
@@ -236,7 +204,15 @@ void TfrmMain::SaveItemClick(QObject* /*sender*/) {
 
 // "Сохранить как...": the save dialog, then the list under the chosen name.
 void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
+    // The dialog starts at the document's own file; a list no file holds (received, imported)
+    // starts without a name, never with a file saved earlier.
+    SaveDialog1->FileName = DocFileName;
     if (!SaveDialog1->Execute()) {
+        return;
+    }
+    const QFileInfo chosen(SaveDialog1->FileName);
+    if (chosen.exists() && !chosen.isDir() &&
+        FDialogs.Ask(tr(ReplaceFileQuestion).arg(chosen.fileName()), false, TAnswer::No) != TAnswer::Yes) {
         return;
     }
     DocFileName = SaveDialog1->FileName;

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "Dmform.h"
+#include "ListOrder.h"
 #include "TDBGridEh.h"
 #include "Unit1.h"
 
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,16 @@ const char* const ChannelDownText = QT_TRANSLATE_NOOP("TfrmMain", "Переме�
 
 std::string ChannelsCountText(const char* text, std::size_t count) {
     return QCoreApplication::translate(StepContext, text, nullptr, static_cast<int>(count)).toStdString();
+}
+
+// A title click is a step: the order it shows is the order Save writes.
+const char* const SortStepText = QT_TRANSLATE_NOOP("TfrmMain", "сортировка: %1");
+// Asked before a move in a table shown sorted: only the table's own order can take a move.
+const char* const SortAsOrderQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Сделать текущую сортировку порядком списка?");
+
+// After a change of order, N shows the number Save will give.
+void NumberAsSaved(TMemTable& table) {
+    table.NumberRows(*table.FieldByName("N"));
 }
 
 std::string CodeText(const TField* code) {
@@ -139,13 +151,11 @@ void TfrmMain::TBXItem5Click(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
-    TMemTable& transponders = FDataModule->TransponderTable;
     // One step: the transponder with its channels; it ends after the views are back.
-    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, transponders));
-    // The multi-row deletes run with the views cut off; they come back however the command ends.
+    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, FDataModule->TransponderTable));
+    // The views come back once, with the lists filtered again, however the command ends.
     const TDetachedViews detached(*FDataModule);
-    FDataModule->DeleteChannelsByFilter("tpIdx=" + CodeText(FDataModule->TpFields().Code));
-    transponders.Delete();
+    FDataModule->DeleteCurrentTransponder();
     if (FilterItem->isChecked()) {
         ApplyTransponderFilter();
     } else {
@@ -159,13 +169,9 @@ void TfrmMain::TBXItem17Click(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
-    TMemTable& satellites = FDataModule->SatelliteTable;
-    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, satellites));
+    const TCommandStep step(*this, FDataModule->StepText(TUndoJournal::TChange::Delete, FDataModule->SatelliteTable));
     const TDetachedViews detached(*FDataModule);
-    const std::string code = CodeText(FDataModule->SatFields().Code);
-    FDataModule->DeleteTranspondersByFilter("SatIndex=" + code);
-    FDataModule->DeleteChannelsByFilter("SatIndex=" + code);
-    satellites.Delete();
+    FDataModule->DeleteCurrentSatellite();
     if (FilterItem->isChecked()) {
         // With no satellite left this changes nothing: both detail grids stay empty.
         ApplySatelliteFilter();
@@ -242,10 +248,13 @@ void TfrmMain::MoveSelectedChannels(TDBGridEh& grid, int origin) {
     if (cur <= 0 || cur == origin || drop < 0 || grid.IsRowSelected(drop)) {
         return;
     }
-    if (!table.Sorted()) {
+    if (AskSortAsOrder(table)) {
         const std::vector<std::int32_t> codes = grid.SelectedCodes();
+        const std::int32_t dropCode = table.ViewRowCode(drop);
         const TCommandStep step(*this, ChannelsCountText(MoveChannelsStep, codes.size()));
-        if (table.MoveRowsBeside(codes, table.ViewRowCode(drop), cur > origin)) {
+        TakeSortAsOrder(table);
+        if (table.MoveRowsBeside(codes, dropCode, cur > origin)) {
+            NumberAsSaved(table);
             // the dragged channel is current, as after dragging it alone
             table.MoveToViewIndex(table.ViewIndexOfCode(FChannelDragCode));
             return;
@@ -294,12 +303,15 @@ void TfrmMain::StepSelectedChannels(int step) {
     if (codes.empty() && table.CurrentViewIndex() >= 0) {
         codes.push_back(table.ViewRowCode(table.CurrentViewIndex()));
     }
-    if (codes.empty()) {
+    if (codes.empty() || !AskSortAsOrder(table)) {
         return;
     }
     // one channel: the step is named after it, as a drag is
     const TCommandStep command(*this, codes.size() > 1 ? ChannelsCountText(MoveChannelsStep, codes.size()) : "");
-    table.StepRows(codes, step);
+    TakeSortAsOrder(table);
+    if (table.StepRows(codes, step)) {
+        NumberAsSaved(table);
+    }
 }
 
 // The release in the satellite or transponder grid: the dragged row moves to the drop row.
@@ -319,10 +331,12 @@ void TfrmMain::MoveDraggedRecord(TMemTable& table, int origin) {
     if (cur <= 0 || cur == origin) {
         return;
     }
-    // A sorted table keeps its natural order: nothing moves, the views are refreshed all the same.
-    if (!table.Sorted()) {
+    // A sorted table moves nothing unless its sort becomes its order first: the positions are
+    // those shown either way. Нет leaves everything as it was; the views are refreshed all the same.
+    if (AskSortAsOrder(table)) {
         // one step even when the last row takes two moves; named after the dragged row
         const TCommandStep step(*this, std::string());
+        TakeSortAsOrder(table);
         if (cur < origin) {
             table.MoveRecord(origin, cur); // lands directly before the dropped-on row
         } else if (!table.MoveRecord(origin, cur + 1)) {
@@ -332,6 +346,7 @@ void TfrmMain::MoveDraggedRecord(TMemTable& table, int origin) {
                 table.MoveRecord(cur, cur - 1);
             }
         }
+        NumberAsSaved(table);
     }
     // The cursor kept its position through the moves: the moved row, now at cur, is current.
     table.Refresh();
@@ -416,5 +431,66 @@ void TfrmMain::TpDBGridTitleClick(TDBGridEh* grid, int column) {
         fields += SortFieldOf(*grid, *table, other);
     }
     table->SortFields = fields;
-    table->SortDefault();
+    // One step when the rows move; N then shows the numbers Save will give.
+    const QString title = grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const TCommandStep step(*this, tr(SortStepText).arg(title).toStdString());
+    SortRows(*table, *table->FieldByName("N"));
+    if (!table->Sorted() && !fields.empty()) {
+        // a sort on N became the order: its numbers would contradict it at once
+        for (int other : grid->MarkedColumnsInOrder()) {
+            grid->SetMarker(other, TSortMarker::None);
+        }
+    }
+}
+
+bool TfrmMain::AskSortAsOrder(const TMemTable& table) {
+    return !table.Sorted() || FDialogs.Ask(tr(SortAsOrderQuestion), false, TAnswer::No) == TAnswer::Yes;
+}
+
+void TfrmMain::TakeSortAsOrder(TMemTable& table) {
+    if (!table.TakeSortAsOrder()) {
+        return;
+    }
+    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+        if (grid->Table() == &table) {
+            for (int column : grid->MarkedColumnsInOrder()) {
+                grid->SetMarker(column, TSortMarker::None);
+            }
+        }
+    }
+}
+
+void TfrmMain::ShowSortMarkers() {
+    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+        TMemTable* table = grid->Table();
+        if (!table) {
+            continue;
+        }
+        std::string marked;
+        bool down = false;
+        for (int column : grid->MarkedColumnsInOrder()) {
+            marked += (marked.empty() ? "" : ";") + SortFieldOf(*grid, *table, column);
+            down = grid->Marker(column) == TSortMarker::Down;
+        }
+        const std::string& sorted = table->SortedBy();
+        if (marked == sorted && (sorted.empty() || down == table->SortedDescending())) {
+            continue;
+        }
+        for (int column : grid->MarkedColumnsInOrder()) {
+            grid->SetMarker(column, TSortMarker::None);
+        }
+        const TSortMarker marker = table->SortedDescending() ? TSortMarker::Down : TSortMarker::Up;
+        std::size_t start = 0;
+        while (start < sorted.size()) {
+            const std::size_t end = std::min(sorted.find(';', start), sorted.size());
+            const std::string field = sorted.substr(start, end - start);
+            for (int column = 0; column < grid->ColumnCount(); ++column) {
+                if (grid->Marker(column) == TSortMarker::None && SortFieldOf(*grid, *table, column) == field) {
+                    grid->SetMarker(column, marker);
+                    break;
+                }
+            }
+            start = end + 1;
+        }
+    }
 }

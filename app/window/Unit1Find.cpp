@@ -2,7 +2,7 @@
 // matches a SID or any PID. The search goes on from the current channel, through the other tab
 // when this one has no more matches, and round to where it began.
 
-#include "Cp1251.h"
+#include "ChannelSearch.h"
 #include "Dmform.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
@@ -22,52 +22,6 @@ namespace {
 const char* const FindItemText = QT_TRANSLATE_NOOP("TfrmMain", "Найти...");
 const char* const FindNextItemText = QT_TRANSLATE_NOOP("TfrmMain", "Найти далее");
 const char* const FindPreviousItemText = QT_TRANSLATE_NOOP("TfrmMain", "Найти назад");
-
-// What one search looks for; numbers are read once, not for every row.
-class TChannelMatch {
-public:
-    TChannelMatch(const QString& text, const TChannelFields& fields) : FText(text), FFields(fields) {
-        bool isNumber = false;
-        FNumber = text.toInt(&isNumber, 10);
-        FIsNumber = isNumber && FNumber >= 0 && !text.startsWith(QLatin1Char('+'));
-    }
-
-    bool operator()(const TRecordValues& row) const {
-        if (FIsNumber) {
-            for (const TField* field : {FFields.s_Id, FFields.V_Pid, FFields.Pcr_Pid, FFields.A_Pid}) {
-                if (!row.IsNull(field->Index()) && row.Integer(field->Index()) == FNumber) {
-                    return true;
-                }
-            }
-        }
-        const QString name = QString::fromStdString(Cp1251ToUtf8(row.Text(FFields.prog_name->Index())));
-        return name.contains(FText, Qt::CaseInsensitive);
-    }
-
-private:
-    QString FText;
-    const TChannelFields& FFields;
-    int FNumber = 0;
-    bool FIsNumber = false;
-};
-
-// The first matching row of the view after (or before) `from`, going one way, -1 when none.
-int FindInView(TMemTable& table, const TChannelMatch& match, int from, int to, bool forward) {
-    if (forward) {
-        for (int row = from; row <= to; ++row) {
-            if (match(table.FetchRow(row))) {
-                return row;
-            }
-        }
-    } else {
-        for (int row = from; row >= to; --row) {
-            if (match(table.FetchRow(row))) {
-                return row;
-            }
-        }
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -141,7 +95,7 @@ bool TfrmMain::FindChannel(bool forward) {
     }
     CommitPendingEdits();
     TMemTable& channels = FDataModule->ChannelTable;
-    const TChannelMatch match(text, FDataModule->ChFields());
+    const TChannelSearch search(text.toStdString(), FDataModule->ChFields());
     const int startPage = PageControl1->currentIndex();
     const int start = channels.CurrentViewIndex();
     std::optional<int> startCode;
@@ -150,12 +104,12 @@ bool TfrmMain::FindChannel(bool forward) {
     }
 
     // This tab after the current row, the other tab whole, this tab up to the current row.
-    int found = forward ? FindInView(channels, match, start + 1, channels.ViewCount() - 1, true)
-                        : FindInView(channels, match, start < 0 ? channels.ViewCount() - 1 : start - 1, 0, false);
+    int found = forward ? search.FindInView(channels, start + 1, channels.ViewCount() - 1, true)
+                        : search.FindInView(channels, start < 0 ? channels.ViewCount() - 1 : start - 1, 0, false);
     if (found < 0 && PageControl1->count() > 1) {
         PageControl1->setCurrentIndex(1 - startPage); // as a click on the tab
         const int last = channels.ViewCount() - 1;
-        found = forward ? FindInView(channels, match, 0, last, true) : FindInView(channels, match, last, 0, false);
+        found = forward ? search.FindInView(channels, 0, last, true) : search.FindInView(channels, last, 0, false);
         if (found < 0) {
             PageControl1->setCurrentIndex(startPage);
             if (startCode) {
@@ -165,8 +119,8 @@ bool TfrmMain::FindChannel(bool forward) {
     }
     if (found < 0 && PageControl1->currentIndex() == startPage && start >= 0) {
         const int last = channels.ViewCount() - 1;
-        found = forward ? FindInView(channels, match, 0, std::min(start, last), true)
-                        : FindInView(channels, match, last, std::max(start, 0), false);
+        found = forward ? search.FindInView(channels, 0, std::min(start, last), true)
+                        : search.FindInView(channels, last, std::max(start, 0), false);
     }
     if (found < 0) {
         FindBar->SetNotFound(true);

@@ -112,6 +112,7 @@ void TfrmMain::UpdateCaption() {
 
 void TfrmMain::UndoItemClick(QObject* /*sender*/) {
     if (FDataModule && FDataModule->History().Undo()) {
+        ShowSortMarkers(); // a sort undone takes its markers along
         ShowTouchedRow();
     }
     UpdateHistoryItems();
@@ -119,6 +120,7 @@ void TfrmMain::UndoItemClick(QObject* /*sender*/) {
 
 void TfrmMain::RedoItemClick(QObject* /*sender*/) {
     if (FDataModule && FDataModule->History().Redo()) {
+        ShowSortMarkers();
         ShowTouchedRow();
     }
     UpdateHistoryItems();

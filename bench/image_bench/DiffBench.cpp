@@ -81,7 +81,7 @@ void BM_DiffImages(benchmark::State& state) {
     for (auto _ : state) {
         if (!Load(a, MaximalBytes()) || !Load(b, EditedMaximalBytes()))
             state.SkipWithError("a maximal image was not loaded");
-        const std::string text = DiffText(CompareLists(ListAsLoaded(a), ListAsLoaded(b)));
+        const std::string text = DiffText(CompareLists(ListAsWritten(a), ListAsWritten(b)));
         lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         benchmark::DoNotOptimize(text.data());
     }
@@ -95,7 +95,7 @@ void BM_CompareLoadedLists(benchmark::State& state) {
     Load(a, MaximalBytes());
     Load(b, EditedMaximalBytes());
     for (auto _ : state) {
-        const std::vector<TDiffEntry> entries = CompareLists(ListAsLoaded(a), ListAsLoaded(b));
+        const std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(a), ListAsWritten(b));
         if (entries.size() < FewestLines)
             state.SkipWithError("the comparison missed the edits");
         benchmark::DoNotOptimize(entries.data());
@@ -108,7 +108,7 @@ void BM_CompareOpenList(benchmark::State& state) {
     Load(b, EditedMaximalBytes());
     open.ChannelTable.SetFilter("ChTyp=1"); // as the TV tab leaves it
     for (auto _ : state) {
-        const std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsLoaded(b));
+        const std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(b));
         if (entries.size() < FewestLines)
             state.SkipWithError("the comparison missed the edits");
         benchmark::DoNotOptimize(entries.data());
@@ -135,7 +135,7 @@ void PrintDiffFigures(const std::map<std::string, double>& milliseconds) {
     Load(a, MaximalBytes());
     Load(b, EditedMaximalBytes());
     std::printf("\nTwo maximal images compared, %zu lines of differences:\n",
-                CompareLists(ListAsLoaded(a), ListAsLoaded(b)).size());
+                CompareLists(ListAsWritten(a), ListAsWritten(b)).size());
     PrintFigure(milliseconds, "diff: both images loaded, then compared", "BM_DiffImages", 1000);
     PrintFigure(milliseconds, "comparison of two loaded lists", "BM_CompareLoadedLists", 1000);
     PrintFigure(milliseconds, "comparison of the open list as written", "BM_CompareOpenList", 1000);

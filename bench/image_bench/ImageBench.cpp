@@ -100,7 +100,8 @@ void PrintFigure(const TCollectingReporter& r, const char* figure, const char* n
 
 } // namespace
 
-void PrintCsvFigures(const std::map<std::string, double>& milliseconds); // CsvBench.cpp
+void PrintCsvFigures(const std::map<std::string, double>& milliseconds);   // CsvBench.cpp
+void PrintOrderFigures(const std::map<std::string, double>& milliseconds); // OrderBench.cpp
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
                 0);
     PrintDiffFigures(reporter.Milliseconds);
     PrintCsvFigures(reporter.Milliseconds);
+    PrintOrderFigures(reporter.Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,9 @@
 // The table engine on a full channel list (65,535 rows), each figure beside a baseline measured
-// in the same run: sorting, filtering and walking, record numbers and moves, appending, memory.
+// in the same run: sorting (by bytes and as the user's language orders names), filtering and
+// walking, record numbers and moves, appending, memory.
 #include "Dmform.h"
+#include "ListOrder.h"
+#include "UserCollation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,6 +165,107 @@ void BaselineStableSortTwo(benchmark::State& state) {
     }
 }
 BENCHMARK(BaselineStableSortTwo)->Unit(benchmark::kMillisecond);
+
+// ---- sorting names as the user's language orders them
+
+// Names as lists have them, in Windows-1251: Cyrillic and Latin words, upper and lower case, numbers.
+std::vector<std::string> CollatedNames() {
+    std::mt19937 random(1251);
+    const char* const words[] = {"\xCA\xE0\xED\xE0\xEB",
+                                 "\xCD\xEE\xE2\xEE\xF1\xF2\xE8",
+                                 "\xB2\xED\xF2\xE5\xF0",
+                                 "\xA8\xEB\xEA\xE0",
+                                 "\xAA\xE2\xF0\xEE",
+                                 "\xF1\xEF\xEE\xF0\xF2",
+                                 "Sport",
+                                 "NEWS",
+                                 "music",
+                                 "Kino"};
+    std::vector<std::string> names;
+    for (int i = 0; i < Rows; ++i) {
+        std::string name = words[random() % 10];
+        name += ' ';
+        name += std::to_string(random() % 1000);
+        if (random() % 2) {
+            name += ' ';
+            name += words[random() % 10];
+        }
+        names.push_back(name.substr(0, 14));
+    }
+    return names;
+}
+
+const std::vector<std::string>& Collated() {
+    static const std::vector<std::string> names = CollatedNames();
+    return names;
+}
+
+TDM_QD_20& FilledCollated() {
+    static TDM_QD_20* dm = [] {
+        auto* d = new TDM_QD_20();
+        d->ChannelTable.SetTextCollation(UserCollation(QLocale(QLocale::Russian, QLocale::Russia)));
+        const TUndoJournal::TSuspended unrecorded(d->History());
+        TField* name = d->ChannelTable.FieldByName("prog_name");
+        d->DetachViews();
+        for (const std::string& text : Collated()) {
+            d->ChannelTable.Append();
+            name->SetAsString(text);
+            d->ChannelTable.Post();
+        }
+        d->AttachViews();
+        return d;
+    }();
+    return *dm;
+}
+
+// The sort itself: each run the other direction, so that every row moves.
+void SortByNameCollated(benchmark::State& state) {
+    TDM_QD_20& dm = FilledCollated();
+    TMemTable& t = dm.ChannelTable;
+    const TUndoJournal::TSuspended unrecorded(dm.History());
+    for (auto _ : state) {
+        t.SortFields = "prog_name";
+        t.SortDescending = !t.SortDescending;
+        t.SortDefault();
+    }
+    Natural(t);
+}
+BENCHMARK(SortByNameCollated)->Unit(benchmark::kMillisecond);
+
+// A title click as the window runs it: one step of the history, N numbered as Save will.
+void TitleClickCollated(benchmark::State& state) {
+    TDM_QD_20& dm = FilledCollated();
+    TMemTable& t = dm.ChannelTable;
+    for (auto _ : state) {
+        const TUndoJournal::TStep step(dm.History(), "sort");
+        t.SortFields = "prog_name";
+        t.SortDescending = !t.SortDescending;
+        SortRows(t, *dm.ChFields().N);
+    }
+    dm.History().ClearHistory();
+    const TUndoJournal::TSuspended unrecorded(dm.History());
+    Natural(t);
+}
+BENCHMARK(TitleClickCollated)->Unit(benchmark::kMillisecond);
+
+// std::stable_sort of the same collation keys, made beforehand.
+void BaselineStableSortCollationKeys(benchmark::State& state) {
+    const auto collation = UserCollation(QLocale(QLocale::Russian, QLocale::Russia));
+    std::vector<std::string> prepared;
+    for (const std::string& name : Collated()) {
+        std::string key(collation->MaxKeyLength(14), '\0');
+        collation->WriteKey(name.data(), name.size(), reinterpret_cast<std::uint8_t*>(key.data()));
+        prepared.push_back(key);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> keys = prepared;
+        state.ResumeTiming();
+        std::stable_sort(keys.begin(), keys.end());
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+BENCHMARK(BaselineStableSortCollationKeys)->Unit(benchmark::kMillisecond);
 
 // ---- filtering and walking
 
@@ -521,6 +625,10 @@ int main(int argc, char** argv) {
     };
     line("sort by a text field", "SortByText", "BaselineStableSortText", "<= 3x std::stable_sort of the keys");
     line("sort by two fields", "SortByTwoFields", "BaselineStableSortTwo", "<= 3x std::stable_sort of the keys");
+    line("sort by name, the language's order", "SortByNameCollated", "BaselineStableSortCollationKeys",
+         "<= 50 ms (baseline: std::stable_sort of the same keys)");
+    line("title click: sort as a step, N", "TitleClickCollated", "BaselineStableSortCollationKeys",
+         "<= 50 ms (baseline: std::stable_sort of the same keys)");
     line("filter ChTyp=1 and walk First..Eof", "FilterAndWalk", "BaselineLinearScan",
          "<= 3x a linear scan of the values");
     line("RecNo in the middle", "RecNoMiddle", "BaselineIdPass", "<= 1 ms (baseline: one pass over the ids)");

@@ -97,8 +97,8 @@ void QdsToolCsvTest::refusedFilesLeaveOut() {
 
     // A channel put on a transponder the files do not hold.
     QByteArray channels = ReadFile(QDir(folder).filePath("channels.csv"));
-    QVERIFY(channels.contains("\r\n3,4,0,0,300,"));
-    channels.replace("\r\n3,4,0,0,300,", "\r\n3,4,0,7,300,");
+    QVERIFY(channels.contains("\r\n3,0,300,"));
+    channels.replace("\r\n3,0,300,", "\r\n3,7,300,");
     QVERIFY(WriteFile(QDir(folder).filePath("channels.csv"), channels));
     TRun run = RunTool({"import-csv", folder, out});
     QCOMPARE(run.ExitCode, 1);

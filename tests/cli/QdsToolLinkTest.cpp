@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 
@@ -51,12 +53,13 @@ class QdsToolLinkTest : public QObject {
     std::unique_ptr<VirtualClock> FClock;
     std::unique_ptr<ScriptedReceiver> FRx;
 
-    TRun Run(bool send, const QStringList& args) {
+    TRun Run(bool send, const QStringList& args, const TStopRequest& stop = TStopRequest::Never(),
+             bool progressLine = false) {
         TRun run;
         QTextStream out(&run.Out);
         QTextStream err(&run.Err);
-        run.ExitCode =
-            send ? QdsToolSend(args, out, err, *FRx, *FClock) : QdsToolReceive(args, out, err, *FRx, *FClock);
+        run.ExitCode = send ? QdsToolSend(args, out, err, *FRx, *FClock, stop, progressLine)
+                            : QdsToolReceive(args, out, err, *FRx, *FClock, stop, progressLine);
         out.flush();
         err.flush();
         return run;
@@ -157,6 +160,87 @@ private slots:
             QCOMPARE(FRx->calls, QStringList());
             QCOMPARE(FRx->writes.size(), 0);
         }
+    }
+
+    // A stop (SIGINT or SIGTERM in the tool) in any phase: the port drained and closed, OUT left
+    // absent or as it was, the editor's message on standard error, exit status 130.
+    void stoppedConversation_data() {
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<int>("stopAfterBytes");
+        QTest::addColumn<bool>("outExists");
+        QTest::addColumn<int>("writes"); // "R" and "N" each one write, "W" too, the header one, then bytes
+        QTest::newRow("receive, greeting") << false << 1 << false << 1;
+        QTest::newRow("receive, records") << false << 5 << false << 5;
+        QTest::newRow("receive, records, OUT there before") << false << 5 << true << 5;
+        QTest::newRow("send, greeting") << true << 1 << false << 1;
+        QTest::newRow("send, header") << true << 7 << false << 3;
+        QTest::newRow("send, records") << true << 60 << false << 56;
+    }
+    void stoppedConversation() {
+        QFETCH(bool, send);
+        QFETCH(int, stopAfterBytes);
+        QFETCH(bool, outExists);
+        QFETCH(int, writes);
+        Serve(FileBytes(SmallImagePath));
+        const QString out = FDir.filePath(QStringLiteral("stopped.qds"));
+        QFile::remove(out);
+        if (outExists)
+            QVERIFY(WriteBytes(out, "previous content"));
+        TStopRequest stop;
+        FRx->onWrite = [&](const QByteArray& written) {
+            if (written.size() == stopAfterBytes)
+                stop.Request();
+        };
+
+        const TRun run = Run(send, {"--port", "COM9", send ? SmallImagePath : out}, stop);
+
+        QCOMPARE(run.ExitCode, QdsToolStoppedStatus);
+        QCOMPARE(run.Out, QString());
+        QCOMPARE(run.Err, QString::fromUtf8(send ? QdsToolStopText::Send : QdsToolStopText::Receive) + "\n");
+        QCOMPARE(int(FRx->writes.size()), writes); // nothing after the stop
+        QCOMPARE(FRx->calls.mid(FRx->calls.size() - 2), (QStringList{"Drain", "Close"}));
+        QCOMPARE(FRx->endAt, qint64(-1));
+        if (outExists)
+            QCOMPARE(FileBytes(out), QByteArray("previous content"));
+        else
+            QVERIFY(!QFile::exists(out));
+        QCOMPARE(QDir(FDir.path()).entryList({QStringLiteral("stopped.qds*")}, QDir::Files | QDir::Hidden).size(),
+                 outExists ? 1 : 0);
+    }
+
+    // On a terminal the progress is one line, rewritten in place and wiped at the end; otherwise
+    // standard error gets the messages alone.
+    void progressLineOnATerminal_data() {
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<bool>("terminal");
+        QTest::newRow("receive, terminal") << false << true;
+        QTest::newRow("receive, a file") << false << false;
+        QTest::newRow("send, terminal") << true << true;
+        QTest::newRow("send, a file") << true << false;
+    }
+    void progressLineOnATerminal() {
+        QFETCH(bool, send);
+        QFETCH(bool, terminal);
+        Serve(FileBytes(SmallImagePath));
+        const QString out = FDir.filePath(QStringLiteral("progress.qds"));
+
+        const TRun run = Run(send, {"--port", "COM9", send ? SmallImagePath : out}, TStopRequest::Never(), terminal);
+
+        QCOMPARE(run.ExitCode, 0);
+        if (!terminal) {
+            QCOMPARE(run.Err, QString());
+            return;
+        }
+        // Each change of the line starts again at its beginning; the last one is blanks.
+        const QStringList lines = run.Err.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 9, qPrintable(run.Err));
+        QVERIFY2(lines.first().startsWith("0 of 9 records, "), qPrintable(lines.first()));
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [](const QString& line) { return line.startsWith("9 of 9 records, 0:00 left"); }),
+                 qPrintable(run.Err));
+        QVERIFY(lines.last().trimmed().isEmpty());
+        QVERIFY(run.Err.endsWith(QLatin1Char('\r')));
+        QVERIFY(!run.Err.contains(QLatin1Char('\n')));
     }
 
     // A full disk while the received image is saved: the system's reason, the old file whole.

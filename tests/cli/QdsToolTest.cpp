@@ -60,6 +60,8 @@ private slots:
     void resaveOnAFullDiskAtEveryLimit();
     void diff_data();
     void diff();
+    void refusedImage_data();
+    void refusedImage();
     void help_data();
     void help();
     void sampleIsWhatMakeSampleWrites();
@@ -118,13 +120,6 @@ void QdsToolTest::failures_data() {
                                        << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
     QTest::newRow("dump a folder") << QStringList{"dump", QStringLiteral(QDS_FIXTURES_DIR)} << 1
                                    << QByteArray("qdstool: cannot read ");
-    // The reason comes on the second line: where the image stopped making sense and what was expected there.
-    QTest::newRow("dump rejected image")
-        << QStringList{"dump", "@t-alone.qds"} << 1
-        << QByteArray("Data Error !\nbyte 1: the rest of the 5-byte header expected, found the end of the image\n");
-    QTest::newRow("dump table error") << QStringList{"dump", "@duplicate.qds"} << 1
-                                      << QByteArray("Duplicate index value. Operation aborted.\n"
-                                                    "byte 47: a new satellite number expected, found 4 again\n");
     QTest::newRow("resave missing file") << QStringList{"resave", missing, "@out.qds"} << 1
                                          << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
     QTest::newRow("resave to a missing folder") << QStringList{"resave", Fixture("small.qds"), missing} << 1
@@ -148,13 +143,6 @@ void QdsToolTest::failures_data() {
                                              << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
     QTest::newRow("diff missing second file") << QStringList{"diff", Fixture("small.qds"), missing} << 2
                                               << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
-    QTest::newRow("diff rejected image")
-        << QStringList{"diff", Fixture("small.qds"), "@t-alone.qds"} << 2
-        << QByteArray("t-alone.qds: Data Error !\nbyte 1: the rest of the 5-byte header expected, found the end of "
-                      "the image\n");
-    QTest::newRow("diff table error") << QStringList{"diff", "@duplicate.qds", Fixture("small.qds")} << 2
-                                      << QByteArray("duplicate.qds: Duplicate index value. Operation aborted.\n"
-                                                    "byte 47: a new satellite number expected, found 4 again\n");
     QTest::newRow("receive takes no --allow-empty")
         << QStringList{"receive", "--allow-empty", "--port", "COM1", "@x"} << 2 << QByteArray("Usage: qdstool receive");
 }
@@ -213,16 +201,10 @@ void QdsToolTest::diff_data() {
         << QStringLiteral("Канал «Gas Erste» (SID 28006, 11494,H,22000, Astra 19.2E): prog_name: «Das Erste» → «Gas "
                           "Erste»\n")
                .toUtf8();
-    // A resave numbers the satellites by position: as numbered they are other satellites, and the
-    // channel without a transponder goes to the first one.
-    QTest::newRow("renumbered by a resave")
-        << Fixture("small.qds") << Fixture("small-resaved.qds") << 1
-        << QStringLiteral("Спутник 5 «Astra 19.2E»: удалён (транспондеров: 1, каналов: 1)\n"
-                          "Спутник 3 «Hotbird 13E»: удалён (транспондеров: 2, каналов: 2)\n"
-                          "Спутник 0 «Astra 19.2E»: добавлен (транспондеров: 1, каналов: 2)\n"
-                          "Спутник 1 «Hotbird 13E»: добавлен (транспондеров: 2, каналов: 2)\n"
-                          "Канал «Orphan» (SID 300, без транспондера): удалён\n")
-               .toUtf8();
+    // A resave numbers the satellites by position and puts the channel without a transponder on
+    // the first one: the file is compared as Save writes it, so it is the same list.
+    QTest::newRow("a file against its resave")
+        << Fixture("small.qds") << Fixture("small-resaved.qds") << 0 << QByteArray();
 }
 
 void QdsToolTest::diff() {
@@ -240,25 +222,66 @@ void QdsToolTest::diff() {
 
 void QdsToolTest::failedResaveLeavesTheTarget_data() {
     QTest::addColumn<QString>("input");
-    QTest::addColumn<QByteArray>("message");
-    QTest::newRow("rejected image")
-        << QStringLiteral("t-alone.qds")
-        << QByteArray("Data Error !\nbyte 1: the rest of the 5-byte header expected, found the end of the image\n");
-    QTest::newRow("table error") << QStringLiteral("duplicate.qds")
-                                 << QByteArray("Duplicate index value. Operation aborted.\n"
-                                               "byte 47: a new satellite number expected, found 4 again\n");
+    QTest::newRow("rejected image") << QStringLiteral("t-alone.qds");
+    QTest::newRow("table error") << QStringLiteral("duplicate.qds");
 }
 
 void QdsToolTest::failedResaveLeavesTheTarget() {
     QFETCH(QString, input);
-    QFETCH(QByteArray, message);
     const QString target = FDir.filePath("target.qds");
     WriteFile(target, "previous content");
     const TRun run = RunTool({QStringLiteral("resave"), FDir.filePath(input), target});
     QCOMPARE(run.ExitCode, 1);
-    QCOMPARE(run.Err, message);
+    QVERIFY2(run.Err.startsWith(input == "duplicate.qds" ? "Duplicate index value." : "Data Error !\n"),
+             run.Err.constData());
     QCOMPARE(ReadFile(target), QByteArray("previous content"));
     QCOMPARE(QDir(FDir.path()).entryList({QStringLiteral("target.qds*")}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Every command refuses an image with the editor's message: "Data Error !" (or the table's
+// refusal), the file as it was named, and where and why, each on a line of its own.
+void QdsToolTest::refusedImage_data() {
+    QTest::addColumn<QStringList>("args"); // "@" the refused file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QByteArray>("reason");
+    const QByteArray dataError("Data Error !");
+    const QByteArray headerCut("byte 1: the rest of the 5-byte header expected, found the end of the image");
+    const QByteArray duplicate("Duplicate index value. Operation aborted.");
+    const QByteArray again("byte 47: a new satellite number expected, found 4 again");
+    QTest::newRow("dump") << QStringList{"dump", "@"} << 1 << "t-alone.qds" << dataError << headerCut;
+    QTest::newRow("dump, table error") << QStringList{"dump", "@"} << 1 << "duplicate.qds" << duplicate << again;
+    QTest::newRow("resave") << QStringList{"resave", "@", "@out.qds"} << 1 << "t-alone.qds" << dataError << headerCut;
+    QTest::newRow("diff, first file") << QStringList{"diff", "@", Fixture("small.qds")} << 2 << "duplicate.qds"
+                                      << duplicate << again;
+    QTest::newRow("diff, second file") << QStringList{"diff", Fixture("small.qds"), "@"} << 2 << "t-alone.qds"
+                                       << dataError << headerCut;
+    QTest::newRow("send") << QStringList{"send", "--port", "/nonexistent/port", "@"} << 1 << "t-alone.qds" << dataError
+                          << headerCut;
+    QTest::newRow("export-csv") << QStringList{"export-csv", "@", "@csv"} << 1 << "t-alone.qds" << dataError
+                                << headerCut;
+}
+
+void QdsToolTest::refusedImage() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QByteArray, reason);
+    const QString path = FDir.filePath(file);
+    for (QString& arg : args) {
+        if (arg == QLatin1String("@"))
+            arg = path;
+        else if (arg.startsWith(QLatin1Char('@')))
+            arg = FDir.filePath(arg.mid(1));
+    }
+    const TRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, exitCode);
+    QCOMPARE(run.Err, firstLine + "\n" + path.toUtf8() + "\n" + reason + "\n");
+    QCOMPARE(run.Out, QByteArray());
+    QVERIFY(!QFile::exists(FDir.filePath("out.qds")));
+    QVERIFY(!QFile::exists(FDir.filePath("csv")));
 }
 
 void QdsToolTest::help_data() {

@@ -89,6 +89,9 @@ private slots:
     void bulkDelete_data();
     void bulkDelete();
     void bulkDeleteOfManyRows();
+    void cascadeDelete_data();
+    void cascadeDelete();
+    void cascadeDeleteOfNoRow();
     void clearFilters();
 };
 
@@ -783,6 +786,120 @@ void DataModuleTest::bulkDeleteOfManyRows() {
     dm.ChannelTable.Append();
     QCOMPARE(Int(dm.ChannelTable, "Code"), 65535);
     dm.ChannelTable.Cancel();
+}
+
+// The delete commands' cascades on the current row: what goes with it, what stays, the filters
+// (left at what was deleted by, as the bulk deletes leave them) and the current row afterwards,
+// one step of the history, and views re-read at the end rather than told of every row.
+void DataModuleTest::cascadeDelete_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<int>("code"); // of the row made current
+    QTest::addColumn<QString>("tpFilter");
+    QTest::addColumn<QString>("tpFilterAfter");
+    QTest::addColumn<QString>("chFilterAfter");
+    QTest::addColumn<QString>("satellites"); // codes left, in natural order
+    QTest::addColumn<QString>("transponders");
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<int>("currentCode"); // of the deleted table afterwards
+    QTest::addColumn<QString>("step");
+    // As bulkDelete: transponders 0,1 on satellite 0 ("A"), 2,3 on satellite 1 ("B"); channel n
+    // on transponder 0 1 2 3 3 0 3 2 (TV TV TV TV radio radio TV radio). Satellite 2 ("C") has none.
+    QTest::newRow("transponder: its channels of both kinds go, the one before is current")
+        << "transponder" << 3 << ""
+        << ""
+        << "tpIdx=3"
+        << "0,1,2"
+        << "0,1,2"
+        << "0,1,2,5,7" << 2 << "удаление транспондера 11766,H,0";
+    QTest::newRow("transponder, lists narrowed: the next one is current")
+        << "transponder" << 0 << "SatIndex=0"
+        << "SatIndex=0"
+        << "tpIdx=0"
+        << "0,1,2"
+        << "1,2,3"
+        << "1,2,3,4,6,7" << 1 << "удаление транспондера 11766,H,0";
+    QTest::newRow("satellite: its transponders and their channels go") << "satellite" << 0 << ""
+                                                                       << "SatIndex=0"
+                                                                       << "SatIndex=0"
+                                                                       << "1,2"
+                                                                       << "2,3"
+                                                                       << "2,3,4,6,7" << 1 << "удаление спутника A";
+    QTest::newRow("satellite narrowed to itself") << "satellite" << 1 << "SatIndex=1"
+                                                  << "SatIndex=1"
+                                                  << "SatIndex=1"
+                                                  << "0,2"
+                                                  << "0,1"
+                                                  << "0,1,5" << 2 << "удаление спутника B";
+    QTest::newRow("satellite without transponders: only itself") << "satellite" << 2 << ""
+                                                                 << "SatIndex=2"
+                                                                 << "SatIndex=2"
+                                                                 << "0,1"
+                                                                 << "0,1,2,3"
+                                                                 << "0,1,2,3,4,5,6,7" << 1 << "удаление спутника C";
+}
+
+void DataModuleTest::cascadeDelete() {
+    QFETCH(QString, which);
+    QFETCH(int, code);
+    QFETCH(QString, tpFilter);
+    QFETCH(QString, tpFilterAfter);
+    QFETCH(QString, chFilterAfter);
+    QFETCH(QString, satellites);
+    QFETCH(QString, transponders);
+    QFETCH(QString, channels);
+    QFETCH(int, currentCode);
+    QFETCH(QString, step);
+    TDM_QD_20 dm;
+    AddSatellite(dm, 0, "A");
+    AddSatellite(dm, 1, "B");
+    AddSatellite(dm, 2, "C");
+    for (int sat : {0, 0, 1, 1})
+        AddTransponder(dm, sat);
+    const int tps[] = {0, 1, 2, 3, 3, 0, 3, 2};
+    const int kinds[] = {1, 1, 1, 1, 0, 0, 1, 0};
+    for (int i = 0; i < 8; ++i)
+        AddChannel(dm, tps[i] / 2, tps[i], kinds[i]);
+    dm.History().ClearHistory();
+    dm.TransponderTable.SetFilter(tpFilter.toStdString());
+    dm.ChannelTable.SetFilter("ChTyp=1");
+    TMemTable& table = which == "satellite" ? dm.SatelliteTable : dm.TransponderTable;
+    QVERIFY(table.Locate("Code", code));
+    TRecordingLink channelEvents;
+    dm.ChannelTableSource.AddLink(&channelEvents);
+
+    QVERIFY(which == "satellite" ? dm.DeleteCurrentSatellite() : dm.DeleteCurrentTransponder());
+
+    QCOMPARE(Q(dm.TransponderTable.Filter()), tpFilterAfter);
+    QCOMPARE(Q(dm.ChannelTable.Filter()), chFilterAfter);
+    QCOMPARE(Int(table, "Code"), currentCode); // the next row shown, or else the one before
+    for (TMemTable* t : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable})
+        QVERIFY(!t->ControlsDisabled());
+    QCOMPARE(dm.ChannelTableSource.DataSet(), &dm.ChannelTable);
+    QVERIFY(!channelEvents.Has("removed"));
+    QCOMPARE(channelEvents.Events.front(), std::string("inactive"));
+    QCOMPARE(dm.History().StepCount(), std::size_t(1));
+    QCOMPARE(Q(dm.History().UndoText()), step);
+    dm.ClearFilters();
+    QCOMPARE(Codes(dm.SatelliteTable), satellites);
+    QCOMPARE(Codes(dm.TransponderTable), transponders);
+    QCOMPARE(Codes(dm.ChannelTable), channels);
+}
+
+// A table that shows no row: nothing deleted, no step, the filters untouched.
+void DataModuleTest::cascadeDeleteOfNoRow() {
+    TDM_QD_20 dm;
+    AddSatellite(dm, 0, "A");
+    AddTransponder(dm, 0);
+    AddChannel(dm, 0, 0, 1);
+    dm.History().ClearHistory();
+    dm.TransponderTable.SetFilter("SatIndex=5");
+    QVERIFY(!dm.DeleteCurrentTransponder());
+    QCOMPARE(Q(dm.TransponderTable.Filter()), QString("SatIndex=5"));
+    dm.SatelliteTable.SetFilter("Code=7");
+    QVERIFY(!dm.DeleteCurrentSatellite());
+    QCOMPARE(dm.History().StepCount(), std::size_t(0));
+    dm.ClearFilters();
+    QCOMPARE(dm.SatelliteTable.RecordCount() + dm.TransponderTable.RecordCount() + dm.ChannelTable.RecordCount(), 3);
 }
 
 void DataModuleTest::clearFilters() {

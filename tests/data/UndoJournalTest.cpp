@@ -20,6 +20,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The natural order of a table, as a user's command: a sort that moves rows is a step.
 void Natural(TMemTable& table) {
     table.SetFilter("");
     if (table.Sorted()) {
@@ -28,14 +29,41 @@ void Natural(TMemTable& table) {
     }
 }
 
-void AllNatural(TDM_QD_20& dm) {
-    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable})
-        Natural(*table);
-}
+// Every row of the three tables in the natural order for a look, the filters cleared; the sorts
+// come back afterwards, and the history hears of neither.
+class TNaturalLook {
+public:
+    explicit TNaturalLook(TDM_QD_20& dm) : FQuiet(dm.History()) {
+        for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
+            FSorts.push_back({table, table->SortedBy(), table->SortDescending});
+            Natural(*table);
+        }
+    }
+    ~TNaturalLook() {
+        for (const TSort& sort : FSorts) {
+            if (sort.Fields.empty())
+                continue;
+            sort.Table->SortFields = sort.Fields;
+            sort.Table->SortDescending = sort.Descending;
+            sort.Table->SortDefault();
+        }
+    }
+    TNaturalLook(const TNaturalLook&) = delete;
+    TNaturalLook& operator=(const TNaturalLook&) = delete;
+
+private:
+    struct TSort {
+        TMemTable* Table;
+        std::string Fields;
+        bool Descending;
+    };
+    TUndoJournal::TSuspended FQuiet;
+    std::vector<TSort> FSorts;
+};
 
 // The image as a save writes it, from every row in the natural order.
 std::vector<std::uint8_t> Written(TDM_QD_20& dm) {
-    AllNatural(dm);
+    const TNaturalLook look(dm);
     TMemoryStream stream;
     dm.WriteImage(stream);
     return stream.Bytes();
@@ -49,7 +77,7 @@ void Load(TDM_QD_20& dm, const std::vector<std::uint8_t>& bytes) {
 // Every stored field of every row in the natural order, the computed names, the high-water
 // marks and the name caches: what an undo must put back.
 QStringList Dump(TDM_QD_20& dm, bool withN) {
-    AllNatural(dm);
+    const TNaturalLook look(dm);
     QStringList lines;
     int highest = 0;
     for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
@@ -157,17 +185,10 @@ private:
     void DeleteWithDependants(TMemTable& table) {
         if (!PickRow(table))
             return;
-        const std::string code = std::to_string(table.FieldByName("Code")->AsInteger());
-        const TUndoJournal::TStep step(FDm.History(), FDm.StepText(TChange::Delete, table));
-        FDm.DetachViews();
-        if (&table == &FDm.SatelliteTable) {
-            FDm.DeleteTranspondersByFilter("SatIndex=" + code);
-            FDm.DeleteChannelsByFilter("SatIndex=" + code);
-        } else {
-            FDm.DeleteChannelsByFilter("tpIdx=" + code);
-        }
-        table.Delete();
-        FDm.AttachViews();
+        if (&table == &FDm.SatelliteTable)
+            FDm.DeleteCurrentSatellite();
+        else
+            FDm.DeleteCurrentTransponder();
     }
     // Some rows of a table's view, by code: scattered, or a run.
     std::vector<std::int32_t> PickRows(TMemTable& table) {
@@ -263,7 +284,7 @@ private:
         case 12:
             history.Redo();
             break;
-        case 13: // sorting and filtering are no steps, and steps are undone under them
+        case 13: // a sort that moves rows is a step, filtering is none, and steps are undone under them
             if (Pick(2)) {
                 table.SortFields = table.Fields(Pick(table.FieldCount()))->FieldName();
                 table.SortDescending = Pick(2);
@@ -315,7 +336,8 @@ private slots:
     void randomCommandsUndoneAndRedone();
     void stepBounds_data();
     void stepBounds();
-    void satelliteWithDependantsIsOneStep();
+    void cascadeDeleteIsOneStep_data();
+    void cascadeDeleteIsOneStep();
     void viewsShowRestoredRows();
     void renamedSatelliteNamesComeBack();
 };
@@ -401,9 +423,15 @@ void UndoJournalTest::stepBounds_data() {
     QTest::newRow("a bulk delete is one step") << "add-sat;add-tp;add-ch;add-ch;delete-channels"
                                                << "удаление каналов"
                                                << "" << true << 5;
-    QTest::newRow("sorting, filtering and the cursor are no steps") << "add-sat;add-sat;sort;filter;first"
-                                                                    << "добавление спутника New_Sat_1"
-                                                                    << "" << true << 2;
+    QTest::newRow("filtering and the cursor are no steps") << "add-sat;add-sat;filter;first"
+                                                           << "добавление спутника New_Sat_1"
+                                                           << "" << true << 2;
+    QTest::newRow("a sort that moves rows is a step") << "add-sat;add-sat;sort;filter"
+                                                      << "сортировка"
+                                                      << "" << true << 3;
+    QTest::newRow("a sort that moves no row is none") << "add-sat;add-sat;sort-ascending"
+                                                      << "добавление спутника New_Sat_1"
+                                                      << "" << true << 2;
     QTest::newRow("undo offers the redo") << "add-sat;rename-sat;undo"
                                           << "добавление спутника New_Sat_0"
                                           << "изменение спутника Astra 19.2E" << true << 2;
@@ -470,6 +498,8 @@ void UndoJournalTest::stepBounds() {
             dm.DeleteChannelsByFilter("SatIndex=0");
         else if (command == "sort")
             sat.SortFields = "sat_name", sat.SortDescending = true, sat.SortDefault();
+        else if (command == "sort-ascending")
+            sat.SortFields = "sat_name", sat.SortDescending = false, sat.SortDefault();
         else if (command == "filter")
             dm.TransponderTable.SetFilter("SatIndex=1");
         else if (command == "first")
@@ -499,41 +529,53 @@ void UndoJournalTest::stepBounds() {
     QCOMPARE(int(history.StepCount()), steps);
 }
 
-// The delete command's shape: the satellite, its transponders and its channels, one step that
-// brings all of them back in their places, with the Code counter where it stood.
-void UndoJournalTest::satelliteWithDependantsIsOneStep() {
+// The delete commands' cascades: a satellite with its transponders and channels, a transponder
+// with its channels, each one step that brings all of them back in their places, to the byte,
+// with the Code counter where it stood; redone, the image is the one after the delete.
+void UndoJournalTest::cascadeDeleteIsOneStep_data() {
+    QTest::addColumn<bool>("satellite");
+    QTest::addColumn<int>("row");
+    QTest::newRow("satellite") << true << 1;
+    QTest::newRow("first satellite") << true << 0;
+    QTest::newRow("transponder") << false << 3;
+}
+
+void UndoJournalTest::cascadeDeleteIsOneStep() {
+    QFETCH(bool, satellite);
+    QFETCH(int, row);
     TDM_QD_20 dm;
     Load(dm, ReadFile(QDS_SOURCE_DIR "/examples/sample.qds"));
-    TMemTable& sat = dm.SatelliteTable;
-    QVERIFY(sat.RecordCount() > 1);
-    sat.MoveToViewIndex(1);
-    const std::string name = sat.FieldByName("sat_name")->AsString();
-    const int code = sat.FieldByName("Code")->AsInteger();
+    TMemTable& table = satellite ? dm.SatelliteTable : dm.TransponderTable;
+    QVERIFY(table.RecordCount() > row);
     const std::vector<std::uint8_t> image = Written(dm);
     const QStringList before = Dump(dm, true);
-    sat.Locate("Code", code);
+    table.MoveToViewIndex(row);
+    const std::string name = table.FieldByName(satellite ? "sat_name" : "Name")->AsString();
+    const int code = table.FieldByName("Code")->AsInteger();
+    const int channels = dm.ChannelTable.RecordCount();
 
-    {
-        const TUndoJournal::TStep step(dm.History(), dm.StepText(TChange::Delete, sat));
-        dm.DeleteTranspondersByFilter("SatIndex=" + std::to_string(code));
-        dm.DeleteChannelsByFilter("SatIndex=" + std::to_string(code));
-        sat.Delete();
-    }
+    QVERIFY(satellite ? dm.DeleteCurrentSatellite() : dm.DeleteCurrentTransponder());
+
     QCOMPARE(dm.History().StepCount(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(dm.History().UndoText()), "удаление спутника " + QString::fromStdString(name));
-    AllNatural(dm);
-    const int transponders = dm.TransponderTable.RecordCount();
+    QCOMPARE(QString::fromStdString(dm.History().UndoText()),
+             QString::fromUtf8(satellite ? "удаление спутника " : "удаление транспондера ") +
+                 QString::fromStdString(name));
+    const QStringList deleted = Dump(dm, true);
+    QVERIFY(!table.Locate("Code", code));
+    QVERIFY(dm.ChannelTable.RecordCount() < channels); // the sample's rows all have channels
 
     QVERIFY(dm.History().Undo());
-    QCOMPARE(dm.History().LastTouched().Table, &sat);
+    QCOMPARE(dm.History().LastTouched().Table, &table);
     QCOMPARE(dm.History().LastTouched().Code, code);
-    QCOMPARE(sat.FieldByName("Code")->AsInteger(), code); // the cursor on the row brought back
-    QVERIFY(dm.TransponderTable.RecordCount() > transponders);
+    QCOMPARE(table.FieldByName("Code")->AsInteger(), code); // the cursor on the row brought back
     QCOMPARE(Dump(dm, true), before);
     QVERIFY(Written(dm) == image);
-    sat.Append();
-    sat.Post();
-    QCOMPARE(sat.FieldByName("Code")->AsInteger(), dm.SatelliteTable.HighWaterMark());
+    QVERIFY(dm.History().Redo());
+    QCOMPARE(Dump(dm, true), deleted);
+    QVERIFY(dm.History().Undo());
+    table.Append();
+    table.Post();
+    QCOMPARE(table.FieldByName("Code")->AsInteger(), table.HighWaterMark());
 }
 
 // A grid following the channel table only through notifications shows the restored rows.

@@ -3,14 +3,17 @@
 // compared as Save would write it.
 
 #include "ListDiff.h"
+#include "AcceptedImages.h"
 #include "Dmform.h"
 #include "ImageBuilder.h"
 #include "ImageOpen.h"
+#include "ListDiffTexts.h"
 #include "TableRows.h"
 
 #include <QtTest>
 
 #include <functional>
+#include <map>
 
 Q_DECLARE_METATYPE(TDiffTable)
 Q_DECLARE_METATYPE(TDiffKind)
@@ -55,13 +58,13 @@ TListImage Loaded(const QByteArray& bytes) {
     TDM_QD_20 dm;
     if (!Load(dm, bytes))
         return {};
-    return ListAsLoaded(dm);
+    return ListAsWritten(dm);
 }
 
 QStringList Lines(const std::vector<TDiffEntry>& entries) {
     QStringList lines;
     for (const TDiffEntry& entry : entries)
-        lines << QString::fromStdString(entry.Text);
+        lines << QString::fromStdString(DiffLine(entry));
     return lines;
 }
 
@@ -86,6 +89,11 @@ private slots:
     void openListAsWritten_data();
     void openListAsWritten();
     void openListReadInPlace();
+    void oneServiceIdPairedByName_data();
+    void oneServiceIdPairedByName();
+    void fileAgainstItsResave_data();
+    void fileAgainstItsResave();
+    void linesTranslated();
 };
 
 // A is the base image; B as given. The lines in their order.
@@ -213,10 +221,31 @@ void ListDiffTest::lines_data() {
         << QStringList{"Спутник 0 «Astra 19.2E»: LnbPower: да → нет",
                        "Спутник 0 «Astra 19.2E»: sat_name: «Astra» → «Astra 19.2E»"};
 
-    // Matched by number: the two records swapped are the same satellites in another order.
+    // Matched by name: the two records swapped are the same satellites in another order, numbered
+    // by their new places as Save numbers them.
     QTest::newRow("satellites in another order")
         << Image([](ImageBuilder& b) { b.Satellite(1, "Hotbird").Satellite(0, "Astra"); }, Transponders, Channels)
-        << QStringList{"Спутник 0 «Astra»: перемещён, N 1 → 2"};
+        << QStringList{"Спутник 1 «Astra»: перемещён, N 1 → 2"};
+    // Numbers as a file holds them are no identity: Save renumbers them by place.
+    QTest::newRow("satellites numbered otherwise")
+        << Image([](ImageBuilder& b) { b.Satellite(200, "Astra").Satellite(9, "Hotbird"); },
+                 [](ImageBuilder& b) {
+                     b.Transponder(200, 11766, 27500, 0)
+                         .Transponder(200, 12000, 27500, 1)
+                         .Transponder(9, 10992, 27500, 1);
+                 },
+                 Channels)
+        << QStringList();
+    // The first of three deleted: one line, the others neither changed nor moved.
+    QTest::newRow("the first satellite deleted")
+        << Image([](ImageBuilder& b) { b.Satellite(0, "Hotbird"); },
+                 [](ImageBuilder& b) { b.Transponder(0, 10992, 27500, 1); },
+                 [](ImageBuilder& b) { b.Channel(0, 400, 401, "Four"); })
+        << QStringList{"Спутник 0 «Astra»: удалён (транспондеров: 2, каналов: 3)"};
+    // Renamed, its settings the same: found by its settings among the rest.
+    QTest::newRow("satellite renamed")
+        << Image([](ImageBuilder& b) { b.Satellite(0, "Astra 19.2E").Satellite(1, "Hotbird"); }, Transponders, Channels)
+        << QStringList{"Спутник 0 «Astra 19.2E»: sat_name: «Astra» → «Astra 19.2E»"};
 
     // One number, two names: the number is what the transponders refer to.
     QTest::newRow("satellite number given to another")
@@ -229,10 +258,11 @@ void ListDiffTest::lines_data() {
         b.Channel(0, 100, 101, "One again");
     }) << QStringList{"Канал «One again» (SID 100, 11766,H,27500, Astra): добавлен"};
 
+    // Save puts a channel whose transponder is not there on the first one.
     QTest::newRow("channel without a transponder") << Image(Satellites, Transponders, [](ImageBuilder& b) {
         Channels(b);
         b.Channel(9, 900, 901, "Orphan");
-    }) << QStringList{"Канал «Orphan» (SID 900, без транспондера): добавлен"};
+    }) << QStringList{"Канал «Orphan» (SID 900, 11766,H,27500, Astra): добавлен"};
 
     // The lines of each table in B's order, a removed row after the row it followed.
     QTest::newRow("several in table order")
@@ -418,6 +448,7 @@ void ListDiffTest::openListReadInPlace() {
     dm.TransponderTable.SortFields = "Freq";
     dm.TransponderTable.SortDefault();
     dm.TransponderTable.First();
+    dm.History().ClearHistory(); // the sort is a step; reading must add none
     const int channelRecNo = dm.ChannelTable.RecNo();
     const int transponderRecNo = dm.TransponderTable.RecNo();
     const TListImage list = ListAsWritten(dm);
@@ -429,6 +460,81 @@ void ListDiffTest::openListReadInPlace() {
     // Sorted by frequency, the transponders are written in that order.
     QCOMPARE(list.Transponders.Codes, (std::vector<int>{2, 0, 1}));
     QCOMPARE(dm.History().CanUndo(), false);
+}
+
+// Two channels of one service id on one transponder are told apart by name, then by order.
+void ListDiffTest::oneServiceIdPairedByName_data() {
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QStringList>("expected");
+    auto twins = [](std::initializer_list<const char*> names) {
+        ImageBuilder b;
+        b.Satellite(0, "Astra").Transponder(0, 11766, 27500, 0);
+        for (const char* name : names)
+            b.Channel(0, 100, 101, name);
+        return b.Bytes();
+    };
+    QTest::newRow("swapped") << twins({"Two", "One"})
+                             << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): перемещён, N 1 → 2"};
+    QTest::newRow("the first removed") << twins({"Two"})
+                                       << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): удалён"};
+    QTest::newRow("one renamed") << twins({"One", "2"})
+                                 << QStringList{"Канал «2» (SID 100, 11766,H,27500, Astra): prog_name: «Two» → «2»"};
+}
+
+void ListDiffTest::oneServiceIdPairedByName() {
+    QFETCH(QByteArray, b);
+    QFETCH(QStringList, expected);
+    ImageBuilder a;
+    a.Satellite(0, "Astra").Transponder(0, 11766, 27500, 0).Channel(0, 100, 101, "One").Channel(0, 100, 101, "Two");
+    QCOMPARE(Lines(CompareLists(Loaded(a.Bytes()), Loaded(b))), expected);
+}
+
+void ListDiffTest::fileAgainstItsResave_data() {
+    QTest::addColumn<QByteArray>("image");
+    for (const auto& [name, bytes] : AcceptedImages::All())
+        QTest::newRow(qPrintable(name)) << bytes;
+}
+
+// Every image the loader takes is the same list as its resave, whatever its numbers and its
+// references to rows it does not have.
+void ListDiffTest::fileAgainstItsResave() {
+    QFETCH(QByteArray, image);
+    TDM_QD_20 dm;
+    QVERIFY(Load(dm, image));
+    const QByteArray resaved = Write(dm);
+    QCOMPARE(Lines(CompareLists(Loaded(image), Loaded(resaved))), QStringList());
+    QCOMPARE(Lines(CompareLists(Loaded(resaved), Loaded(image))), QStringList());
+}
+
+// The lines take their words from the translation given; without one they are Russian.
+void ListDiffTest::linesTranslated() {
+    const std::vector<TDiffEntry> entries = CompareLists(
+        Loaded(BaseImage()),
+        Loaded(Image([](ImageBuilder& b) { b.Satellite(0, "Astra", 0); },
+                     [](ImageBuilder& b) { b.Transponder(0, 11766, 27500, 0).Transponder(0, 12000, 27500, 1); },
+                     [](ImageBuilder& b) { b.Channel(0, 100, 101, "One").Channel(1, 300, 301, "Three"); })));
+    const std::map<std::string, std::string> english{
+        {ListDiffTexts::SatelliteRow, "Satellite %1 \"%2\""},
+        {ListDiffTexts::ChannelRow, "Channel \"%1\" (SID %2, %3, %4)"},
+        {ListDiffTexts::RemovedWithTransponders, "%1: deleted (transponders: %2, channels: %3)"},
+        {ListDiffTexts::Removed, "%1: deleted"},
+        {ListDiffTexts::Changed, "%1: %2: %3 -> %4"},
+        {ListDiffTexts::Yes, "yes"},
+        {ListDiffTexts::No, "no"},
+    };
+    const TDiffTranslate translate = [&](const char* text) {
+        const auto it = english.find(text);
+        return it == english.end() ? std::string(text) : it->second;
+    };
+    QStringList lines;
+    for (const TDiffEntry& entry : entries)
+        lines << QString::fromStdString(DiffLine(entry, translate));
+    QCOMPARE(lines, (QStringList{"Satellite 0 \"Astra\": LnbPower: yes -> no",
+                                 "Satellite 1 \"Hotbird\": deleted (transponders: 1, channels: 1)",
+                                 "Channel \"Two\" (SID 200, 11766,H,27500, Astra): deleted"}));
+    QCOMPARE(Lines(entries), (QStringList{"Спутник 0 «Astra»: LnbPower: да → нет",
+                                          "Спутник 1 «Hotbird»: удалён (транспондеров: 1, каналов: 1)",
+                                          "Канал «Two» (SID 200, 11766,H,27500, Astra): удалён"}));
 }
 
 QTEST_GUILESS_MAIN(ListDiffTest)

@@ -2,6 +2,7 @@
 // writes, every cell and file refused with its file, line and field, and failed exports that
 // leave the old files whole.
 
+#include "AcceptedImages.h"
 #include "FileSizeLimit.h"
 #include "ImageBuilder.h"
 #include "TableRows.h"
@@ -105,22 +106,9 @@ QByteArray ReceiverName(const char* utf8, int window) {
     return end < 0 ? name : name.left(end);
 }
 
-// Every stored number of a record at its largest, and a flag byte the loader reads as true.
-template <class TFields, std::size_t Count>
-void SetAllToMax(ImageBuilder& image, const TRecordField<TFields> (&fields)[Count]) {
-    for (const TRecordField<TFields>& field : fields) {
-        if (field.Role != TRole::Plain || field.Coding == TCoding::Name)
-            continue;
-        image.Set(fields, field.Name,
-                  field.Coding == TCoding::Byte   ? 0xFF
-                  : field.Coding == TCoding::Word ? 0xFFFF
-                                                  : 7);
-    }
-}
-
 // --- CSV lines as the tests change them: the export writes no line break inside these cells.
 
-QList<QByteArray> SplitLine(const QByteArray& line) {
+QList<QByteArray> SplitLine(const QByteArray& line, char separator = ',') {
     QList<QByteArray> cells{QByteArray()};
     bool quoted = false;
     for (int i = 0; i < line.size(); ++i) {
@@ -136,7 +124,7 @@ QList<QByteArray> SplitLine(const QByteArray& line) {
             }
         } else if (c == '"') {
             quoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             cells << QByteArray();
         } else {
             cells.last() += c;
@@ -145,13 +133,13 @@ QList<QByteArray> SplitLine(const QByteArray& line) {
     return cells;
 }
 
-QByteArray JoinLine(const QList<QByteArray>& cells) {
+QByteArray JoinLine(const QList<QByteArray>& cells, char separator = ',') {
     QByteArray line;
     for (int i = 0; i < cells.size(); ++i) {
         if (i > 0)
-            line += ',';
+            line += separator;
         QByteArray cell = cells[i];
-        if (cell.contains(',') || cell.contains('"') || cell.contains('\r') || cell.contains('\n'))
+        if (cell.contains(separator) || cell.contains('"') || cell.contains('\r') || cell.contains('\n'))
             cell = '"' + cell.replace("\"", "\"\"") + '"';
         line += cell;
     }
@@ -201,6 +189,51 @@ void RemoveColumn(const QString& path, const QByteArray& field) {
     WriteLines(path, lines);
 }
 
+// The rows of a file as the export wrote them, cut into cells (quoted cells may hold line breaks).
+QList<QList<QByteArray>> Rows(const QString& path) {
+    QByteArray bytes = FileBytes(path);
+    bytes.remove(0, Bom.size());
+    QList<QList<QByteArray>> rows{{QByteArray()}};
+    bool quoted = false;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"')
+                rows.last().last() += bytes[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                rows.last().last() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.last() << QByteArray();
+        } else if (c == '\n') {
+            rows << QList<QByteArray>{QByteArray()};
+        } else if (c != '\r') {
+            rows.last().last() += c;
+        }
+    }
+    rows.removeLast();
+    return rows;
+}
+
+// The rows of a file without its lookup and calculated columns.
+QList<QList<QByteArray>> WithoutLookedUp(const QString& path) {
+    static const QList<QByteArray> lookedUp{"LnbType_Name", "k22_Name",  "diseqc10_Name", "diseqc11_Name",
+                                            "ModulateName", "Name",      "SatName",       "PolarName",
+                                            "TpName",       "ChTyp_Name"};
+    QList<QList<QByteArray>> rows = Rows(path);
+    const QList<QByteArray> header = rows.value(0);
+    for (QList<QByteArray>& cells : rows) {
+        for (qsizetype i = header.size(); i-- > 0;) {
+            if (lookedUp.contains(header[i]))
+                cells.removeAt(i);
+        }
+    }
+    return rows;
+}
+
 // Appends a column to the header and every row.
 void AddColumn(const QString& path, const QByteArray& name, const QByteArray& value) {
     QList<QByteArray> lines = Lines(path);
@@ -242,6 +275,16 @@ private slots:
     void danglingReferenceIsRefused();
     void refusedCell_data();
     void refusedCell();
+    void receiverCharacters_data();
+    void receiverCharacters();
+    void workedOutColumns_data();
+    void workedOutColumns();
+    void separatorsAndEncodings_data();
+    void separatorsAndEncodings();
+    void notText_data();
+    void notText();
+    void spreadsheetFiles_data();
+    void spreadsheetFiles();
     void refusedFile_data();
     void refusedFile();
     void acceptedForms_data();
@@ -254,84 +297,15 @@ private slots:
 
 void CsvFolderTest::roundTripOfImages_data() {
     QTest::addColumn<QByteArray>("image");
-    // false: a reference the export put on the first row reads back with that row's names in
-    // the read-only columns
-    QTest::addColumn<bool>("sameFilesAgain");
-    QTest::newRow("small.qds without its orphan channel") << SmallWithoutOrphan() << true;
-    QTest::newRow("small.qds, its last channel on a transponder not there") << FileBytes(Fixture("small.qds")) << false;
-    QTest::newRow("a transponder on a satellite not there")
-        << ImageBuilder().Satellite(4, "Four").Satellite(2, "Two").Transponder(9, 11766, 27500, 1, "T").Bytes()
-        << false;
-    QTest::newRow("examples/sample.qds") << FileBytes(QStringLiteral(QDS_SOURCE_DIR "/examples/sample.qds")) << true;
-    QTest::newRow("no records") << ImageBuilder::Header(0) << true;
-    QTest::newRow("satellites alone") << ImageBuilder().Satellite(9, "Nine").Satellite(0, "Zero").Bytes() << true;
-    {
-        ImageBuilder image;
-        image.Satellite(255, "Last");
-        SetAllToMax(image, SatelliteFields);
-        image.Transponder(255);
-        SetAllToMax(image, TransponderFields);
-        image.Set(TransponderFields, "SatIndex", 255);
-        image.Channel(0);
-        SetAllToMax(image, ChannelFields);
-        image.Set(ChannelFields, "tpIdx", 0);
-        QTest::newRow("every number at its largest") << image.Bytes() << true;
-    }
-    QTest::newRow("longest names") << ImageBuilder()
-                                          .Satellite(1, "ABCDEFGHIJKLMNOPQR")
-                                          .Transponder(1, 11766, 27500, 1, "abcdefghijklmnopqrst")
-                                          .Channel(0, 1, 101, "Fifteen letters")
-                                          .Bytes()
-                                   << true;
-    QTest::newRow("Cyrillic names") << ImageBuilder()
-                                           .Satellite(3, ReceiverName("Ямал 402 Восток", 18))
-                                           .Transponder(3, 11766, 27500, 1, ReceiverName("Триколор ТВ Ёё", 20))
-                                           .Channel(0, 1, 101, ReceiverName("Їжак Єва Іван", 15))
-                                           .Channel(0, 2, 0, ReceiverName("Радио Россия", 15))
-                                           .Bytes()
-                                    << true;
-    QTest::newRow("commas and line breaks in names") << ImageBuilder()
-                                                            .Satellite(4, "Astra, 19.2E")
-                                                            .Transponder(4, 10714, 22000, 0, "one\r\ntwo,\rthree\n")
-                                                            .Channel(0, 7, 101, ",\n,")
-                                                            .Channel(0, 8, 0, "\r")
-                                                            .Bytes()
-                                                     << true;
-    {
-        // Every byte a name can hold once loaded, the code page's gap 0x98 among them.
-        ImageBuilder image;
-        QByteArray all;
-        for (int b = 1; b < 256; ++b) {
-            if (b != 0x22 && b != 0x86 && b != 0x87)
-                all += char(b);
-        }
-        for (int i = 0; i * 18 < all.size(); ++i)
-            image.Satellite(i, all.mid(i * 18, 18));
-        QTest::newRow("every byte in names") << image.Bytes() << true;
-    }
-    QTest::newRow("satellite numbers sparse, out of order, one skipped") << ImageBuilder()
-                                                                                .Satellite(200, "B")
-                                                                                .Satellite(7, "A")
-                                                                                .Satellite(8, "Skipped")
-                                                                                .Checksum(SkipMark)
-                                                                                .Satellite(0, "C")
-                                                                                .Transponder(0)
-                                                                                .Transponder(200, 12000)
-                                                                                .Transponder(7, 11000)
-                                                                                .Channel(2, 5)
-                                                                                .Channel(0, 6)
-                                                                                .Channel(1, 7, 0)
-                                                                                .Bytes()
-                                                                         << true;
-    QTest::newRow("transponders without channels")
-        << ImageBuilder().Satellite(1).Transponder(1).Transponder(1, 12000).Bytes() << true;
+    for (const auto& [name, bytes] : AcceptedImages::All())
+        QTest::newRow(qPrintable(name)) << bytes;
 }
 
-// Export, import, write: the bytes a resave writes; and the files of the imported tables are
-// those it was read from, so every field came back, N, Used and the channel's SatIndex included.
+// Export, import, write: the bytes a resave writes, for every image the loader takes. Exported
+// again, the imported tables give the same files but for the names the read-only columns look up
+// (a channel the loader gave no satellite has one once saved).
 void CsvFolderTest::roundTripOfImages() {
     QFETCH(QByteArray, image);
-    QFETCH(bool, sameFilesAgain);
     const QByteArray resaved = Resaved(image);
     QVERIFY(!resaved.isEmpty());
     QTemporaryDir first;
@@ -345,10 +319,9 @@ void CsvFolderTest::roundTripOfImages() {
     QCOMPARE(Written(dm), resaved);
 
     QCOMPARE(Entries(second.path()), Entries(first.path()));
-    if (!sameFilesAgain)
-        return;
     for (const QString& name : FileNames)
-        QCOMPARE(FileBytes(QDir(second.path()).filePath(name)), FileBytes(QDir(first.path()).filePath(name)));
+        QCOMPARE(WithoutLookedUp(QDir(second.path()).filePath(name)),
+                 WithoutLookedUp(QDir(first.path()).filePath(name)));
 }
 
 // A list as the editor leaves it: defaults the image stores narrower (audio -26 is byte 230),
@@ -357,9 +330,9 @@ void CsvFolderTest::roundTripOfImages() {
 void CsvFolderTest::roundTripOfAnEditedList() {
     TDM_QD_20 dm;
     QVERIFY(Load(dm, SmallWithoutOrphan()));
-    AddRow(dm.SatelliteTable, {{"sat_name", QByteArray("\"Quoted\", sat")}});
+    AddRow(dm.SatelliteTable, {{"sat_name", QByteArray("Comma, sat")}});
     AddRow(dm.TransponderTable, {{"Freq", 12345}});
-    AddRow(dm.ChannelTable, {{"prog_name", QByteArray("Say \"hi\"")}});
+    AddRow(dm.ChannelTable, {{"prog_name", QByteArray("Say, hi")}});
     dm.ChannelTable.SortFields = "prog_name";
     dm.ChannelTable.SortDefault();
     dm.TransponderTable.SetFilter("SatIndex=3");
@@ -382,7 +355,8 @@ void CsvFolderTest::roundTripOfAnEditedList() {
     const QList<QByteArray> channels = Lines(dir.filePath("channels.csv"));
     QCOMPARE(channels.size(), 1 + dm.ChannelTable.RowCount());
     // The new channel, on the new transponder of the new satellite, with the defaults of a new row.
-    QVERIFY(channels.contains("3,4,6,3,1,0,230,1,1,0,1,\"Say \"\"hi\"\"\",1,\"\"\"Quoted\"\", sat\",\"12345,H,0\",TV"));
+    // N is its place as sorted: Save numbers it so.
+    QVERIFY(channels.contains("3,3,1,0,230,1,1,0,1,\"Say, hi\",3,6,1,\"Comma, sat\",\"12345,H,0\",TV"));
 
     QString error;
     QCOMPARE(ImportedImage(dir.path(), error), Written(dm));
@@ -396,25 +370,25 @@ void CsvFolderTest::exportedBytes() {
     QCOMPARE(Entries(dir.path()), (QStringList{"channels.csv", "satellites.csv", "transponders.csv"}));
     QCOMPARE(FileBytes(dir.filePath("transponders.csv")),
              QByteArray("\xEF\xBB\xBF"
-                        "Code,N,SatIndex,Freq,Symbol,H_V,Fec,Freq_offset,network_name,Used,Name,SatName,PolarName\r\n"
-                        "0,1,5,11494,22000,0,5,0,SES ASTRA,1,\"11494,H,22000\",Astra 19.2E,H\r\n"
-                        "1,2,3,10992,27500,1,0,0,Eutelsat,1,\"10992,V,27500\",Hotbird 13E,V\r\n"
-                        "2,3,3,12380,27500,0,0,0,,1,\"12380,H,27500\",Hotbird 13E,H\r\n"));
+                        "Code,SatIndex,Freq,Symbol,H_V,Fec,Freq_offset,network_name,Name,N,SatName,PolarName,Used\r\n"
+                        "0,5,11494,22000,0,5,0,SES ASTRA,\"11494,H,22000\",1,Astra 19.2E,H,1\r\n"
+                        "1,3,10992,27500,1,0,0,Eutelsat,\"10992,V,27500\",2,Hotbird 13E,V,1\r\n"
+                        "2,3,12380,27500,0,0,0,,\"12380,H,27500\",3,Hotbird 13E,H,1\r\n"));
     const QByteArray satellites = FileBytes(dir.filePath("satellites.csv"));
-    QVERIFY(
-        satellites.startsWith("\xEF\xBB\xBF"
-                              "Code,N,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
-                              "skewonoff,skewhdata,skewvdata,DiSEqC11_Pos,switch_22k,lnb_low,lnb_high,ModulateType,"
-                              "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,Used,"
-                              "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName\r\n"
-                              "5,6,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
-                              "Satellite\r\n"));
+    QVERIFY(satellites.startsWith("\xEF\xBB\xBF"
+                                  "Code,sat_name,LnbType,LnbPower,diseqc10_tone,diseqc10_pos,diseqc12_pos,diseqc12,"
+                                  "skewonoff,skewhdata,skewvdata,DiSEqC11_Pos,switch_22k,lnb_low,lnb_high,ModulateType,"
+                                  "diseqc12_longitude1,diseqc12_longitude2,diseqc12_longitude3,diseqc12_longitude4,N,"
+                                  "LnbType_Name,k22_Name,diseqc10_Name,diseqc11_Name,ModulateName,Used\r\n"
+                                  "5,Astra 19.2E,0,1,0,1,0,0,0,0,0,0,0,9750,10600,1,0,0,0,0,1,Universal,Auto,1/4,Off,"
+                                  "Satellite,1\r\n"));
+    // The columns Save works out (N, SatIndex, ChTyp, Used) among those only there to be read.
     QCOMPARE(Lines(dir.filePath("channels.csv")),
-             (QList<QByteArray>{"Code,N,SatIndex,tpIdx,s_Id,isCas,audio_name,V_Pid,Pcr_Pid,ProgType,A_Pid,prog_name,"
+             (QList<QByteArray>{"Code,tpIdx,s_Id,isCas,audio_name,V_Pid,Pcr_Pid,ProgType,A_Pid,prog_name,N,SatIndex,"
                                 "ChTyp,SatName,TpName,ChTyp_Name",
-                                "0,1,5,0,28006,0,0,101,101,0,102,Das Erste,1,Astra 19.2E,\"11494,H,22000\",TV",
-                                "1,2,3,1,1501,1,230,511,511,0,512,Первый канал,1,Hotbird 13E,\"10992,V,27500\",TV",
-                                "2,3,3,2,7,0,0,0,0,0,450,Radio 1,0,Hotbird 13E,\"12380,H,27500\",Radio"}));
+                                "0,0,28006,0,0,101,101,0,102,Das Erste,1,5,1,Astra 19.2E,\"11494,H,22000\",TV",
+                                "1,1,1501,1,230,511,511,0,512,Первый канал,2,3,1,Hotbird 13E,\"10992,V,27500\",TV",
+                                "2,2,7,0,0,0,0,0,450,Radio 1,3,3,0,Hotbird 13E,\"12380,H,27500\",Radio"}));
 }
 
 // The loader takes a channel whose transponder does not exist, and Save writes it on the first
@@ -423,7 +397,7 @@ void CsvFolderTest::exportedBytes() {
 void CsvFolderTest::danglingReferenceIsRefused() {
     QTemporaryDir dir;
     QVERIFY(!Exported(FileBytes(Fixture("small.qds")), dir.path()).isEmpty());
-    QCOMPARE(Lines(dir.filePath("channels.csv")).last(), QByteArray("3,4,0,0,300,0,0,1,1,0,1,Orphan,1,New_Sat_0,,TV"));
+    QCOMPARE(Lines(dir.filePath("channels.csv")).last(), QByteArray("3,0,300,0,0,1,1,0,1,Orphan,4,5,1,New_Sat_0,,TV"));
     QString error;
     QVERIFY(!ImportedImage(dir.path(), error).isEmpty());
 
@@ -459,10 +433,17 @@ void CsvFolderTest::refusedCell_data() {
                                   << "channels.csv, line 4, A_Pid:  450 is not a number from 0 to 65535";
     QTest::newRow("empty number") << ch << 2 << QByteArray("audio_name") << QByteArray()
                                   << "channels.csv, line 2, audio_name: an empty cell is not a number from 0 to 255";
-    QTest::newRow("beyond any int") << sat << 2 << QByteArray("N") << QByteArray("99999999999999999999")
-                                    << "satellites.csv, line 2, N: 99999999999999999999 is not a number " + anyInt;
-    QTest::newRow("unstored beyond int") << ch << 2 << QByteArray("ChTyp") << QByteArray("2147483648")
-                                         << "channels.csv, line 2, ChTyp: 2147483648 is not a number " + anyInt;
+    QTest::newRow("beyond any int") << sat << 2 << QByteArray("Code") << QByteArray("99999999999999999999")
+                                    << "satellites.csv, line 2, Code: 99999999999999999999 is not a number " + anyInt;
+    QTest::newRow("unstored beyond int") << ch << 2 << QByteArray("Code") << QByteArray("2147483648")
+                                         << "channels.csv, line 2, Code: 2147483648 is not a number " + anyInt;
+    // A cell longer than any value of its field is refused as it is read, and quoted in part.
+    QTest::newRow("a number of 1000 digits")
+        << ch << 3 << QByteArray("s_Id") << QByteArray(1000, '7')
+        << "channels.csv, line 3, s_Id: " + QString(40, QLatin1Char('7')) + "… is not a number from 0 to 65535";
+    QTest::newRow("a name of 1000 letters")
+        << ch << 3 << QByteArray("prog_name") << QByteArray(1000, 'x')
+        << "channels.csv, line 3, prog_name: " + QString(40, QLatin1Char('x')) + "… is longer than 14 characters";
     QTest::newRow("satellite number twice") << sat << 3 << QByteArray("Code") << QByteArray("5")
                                             << "satellites.csv, line 3, Code: 5 is already the Code of line 2";
     QTest::newRow("transponder Code twice") << tp << 4 << QByteArray("Code") << QByteArray("0")
@@ -479,8 +460,8 @@ void CsvFolderTest::refusedCell_data() {
                                          << "channels.csv, line 2, isCas: True is not 0 or 1";
     QTest::newRow("boolean 2") << sat << 2 << QByteArray("LnbPower") << QByteArray("2")
                                << "satellites.csv, line 2, LnbPower: 2 is not 0 or 1";
-    QTest::newRow("boolean empty") << tp << 2 << QByteArray("Used") << QByteArray()
-                                   << "transponders.csv, line 2, Used: an empty cell is not 0 or 1";
+    QTest::newRow("boolean empty") << ch << 2 << QByteArray("isCas") << QByteArray()
+                                   << "channels.csv, line 2, isCas: an empty cell is not 0 or 1";
     QTest::newRow("satellite name of 19") << sat << 2 << QByteArray("sat_name") << QByteArray("ABCDEFGHIJKLMNOPQRS")
                                           << "satellites.csv, line 2, sat_name: ABCDEFGHIJKLMNOPQRS is longer than 18 "
                                              "characters";
@@ -492,9 +473,9 @@ void CsvFolderTest::refusedCell_data() {
                                            "than 20 characters";
     QTest::newRow("character the code page lacks")
         << ch << 2 << QByteArray("prog_name") << QByteArray("NHK 日本")
-        << "channels.csv, line 2, prog_name: NHK 日本 has a character that Windows-1251 lacks";
+        << "channels.csv, line 2, prog_name: «日» cannot be stored in the receiver";
     QTest::newRow("not UTF-8") << sat << 3 << QByteArray("sat_name") << QByteArray("Hot\xE9")
-                               << "satellites.csv, line 3, sat_name: Hot\uFFFD has a character that Windows-1251 lacks";
+                               << "satellites.csv, line 3, sat_name: Hot\uFFFD is not UTF-8 text";
 }
 
 // One cell of a folder the export wrote is spoilt: the import names it and writes nothing.
@@ -512,6 +493,264 @@ void CsvFolderTest::refusedCell() {
     QCOMPARE(error, message);
 }
 
+void CsvFolderTest::receiverCharacters_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message"); // empty: taken, and the receiver gives the name back
+    const QString sat = QStringLiteral("satellites.csv");
+    const QString tp = QStringLiteral("transponders.csv");
+    const QString ch = QStringLiteral("channels.csv");
+    auto refused = [](const QString& file, const char* field, const char* character) {
+        return file + ", line 2, " + field + ": «" + QString::fromUtf8(character) +
+               "» cannot be stored in the receiver";
+    };
+    // What the receiver's encoding would turn into other letters or drop.
+    QTest::newRow("ё") << ch << QByteArray("prog_name") << QByteArray("Моё №1") << refused(ch, "prog_name", "ё");
+    QTest::newRow("№") << ch << QByteArray("prog_name") << QByteArray("№1") << refused(ch, "prog_name", "№");
+    QTest::newRow("»") << ch << QByteArray("prog_name") << QByteArray("«Спорт»") << refused(ch, "prog_name", "»");
+    QTest::newRow("°") << sat << QByteArray("sat_name") << QByteArray("Astra 19.2°E") << refused(sat, "sat_name", "°");
+    QTest::newRow("±") << sat << QByteArray("sat_name") << QByteArray("±") << refused(sat, "sat_name", "±");
+    QTest::newRow("¤") << tp << QByteArray("network_name") << QByteArray("¤") << refused(tp, "network_name", "¤");
+    QTest::newRow("§") << tp << QByteArray("network_name") << QByteArray("§ 1") << refused(tp, "network_name", "§");
+    QTest::newRow("†") << ch << QByteArray("prog_name") << QByteArray("†") << refused(ch, "prog_name", "†");
+    QTest::newRow("‡") << ch << QByteArray("prog_name") << QByteArray("a‡") << refused(ch, "prog_name", "‡");
+    QTest::newRow("double quote") << ch << QByteArray("prog_name") << QByteArray("Say \"hi\"")
+                                  << refused(ch, "prog_name", "\"");
+    QTest::newRow("NUL") << ch << QByteArray("prog_name") << QByteArray("A\0B", 3)
+                         << refused(ch, "prog_name", "U+0000");
+    QTest::newRow("a letter Windows-1251 lacks")
+        << ch << QByteArray("prog_name") << QByteArray("Ελλάδα") << refused(ch, "prog_name", "Ε");
+    // What it keeps: the letters it places as ISO 8859-5, the rest of the code page as it is.
+    QTest::newRow("Ukrainian letters") << ch << QByteArray("prog_name") << QByteArray("ЄІЇєії Ґ") << QString();
+    QTest::newRow("Ё") << sat << QByteArray("sat_name") << QByteArray("ЁЖ") << QString();
+    QTest::newRow("«") << ch << QByteArray("prog_name") << QByteArray("«Спорт") << QString();
+    QTest::newRow("€ and ™") << tp << QByteArray("network_name") << QByteArray("€ ™ ©") << QString();
+    QTest::newRow("tab") << ch << QByteArray("prog_name") << QByteArray("a\tb") << QString();
+}
+
+// Names are refused, naming the character, where the receiver would not give them back as they
+// were; those it keeps come back from an image unchanged.
+void CsvFolderTest::receiverCharacters() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    SetCell(dir.filePath(file), 2, field, text);
+    QString error;
+    const QByteArray image = ImportedImage(dir.path(), error);
+    QCOMPARE(error, message);
+    if (!message.isEmpty())
+        return;
+    TDM_QD_20 dm;
+    QVERIFY(Load(dm, image));
+    TMemTable& table = file == "satellites.csv"     ? dm.SatelliteTable
+                       : file == "transponders.csv" ? dm.TransponderTable
+                                                    : dm.ChannelTable;
+    QCOMPARE(Cp1251ToUtf8(TextAt(table, 0, field.constData()).toStdString()), text.toStdString());
+}
+
+void CsvFolderTest::workedOutColumns_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message"); // empty: taken
+    const QString sat = QStringLiteral("satellites.csv");
+    const QString tp = QStringLiteral("transponders.csv");
+    const QString ch = QStringLiteral("channels.csv");
+    const QString position =
+        QStringLiteral("N: follows the row's place in the file; move the row to change it, or leave the column out");
+    QTest::newRow("a channel's satellite changed")
+        << ch << 4 << QByteArray("SatIndex") << QByteArray("5")
+        << "channels.csv, line 4, SatIndex: follows tpIdx; change tpIdx to move the channel";
+    QTest::newRow("a channel's satellite not a number")
+        << ch << 2 << QByteArray("SatIndex") << QByteArray("x")
+        << "channels.csv, line 2, SatIndex: follows tpIdx; change tpIdx to move the channel";
+    QTest::newRow("a TV channel made radio")
+        << ch << 2 << QByteArray("ChTyp") << QByteArray("0")
+        << "channels.csv, line 2, ChTyp: follows V_Pid (1 when it is above 0); change V_Pid to change it";
+    QTest::newRow("a channel's place") << ch << 3 << QByteArray("N") << QByteArray("1")
+                                       << "channels.csv, line 3, " + position;
+    QTest::newRow("a transponder's place emptied")
+        << tp << 2 << QByteArray("N") << QByteArray() << "transponders.csv, line 2, " + position;
+    QTest::newRow("a satellite's place") << sat << 3 << QByteArray("N") << QByteArray("02")
+                                         << "satellites.csv, line 3, " + position;
+    QTest::newRow("a satellite unused")
+        << sat << 2 << QByteArray("Used") << QByteArray("0")
+        << "satellites.csv, line 2, Used: follows the channels (1 when one is on the satellite); leave the column out "
+           "to have it worked out";
+    QTest::newRow("a transponder unused")
+        << tp << 3 << QByteArray("Used") << QByteArray("0")
+        << "transponders.csv, line 3, Used: follows the channels (1 when one is on the transponder); leave the "
+           "column out to have it worked out";
+    // The same value again, and the radio channel's kind as V_Pid gives it.
+    QTest::newRow("a satellite as it was") << ch << 3 << QByteArray("SatIndex") << QByteArray("3") << QString();
+    QTest::newRow("radio as it was") << ch << 4 << QByteArray("ChTyp") << QByteArray("0") << QString();
+}
+
+// The columns Save and the loader work out are there to be read: a file whose cell there differs
+// from what the list gives is refused, naming the column that decides it.
+void CsvFolderTest::workedOutColumns() {
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray image = SmallWithoutOrphan();
+    QVERIFY(!Exported(image, dir.path()).isEmpty());
+    SetCell(dir.filePath(file), line, field, text);
+    QString error;
+    const QByteArray imported = ImportedImage(dir.path(), error);
+    QCOMPARE(error, message);
+    QCOMPARE(imported, message.isEmpty() ? Resaved(image) : QByteArray());
+}
+
+namespace {
+
+// Satellite, transponder and channel names with everything a separator or an encoding could
+// spoil: commas, semicolons, tabs, Cyrillic of both halves (line breaks in names: roundTripOfImages).
+// tab: false for the name as a Calc sheet keeps it, without its tab.
+QByteArray SeparatorImage(bool tab = true) {
+    return ImageBuilder()
+        .Satellite(4, ReceiverName("Ямал, 402", 18))
+        .Satellite(9, ReceiverName("Экспресс; АМУ1", 18))
+        .Transponder(4, 11766, 27500, 1, ReceiverName(tab ? "НТВ\tПлюс" : "НТВПлюс", 20))
+        .Transponder(9, 12130, 27500, 0, "a, b; c")
+        .Channel(0, 101, 101, ReceiverName("Первый канал", 15))
+        .Channel(1, 102, 0, ReceiverName("Радио; FM", 15))
+        .Channel(1, 103, 33, ReceiverName("Ёлка, ТВ", 15))
+        .Bytes();
+}
+
+// UTF-8 text in another encoding; a byte-order mark where the name says "bom".
+QByteArray Encoded(const QByteArray& utf8, const QString& encoding) {
+    if (encoding == "UTF-8 with a byte-order mark")
+        return Bom + utf8;
+    if (encoding == "UTF-8")
+        return utf8;
+    if (encoding == "Windows-1251") {
+        const std::string windows = Utf8ToCp1251(utf8.toStdString());
+        return QByteArray(windows.data(), qsizetype(windows.size()));
+    }
+    const QString text = QString::fromUtf8(utf8);
+    const bool little = encoding == "UTF-16 little-endian";
+    QByteArray out = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : text) {
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    return out;
+}
+
+} // namespace
+
+void CsvFolderTest::separatorsAndEncodings_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("lineEnd");
+    const QStringList encodings{"UTF-8 with a byte-order mark", "UTF-8", "UTF-16 little-endian", "UTF-16 big-endian",
+                                "Windows-1251"};
+    const std::pair<char, const char*> separators[] = {{',', "comma"}, {';', "semicolon"}, {'\t', "tab"}};
+    for (const auto& [separator, name] : separators) {
+        for (const QString& encoding : encodings)
+            QTest::addRow("%s, %s", name, qPrintable(encoding)) << separator << encoding << QByteArray("\r\n");
+    }
+    QTest::newRow("semicolon, Windows-1251, LF") << ';' << "Windows-1251" << QByteArray("\n");
+}
+
+// What a spreadsheet saves reads as the same list: the separator from the title row, the
+// encoding from the bytes.
+void CsvFolderTest::separatorsAndEncodings() {
+    QFETCH(char, separator);
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, lineEnd);
+    QTemporaryDir dir;
+    const QByteArray image = SeparatorImage();
+    QVERIFY(!Exported(image, dir.path()).isEmpty());
+    for (const QString& name : FileNames) {
+        const QString path = dir.filePath(name);
+        QByteArray text;
+        for (const QList<QByteArray>& row : Rows(path))
+            text += JoinLine(row, separator) + lineEnd;
+        QVERIFY(WriteBytes(path, Encoded(text, encoding)));
+    }
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), Resaved(image));
+    QCOMPARE(error, QString());
+}
+
+void CsvFolderTest::notText_data() {
+    QTest::addColumn<QByteArray>("channels"); // UTF-8, turned into the file below
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("message");
+    const QString notText =
+        QStringLiteral("not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected");
+    QTest::newRow("UTF-16 without a byte-order mark") << QByteArray() << "utf-16 no bom"
+                                                      << "channels.csv: " + notText;
+    QTest::newRow("UTF-32") << QByteArray() << "utf-32"
+                            << "channels.csv: " + notText;
+    QTest::newRow("a workbook under a .csv name") << QByteArray() << "zip"
+                                                  << "channels.csv: " + notText;
+    QTest::newRow("UTF-16 with half a pair") << QByteArray() << "surrogate"
+                                             << "channels.csv, line 3: " + notText;
+    QTest::newRow("UTF-16 of an odd length") << QByteArray() << "odd"
+                                             << "channels.csv, line 5: " + notText;
+}
+
+// A file in none of the encodings is refused, saying what was expected.
+void CsvFolderTest::notText() {
+    QFETCH(QString, form);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    const QString path = dir.filePath("channels.csv");
+    const QByteArray utf8 = FileBytes(path).mid(Bom.size());
+    QByteArray bytes;
+    if (form == "utf-16 no bom") {
+        bytes = Encoded(utf8, "UTF-16 little-endian").mid(2);
+    } else if (form == "utf-32") {
+        bytes = QByteArray("\xFF\xFE\x00\x00", 4);
+        for (char c : utf8.left(100))
+            bytes += QByteArray(1, c) + QByteArray(3, '\0');
+    } else if (form == "zip") {
+        static const char zip[] = "PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00";
+        bytes = QByteArray(zip, sizeof zip - 1) + utf8;
+    } else if (form == "surrogate") {
+        bytes = Encoded(utf8, "UTF-16 little-endian");
+        const int line3 = int(bytes.indexOf(QByteArray("\n\0", 2), int(bytes.indexOf(QByteArray("\n\0", 2))) + 2));
+        bytes.insert(line3 + 4, QByteArray("\x00\xD8", 2)); // a high half with no low half after it
+    } else {
+        bytes = Encoded(utf8, "UTF-16 little-endian") + 'x';
+    }
+    QVERIFY(WriteBytes(path, bytes));
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
+    QCOMPARE(error, message);
+}
+
+void CsvFolderTest::spreadsheetFiles_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("tab");
+    // LibreOffice Calc 7.4 opened the export of SeparatorImage() and saved it as "Text CSV" with
+    // the semicolon and Windows-1251 (Cyrillic); and saved it as its own sheet (.ods, where the
+    // tab in a name does not survive), then that sheet as CSV, comma and UTF-8, every cell quoted.
+    QTest::newRow("Calc, semicolon, Windows-1251") << "calc-semicolon-1251" << true;
+    QTest::newRow("Calc, from its own sheet, UTF-8") << "calc-utf8-from-ods" << false;
+}
+
+void CsvFolderTest::spreadsheetFiles() {
+    QFETCH(QString, folder);
+    QFETCH(bool, tab);
+    QString error;
+    QCOMPARE(ImportedImage(QStringLiteral(QDS_FIXTURES_DIR "/csv/") + folder, error), Resaved(SeparatorImage(tab)));
+    QCOMPARE(error, QString());
+}
+
 void CsvFolderTest::refusedFile_data() {
     QTest::addColumn<TSpoil>("spoil");
     QTest::addColumn<QString>("message");
@@ -525,7 +764,9 @@ void CsvFolderTest::refusedFile_data() {
     QTest::newRow("data column missing") << TSpoil::MissingColumn << "channels.csv, line 1: the column s_Id is missing";
     QTest::newRow("column twice") << TSpoil::ColumnTwice << "transponders.csv, line 1, Freq: the column comes twice";
     QTest::newRow("row one cell short") << TSpoil::ShortRow << "channels.csv, line 3: 15 cells where the header has 16";
-    QTest::newRow("row one cell long") << TSpoil::LongRow << "satellites.csv, line 2: 28 cells where the header has 27";
+    // Refused at the cell past the header, however long the row goes on.
+    QTest::newRow("row one cell long") << TSpoil::LongRow
+                                       << "satellites.csv, line 2: more than the 27 cells the header has";
     QTest::newRow("quote never closed") << TSpoil::UnclosedQuote
                                         << "channels.csv, line 4, prog_name: a quoted cell is not closed";
     QTest::newRow("text after the closing quote")
@@ -604,6 +845,7 @@ void CsvFolderTest::refusedFile() {
         for (int code = 100; lines.size() < 258; ++code) {
             QList<QByteArray> cells = SplitLine(lines[1]);
             cells[0] = QByteArray::number(code);
+            cells[SplitLine(lines[0]).indexOf("N")] = QByteArray::number(lines.size());
             lines << JoinLine(cells);
         }
         WriteLines(sat, lines);
@@ -626,6 +868,7 @@ void CsvFolderTest::acceptedForms_data() {
     QTest::newRow("empty lines after the last row") << "trailing";
     QTest::newRow("columns in another order, read-only ones left out") << "reordered";
     QTest::newRow("header row alone: an empty table") << "header alone";
+    QTest::newRow("the worked-out columns left out") << "worked out left out";
 }
 
 // Files as spreadsheets and editors save them: read to the same image.
@@ -666,9 +909,21 @@ void CsvFolderTest::acceptedForms() {
             }
             WriteLines(path, lines);
             continue;
-        } else if (form == "header alone" && name == "channels.csv") {
-            bytes.truncate(bytes.indexOf("\r\n") + 2);
+        } else if (form == "header alone") {
+            // The satellites and transponders are used no more: their Used columns go too.
+            if (name == "channels.csv")
+                bytes.truncate(bytes.indexOf("\r\n") + 2);
+            else
+                RemoveColumn(path, "Used");
             expected = Resaved(Without(image, 3, int(ChannelRecordSize)));
+            if (name != "channels.csv")
+                continue;
+        } else if (form == "worked out left out") {
+            const QList<QByteArray> workedOut =
+                name == "channels.csv" ? QList<QByteArray>{"N", "SatIndex", "ChTyp"} : QList<QByteArray>{"N", "Used"};
+            for (const QByteArray& column : workedOut)
+                RemoveColumn(path, column);
+            continue;
         }
         QVERIFY(WriteBytes(path, bytes));
     }

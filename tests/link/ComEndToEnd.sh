@@ -19,6 +19,17 @@ if [ ! -x "$sim" ]; then
     exit 77
 fi
 
+# Waits up to 30 s for a condition: bounds cost time only when something is wrong, and on a busy
+# machine socat, receiver-sim and Wine take seconds to come up.
+wait_for() {
+    local _
+    for _ in $(seq 300); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
 dir=$(mktemp -d)
 socat_pid="" sim_pid="" failures=0
 cleanup() {
@@ -42,26 +53,16 @@ com5="$QDS_WINEPREFIX/dosdevices/com5"
 
 socat "pty,raw,echo=0,link=$dir/editor" "pty,raw,echo=0,link=$dir/receiver" &
 socat_pid=$!
-for _ in $(seq 50); do
-    [ -e "$dir/editor" ] && [ -e "$dir/receiver" ] && break
-    sleep 0.1
-done
-[ -e "$dir/editor" ] || { echo "FAIL: socat made no pseudo-terminals"; exit 1; }
+wait_for test -e "$dir/editor" -a -e "$dir/receiver" || { echo "FAIL: socat made no pseudo-terminals"; exit 1; }
 ln -sfn "$(readlink -f "$dir/editor")" "$com5"
 
+# Runs once: under load every failure traced was ours (an upload's last byte purged at close),
+# none Wine's, so a status other than qdstool's 0, 1 and 2 fails the test with its number.
 tool() { # tool OUT ERR ARGS...: runs qdstool.exe, Windows line ends made plain
     local out=$1 err=$2
     shift 2
-    local code attempt
-    for attempt in 1 2; do
-        "$wine_run" "$qdstool" "$@" >"$out.raw" 2>"$err.raw"
-        code=$?
-        # qdstool ends with 0, 1 or 2 and says why; another status with nothing said is Wine
-        # failing to run it (seen on a loaded machine), worth one more try.
-        case $code in 0 | 1 | 2) break ;; esac
-        [ -s "$out.raw" ] || [ -s "$err.raw" ] && break
-        echo "note: qdstool.exe $1 ended with $code under Wine and said nothing (try $attempt)"
-    done
+    "$wine_run" "$qdstool" "$@" >"$out.raw" 2>"$err.raw"
+    local code=$?
     tr -d '\r' <"$out.raw" >"$out"
     tr -d '\r' <"$err.raw" >"$err"
     return $code
@@ -72,21 +73,17 @@ tool "$dir/o" "$dir/e" resave "$source" "$dir/written.qds" || fail "resave exite
 # The simulator serves the fixture as it is until the upload replaces it.
 "$sim" --out "$dir/uploaded.qds" "$dir/receiver" "$source" >"$dir/sim.log" 2>&1 &
 sim_pid=$!
-for _ in $(seq 50); do
-    grep -q serving "$dir/sim.log" && break
-    sleep 0.1
-done
-grep -q serving "$dir/sim.log" || { echo "FAIL: receiver-sim did not come up: $(cat "$dir/sim.log")"; exit 1; }
+wait_for grep -q serving "$dir/sim.log" || { echo "FAIL: receiver-sim did not come up: $(cat "$dir/sim.log")"; exit 1; }
 
 expected_send=$'1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) '
 tool "$dir/send.out" "$dir/send.err" send --port COM5 "$source"
 code=$?
 [ $code -eq 0 ] || fail "send exited $code: $(cat "$dir/send.err")"
 [ "$(cat "$dir/send.out")" = "$expected_send" ] || fail "send printed: $(cat "$dir/send.out")"
-for _ in $(seq 50); do
-    [ -e "$dir/uploaded.qds" ] && break
-    sleep 0.1
-done
+# receiver-sim saves the upload once its closing "E" has come, or gives the upload up after 3 s
+# without a byte; either way it says so.
+wait_for grep -q -e "saved $dir/uploaded.qds" -e "conversation abandoned" "$dir/sim.log"
+grep -q "saved $dir/uploaded.qds" "$dir/sim.log" || fail "receiver-sim saved no upload"
 cmp -s "$dir/uploaded.qds" "$dir/written.qds" || fail "the receiver got other bytes than resave writes"
 
 tool "$dir/recv.out" "$dir/recv.err" receive --port COM5 "$dir/got.qds"
@@ -108,6 +105,49 @@ perl -0777 -ne '
     print $out;' "$dir/written.qds" >"$dir/expected-download.qds"
 cmp -s "$dir/got.qds" "$dir/expected-download.qds" || fail "receive got other bytes than the receiver sent"
 
+# A stopped upload. Ctrl+C as Wine delivers it: SIGINT to the Windows process becomes the console's
+# CTRL_C_EVENT, which qdstool.exe takes through SetConsoleCtrlHandler as the stop request. The
+# simulator falls silent after three records, so the signal finds qdstool.exe waiting for an
+# acknowledgement, in the middle of the list; it must drain the port, put COM5's line settings
+# back (as the pty shows them) and say so.
+kill "$sim_pid" 2>/dev/null
+wait "$sim_pid" 2>/dev/null
+"$sim" --once --silent-after 3 --out "$dir/half.qds" "$dir/receiver" "$source" >"$dir/sim-stop.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 50); do
+    grep -q serving "$dir/sim-stop.log" && break
+    sleep 0.1
+done
+settings_before=$(stty -F "$dir/editor" -g 2>&1)
+"$wine_run" "$qdstool" send --port COM5 "$source" >"$dir/stop.out.raw" 2>"$dir/stop.err.raw" &
+tool_pid=$! # wine-run.sh execs Wine: this is the Windows process
+for _ in $(seq 600); do
+    grep -q "falling silent" "$dir/sim-stop.log" && break
+    kill -0 "$tool_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if grep -q "falling silent" "$dir/sim-stop.log"; then
+    kill -INT "$tool_pid"
+    code=0
+    wait "$tool_pid" || code=$?
+    tr -d '\r' <"$dir/stop.err.raw" >"$dir/stop.err"
+    [ $code -eq 130 ] || fail "send stopped by Ctrl+C exited $code: $(cat "$dir/stop.err")"
+    expected_stop='Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.'
+    [ "$(cat "$dir/stop.err")" = "$expected_stop" ] || fail "send stopped by Ctrl+C said: $(cat "$dir/stop.err")"
+    [ ! -s "$dir/stop.out.raw" ] || fail "send stopped by Ctrl+C printed: $(cat "$dir/stop.out.raw")"
+    settings_after=$(stty -F "$dir/editor" -g 2>&1)
+    [ "$settings_after" = "$settings_before" ] ||
+        fail "COM5's line settings after the stop: $settings_after, before: $settings_before"
+    [ ! -e "$dir/half.qds" ] || fail "the receiver took the half list as whole"
+else
+    fail "the upload to be stopped never reached the fourth record: $(cat "$dir/sim-stop.log")"
+    kill "$tool_pid" 2>/dev/null
+    wait "$tool_pid" 2>/dev/null
+fi
+kill "$sim_pid" 2>/dev/null
+wait "$sim_pid" 2>/dev/null
+sim_pid=""
+
 # A port of no device: the port layer's text, no file.
 tool "$dir/miss.out" "$dir/miss.err" receive --port COM219 "$dir/none.qds"
 code=$?
@@ -117,7 +157,7 @@ code=$?
 
 if [ $failures -ne 0 ]; then
     echo "receiver-sim said:"
-    cat "$dir/sim.log"
+    cat "$dir/sim.log" "$dir/sim-stop.log" 2>/dev/null
     exit 1
 fi
-echo "PASS: send and receive over COM5 under Wine, byte for byte"
+echo "PASS: send and receive over COM5 under Wine, byte for byte; a send stopped by Ctrl+C"

@@ -15,7 +15,12 @@
 #include <QFile>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace TestImages;
 
@@ -51,6 +56,28 @@ QByteArray BytesOf(const TMemoryStream& stream) {
     return QByteArray(reinterpret_cast<const char*>(stream.Data()), qsizetype(stream.Size()));
 }
 
+// The line settings of a terminal device as a program finds them when it opens it.
+QString LineSettings(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return QStringLiteral("cannot open");
+    termios settings{};
+    const bool read = tcgetattr(fd, &settings) == 0;
+    ::close(fd);
+    if (!read)
+        return QStringLiteral("no settings");
+    QString text = QStringLiteral("iflag %1 oflag %2 cflag %3 lflag %4 speed %5/%6 cc")
+                       .arg(settings.c_iflag, 0, 16)
+                       .arg(settings.c_oflag, 0, 16)
+                       .arg(settings.c_cflag, 0, 16)
+                       .arg(settings.c_lflag, 0, 16)
+                       .arg(cfgetispeed(&settings))
+                       .arg(cfgetospeed(&settings));
+    for (cc_t c : settings.c_cc)
+        text += QStringLiteral(" %1").arg(c);
+    return text;
+}
+
 } // namespace
 
 class LinkEndToEndTest : public QObject {
@@ -66,6 +93,8 @@ private slots:
     void SatelliteSummedToTheSkipMarkSurvivesSendAndReceive();
     void FaultModes_data();
     void FaultModes();
+    void QdsToolStoppedBySignal_data();
+    void QdsToolStoppedBySignal();
     void OpenMissingDevice_data();
     void OpenMissingDevice();
     void OpenDeviceHeldByAnotherProgram();
@@ -130,7 +159,7 @@ void LinkEndToEndTest::SendToSimulator() {
     QCOMPARE(
         user.messages,
         QStringList{"1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) "});
-    QCOMPARE(FSim->Finish(3000), 0);
+    QCOMPARE(FSim->Finish(), 0);
     QFile saved(FOutPath);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QByteArray expected = Header(int(SmallRecords().size()));
@@ -155,7 +184,7 @@ void LinkEndToEndTest::QdsToolSendsWrittenImageAndReceivesIt() {
     QCOMPARE(send.code, 0);
     QCOMPARE(send.out, QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его "
                                       "загрузки (~10 сек) \n"));
-    QTRY_VERIFY(QFile::exists(FOutPath));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FOutPath), ProcessBoundMs); // receiver-sim saves after the last reply
     QCOMPARE(FileBytes(FOutPath), FileBytes(written));
 
     const QString received = FPty->Folder() + QStringLiteral("/got.qds");
@@ -239,8 +268,61 @@ void LinkEndToEndTest::FaultModes() {
     QCOMPARE(port.Connected(), leftOpen);
     if (!upload)
         QCOMPARE(BytesOf(stream), message.isEmpty() ? AsDownloadedImage(FImage) : QByteArray());
-    QCOMPARE(FSim->Finish(3000), message.isEmpty() ? 0 : 3);
+    QCOMPARE(FSim->Finish(), message.isEmpty() ? 0 : 3);
     QVERIFY(!QFile::exists(FOutPath));
+}
+
+void LinkEndToEndTest::QdsToolStoppedBySignal_data() {
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("outExists");
+    QTest::newRow("receive, SIGINT") << false << SIGINT << 130 << false;
+    QTest::newRow("receive, SIGTERM, OUT there before") << false << SIGTERM << 143 << true;
+    QTest::newRow("send, SIGINT") << true << SIGINT << 130 << false;
+    QTest::newRow("send, SIGTERM") << true << SIGTERM << 143 << false;
+}
+
+// qdstool stopped by a signal in the middle of the records (the receiver has gone silent, qdstool
+// waits for its answer): the port's line settings as they were before, OUT absent or as it was,
+// the editor's message on standard error, 128 plus the signal's number.
+void LinkEndToEndTest::QdsToolStoppedBySignal() {
+    QFETCH(bool, send);
+    QFETCH(int, signal);
+    QFETCH(int, status);
+    QFETCH(bool, outExists);
+    if (!QFileInfo::exists(QdsToolPath))
+        QSKIP("qdstool is not built");
+    const QString out = FPty->Folder() + QStringLiteral("/stopped.qds");
+    if (outExists) {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("previous content");
+    }
+    QVERIFY(StartSimulator({"--silent-after", "3"}));
+    const QString before = LineSettings(FPty->EditorEnd());
+
+    QProcess tool;
+    tool.start(QdsToolPath, send ? QStringList{"send", "--port", FPty->EditorEnd(), QDS_FIXTURES_DIR "/small.qds"}
+                                 : QStringList{"receive", "--port", FPty->EditorEnd(), out});
+    QVERIFY(tool.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(FSim->Output().contains(QStringLiteral("falling silent")), 20000);
+    QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
+    QVERIFY(tool.waitForFinished(20000));
+
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), status);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()),
+             send ? QStringLiteral("Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.\n")
+                  : QStringLiteral("Приём прерван.\n"));
+    QCOMPARE(tool.readAllStandardOutput(), QByteArray());
+    QCOMPARE(LineSettings(FPty->EditorEnd()), before);
+    if (outExists)
+        QCOMPARE(FileBytes(out), QByteArray("previous content"));
+    else
+        QVERIFY(!QFile::exists(out));
+    QCOMPARE(QDir(FPty->Folder()).entryList({QStringLiteral("stopped.qds*")}, QDir::Files | QDir::Hidden).size(),
+             outExists ? 1 : 0);
 }
 
 void LinkEndToEndTest::OpenMissingDevice_data() {

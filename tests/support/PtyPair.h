@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+// How long socat and receiver-sim may take to start, make their devices or end a conversation.
+// Generous: a bound costs time only when something is wrong, and a loaded machine takes seconds.
+constexpr int ProcessBoundMs = 30000;
+
 class PtyPair {
 public:
     PtyPair() = default;
@@ -27,11 +31,11 @@ public:
         FSocat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         FSocat.start(Socat(), {QStringLiteral("pty,raw,echo=0,link=") + EditorEnd(),
                                QStringLiteral("pty,raw,echo=0,link=") + ReceiverEnd()});
-        if (!FSocat.waitForStarted(3000)) {
+        if (!FSocat.waitForStarted(ProcessBoundMs)) {
             *error = QStringLiteral("socat did not start: ") + FSocat.errorString();
             return false;
         }
-        const QDeadlineTimer deadline(5000);
+        const QDeadlineTimer deadline(ProcessBoundMs);
         while (!(QFileInfo::exists(EditorEnd()) && QFileInfo::exists(ReceiverEnd()))) {
             if (deadline.hasExpired() || FSocat.state() != QProcess::Running) {
                 *error = QStringLiteral("socat made no pseudo-terminals");
@@ -74,11 +78,11 @@ public:
 
     bool Start(const QString& program, const QStringList& args, QString* error) {
         FProcess.start(program, args);
-        if (!FProcess.waitForStarted(3000)) {
+        if (!FProcess.waitForStarted(ProcessBoundMs)) {
             *error = QStringLiteral("receiver-sim did not start: ") + FProcess.errorString();
             return false;
         }
-        const QDeadlineTimer deadline(5000);
+        const QDeadlineTimer deadline(ProcessBoundMs);
         while (!FOutput.contains("serving")) {
             if (deadline.hasExpired() || !FProcess.waitForReadyRead(int(deadline.remainingTime()))) {
                 FOutput += FProcess.readAllStandardOutput();
@@ -92,7 +96,7 @@ public:
     }
 
     // Waits for a --once run to end; returns its exit code, or -1 when it did not end in time.
-    int Finish(int ms) {
+    int Finish(int ms = ProcessBoundMs) {
         if (!FProcess.waitForFinished(ms))
             return -1;
         FOutput += FProcess.readAllStandardOutput();

@@ -51,6 +51,8 @@ void ScriptedReceiver::Write(const void* buffer, int count) {
     writes.append({FClock.Now(), bytes});
     for (char byte : bytes)
         Take(byte);
+    if (onWrite)
+        onWrite(AllWritten());
 }
 
 int ScriptedReceiver::InBufCount() {

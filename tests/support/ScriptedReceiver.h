@@ -13,6 +13,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
+
 class ScriptedReceiver : public ISerialPort {
 public:
     struct Sent {
@@ -31,6 +33,9 @@ public:
     QByteArray headerReply = "N";
     QMap<int, QByteArray> recordAcks; // upload, by record index from 0; "N" when not listed
     QString openError;                // Open raises this text when set
+    // Called after each write with everything written so far, on the conversation's thread: a
+    // test stops the conversation or looks at the window from here, at a point of its choosing.
+    std::function<void(const QByteArray& written)> onWrite;
 
     void Announce(int count) {
         readyReply[3] = char(count >> 8);

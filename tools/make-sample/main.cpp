@@ -5,6 +5,7 @@
 
 #include "Cp1251.h"
 #include "Dmform.h"
+#include "ImageOpen.h"
 #include "MemoryStream.h"
 
 #include <QCoreApplication>
@@ -156,10 +157,7 @@ int main(int argc, char* argv[]) {
     try {
         TDM_QD_20 dm;
         Fill(dm);
-        dm.ClearFilters();
-        dm.DetachViews();
-        dm.WriteImage(stream);
-        dm.AttachViews();
+        stream = SaveImage(dm);
     } catch (const std::exception& e) {
         err << "make-sample: " << e.what() << Qt::endl;
         return 1;

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(f->Dialogs().Errors, QStringList());
         QVERIFY(!grid.IsEditing());
         const QByteArray channels = FileBytes(TempPath(QStringLiteral("out/channels.csv")));
-        QVERIFY2(channels.contains(",\"Typed, kept\",1,Astra 19.2E,"), channels.constData());
+        QVERIFY2(channels.contains(",\"Typed, kept\",1,5,1,Astra 19.2E,"), channels.constData());
         QVERIFY(!channels.contains("Das Erste"));
     }
 
@@ -222,6 +222,27 @@ private slots:
         QVERIFY(!W().windowTitle().endsWith(" *"));
     }
 
+    // An imported list has no file: its Save As dialog starts without a name, not with the file
+    // the list before it was saved to.
+    void saveAsAfterImportStartsWithoutAName() {
+        const QString folder = TempPath(QStringLiteral("csv"));
+        ExportImage(SamplePath, folder);
+        OpenSmallCopy();
+        const QString earlier = TempPath(QStringLiteral("earlier.qds"));
+        f->Dialogs().SaveAnswer = earlier;
+        W().SaveAsItem->trigger();
+        QCOMPARE(W().DocFileName, earlier);
+        Import(folder);
+        QCOMPARE(W().DocFileName, QString());
+        f->Dialogs().Clear();
+
+        W().SaveItem->trigger(); // Save As, as the list has no file; cancelled
+
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+        QCOMPARE(f->Dialogs().SaveRequests[0].FileName, QString());
+        QCOMPARE(W().DocFileName, QString());
+    }
+
     // One bad cell refuses the whole folder in the error box; the open document, its name,
     // caption, history, filters, tab, current rows and grids stay as they were.
     void refusedImportLeavesTheDocument() {
@@ -239,7 +260,7 @@ private slots:
         Import(folder);
 
         QCOMPARE(f->Dialogs().Errors.size(), 1);
-        QVERIFY2(f->Dialogs().Errors[0].startsWith(QStringLiteral("channels.csv, line 3, N: x")),
+        QVERIFY2(f->Dialogs().Errors[0].startsWith(QStringLiteral("channels.csv, line 3, tpIdx: x")),
                  qPrintable(f->Dialogs().Errors[0]));
         QVERIFY(f->Dialogs().Errors[0].endsWith(QStringLiteral(" is not a number from -2147483648 to 2147483647")));
         QCOMPARE(f->Dialogs().Questions, QStringList());

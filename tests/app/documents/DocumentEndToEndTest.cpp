@@ -80,7 +80,7 @@ private slots:
 
         QCOMPARE(f.Dialogs().Errors, QStringList());
         QCOMPARE(f.Dialogs().Messages, (QStringList{ReceiveInstruction, SendInstruction, SendSuccess}));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(received), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(received), ProcessBoundMs);
         const QByteArray uploaded = FileBytes(received);
         QCOMPARE(uploaded, WriterImageOf(dm));
         QCOMPARE(uploaded.size(), 5 + 2 * 42 + 3 * 31 + 3 * 32);

@@ -241,15 +241,17 @@ private slots:
     void saveAsWritesTheChosenFile_data() {
         QTest::addColumn<bool>("targetExists");
         QTest::newRow("new file") << false;
-        QTest::newRow("replaces an existing file") << true;
+        QTest::newRow("replaces an existing file, the user agreeing") << true;
     }
     void saveAsWritesTheChosenFile() {
         QFETCH(bool, targetExists);
         const QString opened = OpenSmallCopy();
         const QByteArray original = FileBytes(opened);
         const QString target = TempPath(QStringLiteral("copy.qds"));
-        if (targetExists)
+        if (targetExists) {
             QVERIFY(WriteBytes(target, QByteArray(5000, 'x')));
+            f->Dialogs().Answers << TAnswer::Yes;
+        }
         f->Dialogs().SaveAnswer = target;
 
         W().SaveAsItem->trigger();
@@ -257,6 +259,11 @@ private slots:
         QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
         QCOMPARE(f->Dialogs().SaveRequests[0].Filter, QStringLiteral("*.qds"));
         QCOMPARE(f->Dialogs().SaveRequests[0].DefaultSuffix, QStringLiteral("qds"));
+        // The dialog starts at the document's own file.
+        QCOMPARE(f->Dialogs().SaveRequests[0].FileName, opened);
+        QCOMPARE(f->Dialogs().Questions, targetExists
+                                             ? QStringList{QStringLiteral("Файл «copy.qds» уже существует. Заменить?")}
+                                             : QStringList());
         QCOMPARE(f->Dialogs().Errors, QStringList());
         QCOMPARE(FileBytes(target), WriterImageOf(FileBytes(SmallImagePath)));
         QCOMPARE(FileBytes(opened), original);
@@ -274,6 +281,40 @@ private slots:
         QCOMPARE(FileBytes(target), WriterImageOf(Dm()));
         QVERIFY(FileBytes(target).contains("Renamed"));
         QCOMPARE(W().windowTitle(), SaveAsCaptionStart + target + "]");
+    }
+
+    // "Нет" to replacing a file, or the question closed: the file, the document, its name and
+    // caption, and the lists stay as they were.
+    void saveAsOntoAnExistingFileRefused_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("Нет") << true;
+        QTest::newRow("Enter or the box closed: the default Нет") << false;
+    }
+    void saveAsOntoAnExistingFileRefused() {
+        QFETCH(bool, answered);
+        const QString opened = OpenSmallCopy();
+        const QString target = TempPath(QStringLiteral("other.qds"));
+        QVERIFY(WriteBytes(target, QByteArray("the user's other file")));
+        NarrowTheLists();
+        const QStringList before = DocumentState(W(), Dm());
+        f->Dialogs().SaveAnswer = target;
+        if (answered)
+            f->Dialogs().Answers << TAnswer::No;
+
+        W().SaveAsItem->trigger();
+
+        QCOMPARE(f->Dialogs().Questions, QStringList{QStringLiteral("Файл «other.qds» уже существует. Заменить?")});
+        QVERIFY(f->Dialogs().Defaults.value(0) == TAnswer::No); // Enter keeps the file
+        QCOMPARE(FileBytes(target), QByteArray("the user's other file"));
+        QCOMPARE(DocumentState(W(), Dm()), before);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"other.qds", "small.qds"}));
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+
+        // Save then writes the document's own file, without asking.
+        W().SaveItem->trigger();
+        QCOMPARE(f->Dialogs().Questions.size(), 1);
+        QCOMPARE(FileBytes(opened), WriterImageOf(FileBytes(SmallImagePath)));
+        QCOMPARE(FileBytes(target), QByteArray("the user's other file"));
     }
 
     // A document without a file (a fresh start, a receive): Save asks for a name first.
@@ -438,6 +479,7 @@ private slots:
             }
         }
         f->Dialogs().SaveAnswer = target;
+        f->Dialogs().Answers << TAnswer::Yes; // to replacing old.qds
 
         {
 #ifdef Q_OS_UNIX

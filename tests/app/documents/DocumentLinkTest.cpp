@@ -142,6 +142,28 @@ private slots:
         QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
     }
 
+    // A received list has no file: its Save As dialog starts without a name, not with the file
+    // the list before it was saved to.
+    void saveAsAfterReceiveStartsWithoutAName() {
+        QTemporaryDir dir;
+        const QString earlier = dir.filePath(QStringLiteral("earlier.qds"));
+        OpenSmallImage();
+        f->Dialogs().SaveAnswer = earlier;
+        W().SaveAsItem->trigger();
+        QVERIFY(QFile::exists(earlier));
+        QCOMPARE(W().DocFileName, earlier);
+        ServeSmallImage();
+        W().Receivedtem->trigger();
+        QCOMPARE(W().DocFileName, QString());
+        f->Dialogs().Clear();
+
+        W().SaveAsItem->trigger(); // cancelled
+
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+        QCOMPARE(f->Dialogs().SaveRequests[0].FileName, QString());
+        QCOMPARE(W().DocFileName, QString());
+    }
+
     // A name typed into the Open dialog that names no file: the receiver is asked, without the
     // instruction, and the document keeps the typed name.
     void openingANameOfNoFileReceives() {

@@ -137,6 +137,10 @@ void TEditingFixture::Run(const QString& step) {
         }
         QTest::mouseMove(grid.viewport(), to);
         QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    } else if (verb == QLatin1String("unfiltered")) {
+        // Every channel in both channel grids, no row hidden: no command shows them so, as each
+        // tab keeps its kind.
+        Dm().ChannelTable.SetFilter("");
     } else if (verb == QLatin1String("rightPressOnly")) {
         // A press whose release the grid never sees: a context menu opened on the press takes it.
         TDBGridEh& grid = Grid(parts[1]);
@@ -158,8 +162,11 @@ void TEditingFixture::RunAll(const QStringList& steps) {
 
 QStringList TEditingFixture::NaturalNames(TMemTable& table) {
     const std::string filter = table.Filter();
-    const std::string sortFields = table.SortFields;
+    const std::string sortFields = table.SortedBy();
     const bool descending = table.SortDescending;
+    // a look, not a step of the history
+    TTableRecorder* recorder = table.Recorder();
+    table.SetRecorder(nullptr);
     table.SetFilter("");
     table.SortFields.clear();
     table.SortDefault();
@@ -171,6 +178,7 @@ QStringList TEditingFixture::NaturalNames(TMemTable& table) {
     table.SortDescending = descending;
     table.SortDefault();
     table.SetFilter(filter);
+    table.SetRecorder(recorder);
     return names;
 }
 

@@ -30,6 +30,7 @@ public:
     //   drag:GRID:FROM:TO (TO "title": released above the rows) | rightPressOnly:GRID:ROW
     //   ctrl:GRID:ROW | shift:GRID:ROW | ctrlshift:GRID:ROW (clicks with those keys held)
     //   keys:GRID:SEQUENCE (a key with its modifiers: "Shift+Down", "Ctrl+A", "Ctrl+Up")
+    //   unfiltered (the channel filter cleared directly: every channel in both channel grids)
     void Run(const QString& step);
     void RunAll(const QStringList& steps);
 

@@ -39,8 +39,8 @@ private slots:
         QTest::addColumn<QStringList>("natural"); // the table's natural order afterwards
         QTest::addColumn<QString>("current");
 
-        // Switching the filter on and off shows every channel in the TV grid: no row hidden.
-        const QStringList allShown{"filter", "filter"};
+        // Every channel in the TV grid: no row hidden.
+        const QStringList allShown{"unfiltered"};
         QTest::newRow("down, no row hidden: rows between move up one place")
             << (allShown + QStringList{"drag:tv:1:4"}) << "ch" << QStringList{"A", "r1", "C", "D", "B", "r2", "E"}
             << "B";

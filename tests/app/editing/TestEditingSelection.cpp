@@ -249,9 +249,11 @@ private slots:
             << QStringList{"click:tv:0", "shift:tv:1", "drag:tv:3:0"}
             << QStringList{"D", "A", "B", "r1", "C", "r2", "E"} << QStringList{"D"} << "D"
             << "Отменить: перемещение канала D";
-        QTest::newRow("sorted: nothing moves") << QStringList{"title:tv:1", "click:tv:0", "shift:tv:1", "drag:tv:0:3"}
-                                               << AllChannels << QStringList{"A", "B"} << "D"
-                                               << "";
+        // the sort is a step of its own; asked to make it the order, the user says Нет
+        QTest::newRow("sorted, Нет: nothing moves")
+            << QStringList{"title:tv:1", "click:tv:0", "shift:tv:1", "drag:tv:0:3"} << AllChannels
+            << QStringList{"A", "B"} << "D"
+            << "Отменить: сортировка: Name";
     }
     void dragSelection() {
         QFETCH(QStringList, steps);
@@ -300,8 +302,8 @@ private slots:
         QTest::newRow("radio rows over the hidden TV rows")
             << QStringList{"tab:1", "click:radio:1", "keys:radio:Ctrl+Up"}
             << QStringList{"A", "B", "r2", "r1", "C", "D", "E"} << QStringList{"r2"} << 1;
-        QTest::newRow("sorted: nothing moves")
-            << QStringList{"title:tv:1", "click:tv:2", "keys:tv:Ctrl+Up"} << AllChannels << QStringList{"C"} << 0;
+        QTest::newRow("sorted, Нет: nothing moves but the sort")
+            << QStringList{"title:tv:1", "click:tv:2", "keys:tv:Ctrl+Up"} << AllChannels << QStringList{"C"} << 1;
     }
     void stepSelection() {
         QFETCH(QStringList, steps);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -144,6 +145,61 @@ private slots:
         QCOMPARE(
             QString::fromStdString(table->FetchRow(0).DisplayText(table->FieldByName(field.toStdString())->Index())),
             stored);
+    }
+
+    // A name takes only the characters the receiver keeps (the same rule as the CSV import): a
+    // key for any other is not taken, and a tool tip at the cell names the character.
+    void namesTakeOnlyWhatTheReceiverKeeps_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("tip"); // empty: none shown
+        const QString tip = QStringLiteral("Приёмник не может сохранить символ «%1»");
+        QTest::newRow("ё and №") << "tv"
+                                 << "prog_name" << QStringLiteral("Моё №1") << QStringLiteral("Мо 1") << tip.arg("№");
+        QTest::newRow("double quote") << "sat"
+                                      << "sat_name" << QStringLiteral("\"A\"") << QStringLiteral("A") << tip.arg("\"");
+        QTest::newRow("degree sign") << "sat"
+                                     << "sat_name" << QStringLiteral("19.2°E") << QStringLiteral("19.2E")
+                                     << tip.arg("°");
+        QTest::newRow("a letter outside the code page")
+            << "tv"
+            << "prog_name" << QStringLiteral("Ωmega") << QStringLiteral("mega") << tip.arg("Ω");
+        QTest::newRow("letters the receiver keeps")
+            << "tv"
+            << "prog_name" << QStringLiteral("Їжак «Є Ё") << QStringLiteral("Їжак «Є Ё") << QString();
+    }
+    void namesTakeOnlyWhatTheReceiverKeeps() {
+        QFETCH(QString, grid);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, tip);
+        TDBGridEh& g = f->Grid(grid);
+        const int column = ColumnOf(g, field);
+        QVERIFY(column >= 0);
+        auto* editor = qobject_cast<QLineEdit*>(OpenEditor(g, 0, column));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        for (const QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &release);
+        }
+        QCOMPARE(editor->text(), stored);
+        QCOMPARE(editor->toolTip(), tip);
+        // Pasted whole, a text with one such character is not taken at all.
+        if (!tip.isEmpty()) {
+            editor->insert(typed);
+            QCOMPARE(editor->text(), stored);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!g.IsEditing());
+        W().CommitPendingEdits();
+        QCOMPARE(g.model()->index(0, column).data().toString(), stored);
     }
 
     // The lookup editors offer their vocabulary and nothing else, in the grid and on the toolbars.

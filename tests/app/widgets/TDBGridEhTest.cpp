@@ -1,6 +1,7 @@
 // The grid over a small table: the shared cursor, in-place editing, appending, title buttons,
 // dragging, fonts, incremental search, layouts and errors of the table.
 #include "TDBGridEh.h"
+#include "EventQueue.h"
 #include "WidgetFixtures.h"
 
 #include <QAction>
@@ -20,12 +21,14 @@ const std::vector<TColumnEh> Columns = {
 enum { CodeColumn, NameColumn, KindColumn, FlagColumn, LabelColumn };
 
 // A window with one or two grids over the item table and a line edit to move the focus to.
+// The grids' search clock stands still unless a test moves Now: typing is never slow.
 struct TGridWindow {
     TItemTables Tables;
     QWidget Window;
     TDBGridEh* Grid;
     TDBGridEh* Other = nullptr;
     QLineEdit* Elsewhere;
+    qint64 Now = 0;
 
     explicit TGridWindow(bool twoGrids = false, const std::vector<TItemRow>& rows = FiveItems()) : Tables(rows) {
         auto* layout = new QVBoxLayout(&Window);
@@ -33,12 +36,14 @@ struct TGridWindow {
         Grid->setObjectName("Grid");
         Grid->SetColumns(Columns);
         Grid->SetDataSource(&Tables.Source);
+        Grid->SearchClock = [this] { return Now; };
         layout->addWidget(Grid);
         if (twoGrids) {
             Other = new TDBGridEh(&Window);
             Other->setObjectName("Other");
             Other->SetColumns(Columns);
             Other->SetDataSource(&Tables.Source);
+            Other->SearchClock = [this] { return Now; };
             layout->addWidget(Other);
         }
         Elsewhere = new QLineEdit(&Window);
@@ -280,7 +285,10 @@ private slots:
             auto* field = new QLineEdit(&popup);
             popup.show();
             field->setFocus();
-            QTest::qWait(10);
+            // The grid hears of a focus move as it happens (QApplication::focusChanged): once the
+            // field has the focus and what the move queued has run, a dropped row would show.
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), field, 10000);
+            QVERIFY(DrainEvents());
             break;
         }
         }
@@ -523,15 +531,27 @@ private slots:
         QCOMPARE(w.Items().State(), dsBrowse);
     }
 
+    void searchStartsAgainAfterAPause_data() {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("searchText");
+        // "be" matches nothing: the "e" is dropped and the search stays on Bravo
+        QTest::newRow("a second goes on") << 1000 << 1 << "b";
+        QTest::newRow("longer starts again") << 1001 << 4 << "e";
+    }
+
     void searchStartsAgainAfterAPause() {
+        QFETCH(int, pauseMs);
+        QFETCH(int, row);
+        QFETCH(QString, searchText);
         TGridWindow w;
         Click(w.Grid, 0, NameColumn);
         QTest::keyClicks(w.Grid, "b");
         QCOMPARE(w.Items().CurrentViewIndex(), 1);
-        QTest::qWait(1200);
+        w.Now += pauseMs;
         QTest::keyClicks(w.Grid, "e");
-        QCOMPARE(w.Items().CurrentViewIndex(), 4);
-        QCOMPARE(w.Grid->SearchText(), QString("e"));
+        QCOMPARE(w.Items().CurrentViewIndex(), row);
+        QCOMPARE(w.Grid->SearchText(), searchText);
     }
 
     void columnsFillTheGrid() {

@@ -17,16 +17,33 @@ public:
     QString SaveAnswer;
     QString FolderAnswer;
     QStringList Questions;
-    QList<TAnswer> Answers;  // given in turn; when none is left, the box's default button
-    QList<TAnswer> Defaults; // the default button of each question asked
+    QList<TAnswer> Answers;      // given in turn; when none is left, the box's default button
+    QList<TAnswer> Defaults;     // the default button of each question asked
+    QStringList NumberQuestions; // "text [minimum..maximum] value"
+    QList<int> NumberAnswers;    // given in turn; when none is left, the user cancels
+
+    QStringList Confirmations;  // the texts of the boxes with OK and Отмена (also in Messages)
+    QList<bool> ConfirmAnswers; // given in turn (true: OK); when none is left, OK
 
     void ShowMessage(const QString& text) override { Messages << text; }
+    bool Confirm(const QString& text) override {
+        Confirmations << text;
+        ShowMessage(text);
+        return ConfirmAnswers.isEmpty() || ConfirmAnswers.takeFirst();
+    }
     void ShowError(const QString& text) override { Errors << text; }
     TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) override {
         Questions << text;
         Defaults << defaultAnswer;
         const TAnswer answer = Answers.isEmpty() ? defaultAnswer : Answers.takeFirst();
         return !offerCancel && answer == TAnswer::Cancel ? TAnswer::No : answer;
+    }
+    bool AskNumber(const QString& text, int minimum, int maximum, int& value) override {
+        NumberQuestions << QStringLiteral("%1 [%2..%3] %4").arg(text).arg(minimum).arg(maximum).arg(value);
+        if (NumberAnswers.isEmpty())
+            return false;
+        value = NumberAnswers.takeFirst();
+        return true;
     }
     QString OpenFileName(const TFileDialogOptions& options) override {
         OpenRequests << options;

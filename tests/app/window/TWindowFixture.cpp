@@ -2,6 +2,7 @@
 
 #include "Backups.h"
 #include "Dmform.h"
+#include "EventQueue.h"
 #include "Languages.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
@@ -49,6 +50,7 @@ void TWindowFixture::Show() {
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(DrainEvents()); // the layout work the first show queued
 }
 
 void TWindowFixture::SimulateDocumentOpened() {

@@ -29,7 +29,7 @@ public:
     // The program's data folder during the test ($XDG_DATA_HOME/channel-editor).
     QString DataFolder() const { return FDir.path() + QStringLiteral("/data/channel-editor"); }
 
-    // Shows the window offscreen and waits until it is exposed and active.
+    // Shows the window offscreen and waits until it is exposed, active and laid out.
     void Show();
     // What the document commands leave behind after an open: commands enabled, TV tab, kind filter.
     void SimulateDocumentOpened();

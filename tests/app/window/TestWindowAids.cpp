@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("another satellite")
             << QStringList({"filter", "satClick:1"}) << QStringList({"3", "1 / 3", "1 / 5"});
         QTest::newRow("narrowing off") << QStringList({"filter", "satClick:1", "filter"})
-                                       << QStringList({"3", "3", "5"});
+                                       << QStringList({"3", "3", "3 / 5"});
         QTest::newRow("satellite deleted with its rows")
             << QStringList({"deleteSatellite"}) << QStringList({"2", "1", "1 / 2"});
         QTest::newRow("deletion undone") << QStringList({"deleteSatellite", "undo"})

@@ -106,7 +106,6 @@ private slots:
         const QStringList allTp{"11000", "11100", "12000"};
         const QStringList tv{"A0tv", "A1tv", "H2tv"};
         const QStringList radio{"A0r", "H2r"};
-        const QStringList all{"A0tv", "A1tv", "A0r", "H2tv", "H2r"};
 
         QTest::newRow("after a document command") << false << QStringList{} << ""
                                                   << "ChTyp=1" << allTp << tv;
@@ -147,9 +146,16 @@ private slots:
         QTest::newRow("switch on: click in an empty transponder grid")
             << false << QStringList{"filter", "satClick:2", "tpClick:-1"} << "SatIndex=2"
             << "SatIndex=2 and ChTyp = 1" << QStringList{} << QStringList{};
-        QTest::newRow("switch on, then off: everything, both kinds")
+        // Off again, the narrowing goes and each tab keeps its kind.
+        QTest::newRow("switch on, then off: every satellite's TV channels")
             << false << QStringList{"filter", "satClick:1", "filter"} << ""
-            << "" << allTp << all;
+            << "ChTyp=1" << allTp << tv;
+        QTest::newRow("switch on, then off on the radio tab: every radio channel")
+            << false << QStringList{"filter", "tab:1", "satClick:1", "filter"} << ""
+            << "ChTyp=0" << allTp << radio;
+        QTest::newRow("switch off on the radio tab, narrowed to a transponder")
+            << false << QStringList{"filter", "tab:1", "tpClick:0", "filter"} << ""
+            << "ChTyp=0" << allTp << radio;
         QTest::newRow("switch off again, tab change splits the kinds")
             << false << QStringList{"filter", "filter", "tab:1"} << ""
             << "ChTyp=0" << allTp << radio;
@@ -226,14 +232,12 @@ private slots:
         FillDatabase();
         f->SimulateDocumentOpened();
         TfrmMain& w = f->Window();
-        w.FilterItem->trigger(); // on
-        w.FilterItem->trigger(); // off: every channel in both grids
-        QCOMPARE(w.SVC_TVGridEh->model()->rowCount(), 5);
-        QCOMPARE(w.SVC_Rd_Grid->model()->rowCount(), 5);
-        TWindowFixture::ClickCell(*w.SVC_TVGridEh, 3);
+        QCOMPARE(w.SVC_TVGridEh->model()->rowCount(), 3);
+        QCOMPARE(w.SVC_Rd_Grid->model()->rowCount(), 3);
+        TWindowFixture::ClickCell(*w.SVC_TVGridEh, 2);
         QCOMPARE(f->Dm().ChannelTable.RecNo(), 4);
-        QCOMPARE(w.SVC_TVGridEh->currentIndex().row(), 3);
-        QCOMPARE(w.SVC_Rd_Grid->currentIndex().row(), 3);
+        QCOMPARE(w.SVC_TVGridEh->currentIndex().row(), 2);
+        QCOMPARE(w.SVC_Rd_Grid->currentIndex().row(), 2);
     }
 
     void usedSatellitesAndTranspondersAreBold() {

@@ -2,6 +2,7 @@
 // hints, starting states, grid columns, menus, docking.
 
 #include "Dmform.h"
+#include "EventQueue.h"
 #include "TApplication.h"
 #include "TDBCheckBoxEh.h"
 #include "TDBGridEh.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -210,18 +212,35 @@ private slots:
         // The grids' menus begin with the toolbar's "Отменить" and "Повторить".
         const QStringList history{"UndoItem", "RedoItem", "|"};
         const QStringList historyCaptions{"Отменить", "Повторить", ""};
+        // ... and end with "Копировать"; the channels' menu moves channels by position before it.
+        const QStringList copy{"|", "CopyRowsItem"};
+        const QStringList copyCaptions{"", "Копировать"};
         QTest::newRow("satellites") << "SatPopupMenu"
-                                    << history + QStringList{"TBXItem16", "TBXItem11", "|", "TBXItem17", "TBXItem4"}
-                                    << historyCaptions + QStringList{"Добавить спутник", "Добавить транспондер", "",
-                                                                     "Удалить спутник", "Удалить каналы"}
+                                    << history + QStringList{"TBXItem16", "TBXItem11", "|", "TBXItem17", "TBXItem4"} +
+                                           copy
+                                    << historyCaptions +
+                                           QStringList{"Добавить спутник", "Добавить транспондер", "",
+                                                       "Удалить спутник", "Удалить каналы"} +
+                                           copyCaptions
                                     << "TBXItem17";
         QTest::newRow("transponders") << "TpPopupMenu"
-                                      << history + QStringList{"TBXItem7", "TBXItem12", "|", "TBXItem5", "TBXItem19"}
-                                      << historyCaptions + QStringList{"Добавить транспондер", "Добавить канал", "",
-                                                                       "Удалить транспондер", "Удалить каналы"}
+                                      << history + QStringList{"TBXItem7", "TBXItem12", "|", "TBXItem5", "TBXItem19"} +
+                                             copy
+                                      << historyCaptions +
+                                             QStringList{"Добавить транспондер", "Добавить канал", "",
+                                                         "Удалить транспондер", "Удалить каналы"} +
+                                             copyCaptions
                                       << "TBXItem5";
-        QTest::newRow("channels") << "SVCPopupMenu" << history + QStringList{"TBXItem15", "TBXItem2"}
-                                  << historyCaptions + QStringList{"Добавить канал", "Удалить канал"} << "TBXItem2";
+        QTest::newRow("channels")
+            << "SVCPopupMenu"
+            << history + QStringList{"TBXItem15",      "TBXItem2",          "|",
+                                     "ChannelTopItem", "ChannelBottomItem", "ChannelPositionItem"} +
+                   copy
+            << historyCaptions +
+                   QStringList{"Добавить канал",       "Удалить канал",       "",
+                               "Переместить в начало", "Переместить в конец", "Переместить на позицию..."} +
+                   copyCaptions
+            << "TBXItem2";
         QTest::newRow("tray") << "TBXPopupMenu1" << QStringList{"TBXItem8", "|", "TBXItem10"}
                               << QStringList{"Открыть", "", "Закрыть"} << "";
     }
@@ -240,10 +259,14 @@ private slots:
             const bool isUndo = item->objectName() == "UndoItem", isRedo = item->objectName() == "RedoItem";
             QCOMPARE(item->isEnabled(), !isUndo && !isRedo);
             const bool isDelete = !deleteItem.isEmpty() && item->objectName() == deleteItem;
+            const QMap<QString, QKeySequence> keys{{"CopyRowsItem", QKeySequence(Qt::CTRL | Qt::Key_C)},
+                                                   {"ChannelTopItem", QKeySequence(Qt::CTRL | Qt::Key_Home)},
+                                                   {"ChannelBottomItem", QKeySequence(Qt::CTRL | Qt::Key_End)},
+                                                   {"ChannelPositionItem", QKeySequence(Qt::CTRL | Qt::Key_G)}};
             QCOMPARE(item->shortcut(), isDelete ? QKeySequence(Qt::CTRL | Qt::Key_Delete)
                                        : isUndo ? QKeySequence(Qt::CTRL | Qt::Key_Z)
                                        : isRedo ? QKeySequence(Qt::CTRL | Qt::Key_Y)
-                                                : QKeySequence());
+                                                : keys.value(item->objectName()));
         }
     }
 
@@ -447,22 +470,22 @@ private slots:
         QVERIFY(w.findChild<TMultiDock*>(dock));
         for (TDockablePanel* panel : {w.TBXDockablePanel4, w.TBXDockablePanel2}) {
             QVERIFY(w.DockPanel(panel, dock, 0));
-            QTest::qWait(20); // the layout settles on its posted request
+            QVERIFY(DrainEvents()); // the layout settles on its posted request
             QCOMPARE(w.CurrentDockName(panel), dock);
             QVERIFY(panel->isVisible());
         }
         // Where the place lies, against the tabs.
         TDockablePanel* tp = w.TBXDockablePanel2;
-        const QRect tabs(w.PageControl1->mapTo(&w, QPoint(0, 0)), w.PageControl1->size());
-        const QRect panel(tp->mapTo(&w, QPoint(0, 0)), tp->size());
+        const auto tabs = [&w] { return QRect(w.PageControl1->mapTo(&w, QPoint(0, 0)), w.PageControl1->size()); };
+        const auto panel = [&w, tp] { return QRect(tp->mapTo(&w, QPoint(0, 0)), tp->size()); };
         if (dock == QLatin1String("TBXMultiDock1")) {
-            QVERIFY(panel.bottom() < tabs.top());
+            QTRY_VERIFY_WITH_TIMEOUT(panel().bottom() < tabs().top(), 10000);
         } else if (dock == QLatin1String("TBXMultiDock5")) {
-            QVERIFY(panel.top() > tabs.bottom());
+            QTRY_VERIFY_WITH_TIMEOUT(panel().top() > tabs().bottom(), 10000);
         } else if (dock == QLatin1String("TBXMultiDock6")) {
-            QVERIFY(panel.left() > tabs.right());
+            QTRY_VERIFY_WITH_TIMEOUT(panel().left() > tabs().right(), 10000);
         } else {
-            QVERIFY(panel.right() < tabs.left());
+            QTRY_VERIFY_WITH_TIMEOUT(panel().right() < tabs().left(), 10000);
         }
         // the grid keeps working there
         QVERIFY(tp->isAncestorOf(w.TpDBGrid));
@@ -473,12 +496,10 @@ private slots:
         f->Show();
         TfrmMain& w = f->Window();
         QVERIFY(w.DockPanel(w.TBXDockablePanel2, QStringLiteral("TBXMultiDock4"), 0));
-        QTest::qWait(20); // the layout settles on its posted request
-        const int satLeft = w.TBXDockablePanel4->mapTo(&w, QPoint(0, 0)).x();
-        const int tpLeft = w.TBXDockablePanel2->mapTo(&w, QPoint(0, 0)).x();
-        const int tabsLeft = w.PageControl1->mapTo(&w, QPoint(0, 0)).x();
-        QVERIFY(satLeft < tpLeft);
-        QVERIFY(tpLeft < tabsLeft);
+        QVERIFY(DrainEvents()); // the layout settles on its posted request
+        const auto left = [&w](QWidget* widget) { return widget->mapTo(&w, QPoint(0, 0)).x(); };
+        QTRY_VERIFY_WITH_TIMEOUT(left(w.TBXDockablePanel4) < left(w.TBXDockablePanel2), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(left(w.TBXDockablePanel2) < left(w.PageControl1), 10000);
     }
 
     void dockPositionOrdersPanelsSharingADock() {
@@ -487,11 +508,11 @@ private slots:
         // transponders first, then satellites with a larger position: order follows the positions
         QVERIFY(w.DockPanel(w.TBXDockablePanel2, QStringLiteral("TBXMultiDock6"), 0));
         QVERIFY(w.DockPanel(w.TBXDockablePanel4, QStringLiteral("TBXMultiDock6"), 300));
-        QTest::qWait(20); // the layout settles on its posted request
-        QVERIFY(w.TBXDockablePanel2->y() < w.TBXDockablePanel4->y());
+        QVERIFY(DrainEvents()); // the layout settles on its posted request
+        QTRY_VERIFY_WITH_TIMEOUT(w.TBXDockablePanel2->y() < w.TBXDockablePanel4->y(), 10000);
         QVERIFY(w.DockPanel(w.TBXDockablePanel4, QStringLiteral("TBXMultiDock6"), 0));
-        QTest::qWait(20); // the layout settles on its posted request
-        QVERIFY(w.TBXDockablePanel4->y() < w.TBXDockablePanel2->y());
+        QVERIFY(DrainEvents());
+        QTRY_VERIFY_WITH_TIMEOUT(w.TBXDockablePanel4->y() < w.TBXDockablePanel2->y(), 10000);
     }
 
     void unknownDockMovesNothing() {
@@ -537,19 +558,22 @@ private slots:
         QVERIFY(w.TBXDockablePanel4->isHidden() && w.TBXDockablePanel2->isHidden());
 
         w.TBXItem3->trigger();
-        QTest::qWait(20); // the layout settles on its posted request
+        // The docking's layout pass, and the sharing of the width that docking queues, which
+        // lays the docks out once more.
+        QVERIFY(DrainEvents());
         QCOMPARE(w.CurrentDockName(w.TBXDockablePanel4), QStringLiteral("TBXMultiDock3"));
         QCOMPARE(w.CurrentDockName(w.TBXDockablePanel2), QStringLiteral("TBXMultiDock4"));
         QCOMPARE(w.CurrentDockPos(w.TBXDockablePanel4), 0);
         QVERIFY(w.TBXDockablePanel4->isVisible() && w.TBXDockablePanel2->isVisible());
         QVERIFY(w.TBXVisibilityToggleItem3->isChecked() && w.TBXVisibilityToggleItem2->isChecked());
         auto left = [&w](QWidget* widget) { return widget->mapTo(&w, QPoint(0, 0)).x(); };
-        QTRY_VERIFY(left(w.TBXDockablePanel4) + w.TBXDockablePanel4->width() <= left(w.TBXDockablePanel2));
-        QVERIFY(left(w.TBXDockablePanel2) < left(w.PageControl1));
+        QTRY_VERIFY_WITH_TIMEOUT(left(w.TBXDockablePanel4) + w.TBXDockablePanel4->width() <= left(w.TBXDockablePanel2),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(left(w.TBXDockablePanel2) < left(w.PageControl1), 10000);
         // three lists side by side in the default window: the panels share, the channel list stays usable
-        QVERIFY(w.PageControl1->width() >= 360);
-        QVERIFY(w.TBXDockablePanel4->width() > 200);
-        QVERIFY(w.TBXDockablePanel2->width() > 200);
+        QTRY_VERIFY_WITH_TIMEOUT(w.PageControl1->width() >= 360, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.TBXDockablePanel4->width() > 200, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.TBXDockablePanel2->width() > 200, 10000);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "Cp1251.h"
 #include "Dmform.h"
+#include "EventQueue.h"
 #include "TApplication.h"
 #include "TFindBar.h"
 #include "TWindowFixture.h"
@@ -14,6 +15,20 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+
+namespace {
+
+// The picture is taken once the window has laid itself out: the docking's layout pass and the
+// sharing of the width it queues have run.
+bool Settled() {
+    if (DrainEvents()) {
+        return true;
+    }
+    qWarning("the window kept posting events; no picture taken");
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -53,8 +68,7 @@ int main(int argc, char** argv) {
             frmMain->FindBar->Edit()->setText(find);
             frmMain->FindChannel(true);
         }
-        QTest::qWait(50);
-        return frmMain->grab().save(file) ? 0 : 1;
+        return Settled() && frmMain->grab().save(file) ? 0 : 1;
     }
     const char* const satellites[] = {"Astra 19.2E", "Hotbird 13.0E", "Sirius 4.8E", "Amos 4.0W", "Eutelsat 36A"};
     int s = 0;
@@ -76,7 +90,9 @@ int main(int argc, char** argv) {
     if (defaultView) {
         frmMain->TBXItem3->trigger();
     }
-    QTest::qWait(50);
+    if (!Settled()) {
+        return 1;
+    }
     if (qEnvironmentVariableIsSet("QDS_DEBUG_GEOMETRY")) {
         for (QWidget* wgt : frmMain->findChildren<QWidget*>()) {
             if (!wgt->objectName().isEmpty())

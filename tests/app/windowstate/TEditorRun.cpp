@@ -1,5 +1,6 @@
 #include "TEditorRun.h"
 
+#include "EventQueue.h"
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -24,7 +25,7 @@ void TEditorRun::Show() {
     frmMain->show();
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    QTest::qWait(0); // queued layout work of the first show
+    QVERIFY(DrainEvents()); // the layout work the first show queued
 }
 
 void TEditorRun::Close() {

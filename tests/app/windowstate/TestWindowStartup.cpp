@@ -1,6 +1,7 @@
 // What a start does besides the layout: the file named on the command line, the shell's file
 // association written under the (temporary) home; and the about box and the tray menu.
 
+#include "EventQueue.h"
 #include "TApplication.h"
 #include "TDockablePanel.h"
 #include "TEditorRun.h"
@@ -165,12 +166,14 @@ private slots:
         TfrmMain& w = run->Start();
         run->Show();
         w.showMinimized();
-        QTest::qWait(0);
+        // The minimize has run, and with it the hide into the tray it queues where there is one:
+        // once the queue is empty a window still shown was not going to be hidden.
+        QVERIFY(DrainEvents());
         if (!w.TrayIcon1) {
             QVERIFY(w.isVisible()); // no tray to come back from: minimizing never hides
         }
         w.TBXItem8->trigger();
-        QTest::qWait(0);
+        QVERIFY(DrainEvents());
         QVERIFY(w.isVisible());
         QVERIFY(!w.isMinimized());
     }
@@ -180,8 +183,9 @@ private slots:
         run->Show();
         w.showMaximized();
         w.setWindowState(w.windowState() | Qt::WindowMinimized);
-        QTest::qWait(0);
+        QVERIFY(DrainEvents()); // minimized, and hidden into the tray where there is one
         w.TBXItem8->trigger();
+        QVERIFY(DrainEvents());
         QVERIFY(!w.isMinimized());
         QVERIFY(w.isMaximized());
     }

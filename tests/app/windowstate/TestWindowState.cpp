@@ -2,6 +2,7 @@
 // are written to VA_Rera.ini at close and come back at the next start; a missing, damaged or
 // implausible file gives the layout of a first start.
 
+#include "EventQueue.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
 #include "TDockablePanel.h"
@@ -129,7 +130,7 @@ private slots:
         const QRect placement = w.geometry();
         w.FloatPanel(w.TBXDockablePanel4, QPoint(300, 210));
         QVERIFY(w.DockPanel(w.TBXDockablePanel2, QStringLiteral("TBXMultiDock6"), 0));
-        QTest::qWait(0);
+        QVERIFY(DrainEvents()); // laid out in its new dock before its size is taken
 
         // Columns moved and resized by the user, a sort marker on two of the grids.
         QHeaderView* tpTitles = w.TpDBGrid->horizontalHeader();
@@ -192,7 +193,7 @@ private slots:
         run->Show();
         w.resizeDocks({w.TBXDockablePanel4}, {520}, Qt::Horizontal);
         w.resizeDocks({w.TBXDockablePanel4, w.TBXDockablePanel2}, {150, 330}, Qt::Vertical);
-        QTest::qWait(0);
+        QVERIFY(DrainEvents()); // the docks laid out at their new sizes
         const QSize satSize = w.TBXDockablePanel4->size();
         const QSize tpSize = w.TBXDockablePanel2->size();
         QVERIFY(qAbs(satSize.width() - 520) <= 2);
@@ -221,7 +222,7 @@ private slots:
         run->Show();
         QVERIFY(w.DockPanel(w.TBXDockablePanel4, dock, 400));
         QVERIFY(w.DockPanel(w.TBXDockablePanel2, dock, 0));
-        QTest::qWait(0);
+        QVERIFY(DrainEvents()); // both laid out in the dock
         const bool sideBySide = dock == QStringLiteral("TBXMultiDock1");
         auto along = [sideBySide](const TfrmMain& window, const QWidget* panel) {
             const QPoint at = panel->mapTo(&window, QPoint(0, 0));
@@ -243,7 +244,7 @@ private slots:
         run->Show();
         w.TBXVisibilityToggleItem2->trigger(); // hides the transponders
         w.showMaximized();
-        QTest::qWait(0);
+        QVERIFY(DrainEvents()); // maximized and laid out before the close writes the placement
         run->Close();
         run->Stop();
 
@@ -264,7 +265,7 @@ private slots:
         w.TBXVisibilityToggleItem2->trigger();
         QVERIFY(w.TBXDockablePanel4->isHidden() && w.TBXDockablePanel2->isHidden());
         w.TBXItem3->trigger();
-        QTest::qWait(0);
+        QVERIFY(DrainEvents()); // the docking's layout and the sharing it queues
         QVERIFY(w.TBXDockablePanel4->isVisible() && w.TBXDockablePanel2->isVisible());
         QCOMPARE(w.CurrentDockName(w.TBXDockablePanel4), QStringLiteral("TBXMultiDock3"));
         QCOMPARE(w.CurrentDockName(w.TBXDockablePanel2), QStringLiteral("TBXMultiDock4"));

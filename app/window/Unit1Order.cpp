@@ -1,0 +1,389 @@
+// The list's order as the user means it: the selected channels to the top, the bottom or a
+// position; the selected rows copied for a spreadsheet; the order of a reference list taken over
+// ("Упорядочить по образцу..."); repeated channels and transponders found and removed.
+
+#include "Backups.h"
+#include "Cp1251.h"
+#include "CsvFolder.h"
+#include "Dmform.h"
+#include "ImageFile.h"
+#include "ListOrder.h"
+#include "TApplication.h"
+#include "TDBGridEh.h"
+#include "TFileDialog.h"
+#include "TOrderReportDialog.h"
+#include "Unit1.h"
+
+#include <ImageOpen.h>
+#include <MemoryStream.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Texts the user sees.
+const char* const ChannelTopText = QT_TRANSLATE_NOOP("TfrmMain", "Переместить в начало");
+const char* const ChannelBottomText = QT_TRANSLATE_NOOP("TfrmMain", "Переместить в конец");
+const char* const ChannelPositionText = QT_TRANSLATE_NOOP("TfrmMain", "Переместить на позицию...");
+const char* const PositionQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Переместить на позицию (от 1 до %1):");
+const char* const CopyRowsText = QT_TRANSLATE_NOOP("TfrmMain", "Копировать");
+const char* const ApplyOrderText = QT_TRANSLATE_NOOP("TfrmMain", "Упорядочить по образцу...");
+const char* const ApplyOrderTitle =
+    QT_TRANSLATE_NOOP("TfrmMain", "Образец: список .qds или любой из файлов CSV папки, выгруженной раньше");
+const char* const FindDuplicatesText = QT_TRANSLATE_NOOP("TfrmMain", "Найти дубликаты");
+const char* const DeleteDuplicatesText = QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты");
+const char* const DuplicatesFoundText = QT_TRANSLATE_NOOP("TfrmMain", "Дубликатов: %1");
+const char* const DeleteDuplicatesQuestion =
+    QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты: %1 каналов, %2 транспондеров?");
+const char* const DuplicatesDeletedText =
+    QT_TRANSLATE_NOOP("TfrmMain", "Удалено дубликатов: каналов %1, транспондеров %2");
+const char* const OrderedText = QT_TRANSLATE_NOOP("TfrmMain", "Упорядочено по образцу: каналов %1 из %2; без пары: %3");
+const char* const ListsUnmatchedText =
+    QT_TRANSLATE_NOOP("TfrmMain", "Спутников без пары: %1 из %2; транспондеров без пары: %3 из %4");
+const char* const SatelliteLine = QT_TRANSLATE_NOOP("TfrmMain", "Спутник «%1»");
+const char* const TransponderLine = QT_TRANSLATE_NOOP("TfrmMain", "Транспондер %1 («%2»)");
+const char* const ChannelLine = QT_TRANSLATE_NOOP("TfrmMain", "Канал «%1» (SID %2, %3)");
+// The steps' names in the hint of "Отменить".
+const char* const ApplyOrderStep = QT_TRANSLATE_NOOP("TfrmMain", "упорядочение по образцу");
+const char* const DeleteDuplicatesStep = QT_TRANSLATE_NOOP("TfrmMain", "удаление дубликатов");
+// As a move by Ctrl+Up names it; the Russian plural forms come from the Russian catalogue.
+const char* const MoveChannelsStep = QT_TRANSLATE_N_NOOP("UndoStep", "перемещение %n каналов");
+const char* const ReferenceFilter = "*.qds *.csv";
+
+constexpr int RadioPage = 1;
+
+QString FromTable(const std::string& text) {
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
+
+// One command, one step of the history; the undo items follow once it is closed.
+class TOrderStep {
+public:
+    TOrderStep(TfrmMain& window, const std::string& text) : FWindow(window) {
+        FWindow.DataModule()->History().BeginStep(text);
+    }
+    ~TOrderStep() {
+        FWindow.DataModule()->History().EndStep();
+        FWindow.UpdateHistoryItems();
+    }
+    TOrderStep(const TOrderStep&) = delete;
+    TOrderStep& operator=(const TOrderStep&) = delete;
+
+private:
+    TfrmMain& FWindow;
+};
+
+// A grid's command keys belong to the grid that has the focus, as Ctrl+Del does.
+QAction* WithGridShortcut(QAction* item, const QKeySequence& shortcut) {
+    item->setShortcut(shortcut);
+    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    return item;
+}
+
+// The grid whose menu was opened last: a menu's command acts on it.
+QPointer<TDBGridEh> MenuGrid;
+
+// The window's one report of an applied order, made on first use.
+TOrderReportDialog& OrderReport(TfrmMain& window) {
+    auto* dialog = window.findChild<TOrderReportDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog) {
+        dialog = new TOrderReportDialog(&window);
+        dialog->OnRowChosen = [&window](const TOrderReportDialog::TLine& line) {
+            try {
+                window.SelectComparedRow(line.Table, line.Code);
+            } catch (...) {
+                TApplication::HandleException();
+            }
+        };
+    }
+    return *dialog;
+}
+
+} // namespace
+
+void TfrmMain::CreateMoveItems() {
+    ChannelTopItem = WithGridShortcut(NewItem("ChannelTopItem", ChannelTopText), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    ChannelBottomItem =
+        WithGridShortcut(NewItem("ChannelBottomItem", ChannelBottomText), QKeySequence(Qt::CTRL | Qt::Key_End));
+    ChannelPositionItem =
+        WithGridShortcut(NewItem("ChannelPositionItem", ChannelPositionText), QKeySequence(Qt::CTRL | Qt::Key_G));
+    CopyRowsItem = WithGridShortcut(NewItem("CopyRowsItem", CopyRowsText), QKeySequence(Qt::CTRL | Qt::Key_C));
+    SVCPopupMenu->addSeparator();
+    SVCPopupMenu->addActions({ChannelTopItem, ChannelBottomItem, ChannelPositionItem});
+    for (QMenu* menu : {SatPopupMenu, TpPopupMenu, SVCPopupMenu}) {
+        menu->addSeparator();
+        menu->addAction(CopyRowsItem);
+    }
+    connect(ChannelTopItem, &QAction::triggered, this, Guarded([this] { ChannelTopItemClick(ChannelTopItem); }));
+    connect(ChannelBottomItem, &QAction::triggered, this,
+            Guarded([this] { ChannelBottomItemClick(ChannelBottomItem); }));
+    connect(ChannelPositionItem, &QAction::triggered, this,
+            Guarded([this] { ChannelPositionItemClick(ChannelPositionItem); }));
+    connect(CopyRowsItem, &QAction::triggered, this, Guarded([this] { CopyRowsItemClick(CopyRowsItem); }));
+}
+
+void TfrmMain::CreateOrderItems() {
+    ServiceMenu->addSeparator();
+    ApplyOrderItem = NewItem("ApplyOrderItem", ApplyOrderText);
+    FindDuplicatesItem = NewItem("FindDuplicatesItem", FindDuplicatesText);
+    DeleteDuplicatesItem = NewItem("DeleteDuplicatesItem", DeleteDuplicatesText);
+    ServiceMenu->addActions({ApplyOrderItem, FindDuplicatesItem, DeleteDuplicatesItem});
+    ApplyOrderDialog = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
+    ApplyOrderDialog->setObjectName(QStringLiteral("ApplyOrderDialog"));
+    ApplyOrderDialog->Filter = QString::fromLatin1(ReferenceFilter);
+    connect(ApplyOrderItem, &QAction::triggered, this, Guarded([this] { ApplyOrderItemClick(ApplyOrderItem); }));
+    connect(FindDuplicatesItem, &QAction::triggered, this,
+            Guarded([this] { FindDuplicatesItemClick(FindDuplicatesItem); }));
+    connect(DeleteDuplicatesItem, &QAction::triggered, this,
+            Guarded([this] { DeleteDuplicatesItemClick(DeleteDuplicatesItem); }));
+    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+        connect(grid, &QWidget::customContextMenuRequested, this, [grid] { MenuGrid = grid; });
+    }
+}
+
+TDBGridEh& TfrmMain::ChannelGrid() const {
+    return PageControl1->currentIndex() == RadioPage ? *SVC_Rd_Grid : *SVC_TVGridEh;
+}
+
+TDBGridEh* TfrmMain::FocusedGrid() const {
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+            if (widget == grid) {
+                return grid;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// --- the selected channels to the top, the bottom or a position of the channel table's order ---
+
+void TfrmMain::ChannelTopItemClick(QObject* /*sender*/) {
+    MoveSelectedChannelsTo(1, false);
+}
+
+void TfrmMain::ChannelBottomItemClick(QObject* /*sender*/) {
+    MoveSelectedChannelsTo(-1, false);
+}
+
+void TfrmMain::ChannelPositionItemClick(QObject* /*sender*/) {
+    MoveSelectedChannelsTo(0, true);
+}
+
+// position: 1-based in the table's order, the number N shows (-1: as far down as they go);
+// askPosition: asked of the user, the current channel's place proposed. The selected channels
+// go there together in their order; in a sorted grid, once the sort has become the order.
+void TfrmMain::MoveSelectedChannelsTo(int position, bool askPosition) {
+    if (!FDataModule) {
+        return;
+    }
+    CommitPendingEdits();
+    TMemTable& table = FDataModule->ChannelTable;
+    const std::vector<std::int32_t> codes = ChannelGrid().SelectedCodes();
+    if (codes.empty() || !AskSortAsOrder(table)) {
+        return;
+    }
+    const int last = std::max(1, table.RowCount() - static_cast<int>(codes.size()) + 1);
+    if (askPosition) {
+        int value = std::clamp(table.RecNo(), 1, last);
+        if (!FDialogs.AskNumber(tr(PositionQuestion).arg(last), 1, last, value)) {
+            return;
+        }
+        position = value;
+    } else if (position < 0) {
+        position = last;
+    }
+    // one channel: the step is named after it, as a drag is
+    std::string text;
+    if (codes.size() > 1) {
+        text = QCoreApplication::translate("UndoStep", MoveChannelsStep, nullptr, static_cast<int>(codes.size()))
+                   .toStdString();
+    }
+    const TOrderStep step(*this, text);
+    TakeSortAsOrder(table);
+    if (table.MoveRowsTo(codes, position)) {
+        table.NumberRows(*FDataModule->ChFields().N);
+    }
+}
+
+// --- copying ---
+
+// The selected rows of the grid with the focus (or whose menu was opened) as tab-separated text.
+void TfrmMain::CopyRowsItemClick(QObject* /*sender*/) {
+    TDBGridEh* grid = FocusedGrid();
+    if (!grid) {
+        grid = MenuGrid ? MenuGrid.data() : &ChannelGrid();
+    }
+    if (grid->Table()) {
+        QApplication::clipboard()->setText(grid->SelectedRowsText());
+    }
+}
+
+// --- a reference's order ---
+
+// "Упорядочить по образцу...": a list kept earlier, or a folder of CSV files exported earlier,
+// read aside; the open list takes its order in one step, and a window tells what found no pair.
+void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
+    if (!FDataModule) {
+        return;
+    }
+    CommitPendingEdits();
+    // received lists are what a user restores an order from after a re-scan
+    const QString received = Backups::ReceivedFolder();
+    if (ApplyOrderDialog->FileName.isEmpty() && QDir(received).exists()) {
+        ApplyOrderDialog->FileName = received + QLatin1Char('/');
+    }
+    ApplyOrderDialog->Title = tr(ApplyOrderTitle);
+    if (!ApplyOrderDialog->Execute()) {
+        return;
+    }
+    const QString name = ApplyOrderDialog->FileName;
+    const QFileInfo info(name);
+    const auto reference = std::make_unique<TDM_QD_20>();
+    if (info.isDir() || info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        TCsvImport import;
+        if (!import.Read(info.isDir() ? name : info.absolutePath())) {
+            FDialogs.ShowError(import.ErrorString());
+            return;
+        }
+        import.Fill(*reference);
+    } else {
+        TMemoryStream stream;
+        ReadImageFile(name, stream); // a file that cannot be read goes to the error box, as with Open
+        TImageRefusal refusal;
+        if (!OpenImage(*reference, stream, refusal)) {
+            ShowRefusedImage(refusal, name);
+            return;
+        }
+    }
+
+    TDM_QD_20& dm = *FDataModule;
+    TReferenceOrder result;
+    {
+        const TOrderStep step(*this, tr(ApplyOrderStep).toStdString());
+        result = ApplyReferenceOrder(dm, *reference);
+    }
+    ShowSortMarkers(); // a table whose order changed is no longer sorted
+
+    // the rows without a pair, as the lists name them
+    std::map<std::int32_t, QString> names;
+    const TSatelliteFields& s = dm.SatFields();
+    const TTransponderFields& t = dm.TpFields();
+    const TChannelFields& c = dm.ChFields();
+    std::vector<TOrderReportDialog::TLine> lines;
+    dm.SatelliteTable.ForEachStoredRow(
+        [&](const TStoredRow& row) { names[row.Integer(*s.Code)] = FromTable(row.Text(*s.sat_name)); });
+    for (std::int32_t code : result.UnmatchedSatellites) {
+        lines.push_back({TDiffTable::Satellites, code, tr(SatelliteLine).arg(names[code])});
+    }
+    std::map<std::int32_t, QString> transponders;
+    dm.TransponderTable.ForEachStoredRow([&](const TStoredRow& row) {
+        transponders[row.Integer(*t.Code)] = QStringLiteral("%1,%2,%3")
+                                                 .arg(row.Integer(*t.Freq))
+                                                 .arg(row.Integer(*t.H_V) == 1   ? QStringLiteral("V")
+                                                      : row.Integer(*t.H_V) == 0 ? QStringLiteral("H")
+                                                                                 : QString())
+                                                 .arg(row.Integer(*t.Symbol));
+    });
+    std::map<std::int32_t, std::int32_t> satelliteOf;
+    dm.TransponderTable.ForEachStoredRow(
+        [&](const TStoredRow& row) { satelliteOf[row.Integer(*t.Code)] = row.Integer(*t.SatIndex); });
+    for (std::int32_t code : result.UnmatchedTransponders) {
+        lines.push_back(
+            {TDiffTable::Transponders, code, tr(TransponderLine).arg(transponders[code], names[satelliteOf[code]])});
+    }
+    std::map<std::int32_t, QString> channels;
+    dm.ChannelTable.ForEachStoredRow([&](const TStoredRow& row) {
+        channels[row.Integer(*c.Code)] = tr(ChannelLine)
+                                             .arg(FromTable(row.Text(*c.prog_name)))
+                                             .arg(row.Integer(*c.s_Id))
+                                             .arg(transponders[row.Integer(*c.tpIdx)]);
+    });
+    for (std::int32_t code : result.UnmatchedChannels) {
+        lines.push_back({TDiffTable::Channels, code, channels[code]});
+    }
+    QString summary =
+        tr(OrderedText).arg(result.ChannelsMatched).arg(result.Channels).arg(result.Channels - result.ChannelsMatched);
+    if (!result.UnmatchedSatellites.empty() || !result.UnmatchedTransponders.empty()) {
+        summary += QLatin1Char('\n') + tr(ListsUnmatchedText)
+                                           .arg(result.UnmatchedSatellites.size())
+                                           .arg(result.Satellites)
+                                           .arg(result.UnmatchedTransponders.size())
+                                           .arg(result.Transponders);
+    }
+    TOrderReportDialog& report = OrderReport(*this);
+    report.ShowReport(summary, std::move(lines));
+    report.show();
+    report.raise();
+    report.activateWindow();
+}
+
+// --- duplicates ---
+
+// "Найти дубликаты": the channels that repeat an earlier one are selected in the grid shown, the
+// first of them current; the status bar counts them all.
+void TfrmMain::FindDuplicatesItemClick(QObject* /*sender*/) {
+    if (!FDataModule) {
+        return;
+    }
+    CommitPendingEdits();
+    const TDuplicates duplicates = FindDuplicates(*FDataModule);
+    TMemTable& table = FDataModule->ChannelTable;
+    int first = -1;
+    for (std::int32_t code : duplicates.Channels) {
+        const int row = table.ViewIndexOfCode(code);
+        if (row >= 0 && (first < 0 || row < first)) {
+            first = row;
+        }
+    }
+    if (first >= 0) {
+        table.MoveToViewIndex(first);
+        ChannelGrid().SelectCodes(duplicates.Channels);
+    }
+    TBXStatusBar1->showMessage(tr(DuplicatesFoundText).arg(duplicates.Channels.size()));
+}
+
+// "Удалить дубликаты": asked first; the first of each stays, in one step.
+void TfrmMain::DeleteDuplicatesItemClick(QObject* /*sender*/) {
+    if (!FDataModule) {
+        return;
+    }
+    CommitPendingEdits();
+    TDM_QD_20& dm = *FDataModule;
+    const TDuplicates duplicates = FindDuplicates(dm);
+    if (duplicates.Empty()) {
+        TBXStatusBar1->showMessage(tr(DuplicatesFoundText).arg(0));
+        return;
+    }
+    const QString question =
+        tr(DeleteDuplicatesQuestion).arg(duplicates.Channels.size()).arg(duplicates.Transponders.size());
+    if (FDialogs.Ask(question, false, TAnswer::No) != TAnswer::Yes) {
+        return;
+    }
+    {
+        const TOrderStep step(*this, tr(DeleteDuplicatesStep).toStdString());
+        const TDetachedViews detached(dm);
+        RemoveDuplicates(dm, duplicates);
+        // a deleted transponder may be the one the channels were narrowed to
+        if (FilterItem->isChecked()) {
+            ApplyTransponderFilter();
+        }
+    }
+    TBXStatusBar1->showMessage(
+        tr(DuplicatesDeletedText).arg(duplicates.Channels.size()).arg(duplicates.Transponders.size()));
+}

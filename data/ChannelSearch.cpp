@@ -1,0 +1,112 @@
+#include "ChannelSearch.h"
+
+#include "Cp1251.h"
+#include "MemTable.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+// The code page's capital letters outside A..Z and А..Я, each with its small letter.
+constexpr std::uint8_t OtherCapitals[][2] = {
+    {0x80, 0x90}, // Ђ ђ
+    {0x81, 0x83}, // Ѓ ѓ
+    {0x8A, 0x9A}, // Љ љ
+    {0x8C, 0x9C}, // Њ њ
+    {0x8D, 0x9D}, // Ќ ќ
+    {0x8E, 0x9E}, // Ћ ћ
+    {0x8F, 0x9F}, // Џ џ
+    {0xA1, 0xA2}, // Ў ў
+    {0xA3, 0xBC}, // Ј ј
+    {0xA5, 0xB4}, // Ґ ґ
+    {0xA8, 0xB8}, // Ё ё
+    {0xAA, 0xBA}, // Є є
+    {0xAF, 0xBF}, // Ї ї
+    {0xB2, 0xB3}, // І і
+    {0xBD, 0xBE}, // Ѕ ѕ
+};
+
+std::array<char, 256> MakeLowerTable() {
+    std::array<char, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        int lower = byte;
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDF))
+            lower = byte + 0x20;
+        table[static_cast<std::size_t>(byte)] = static_cast<char>(lower);
+    }
+    for (const auto& pair : OtherCapitals)
+        table[pair[0]] = static_cast<char>(pair[1]);
+    return table;
+}
+
+const std::array<char, 256> LowerTable = MakeLowerTable();
+
+std::string Folded(std::string text) {
+    for (char& c : text)
+        c = Cp1251Lower(c);
+    return text;
+}
+
+// Decimal digits alone, within int; a sign, a blank or any other character makes it a name.
+bool ParseNumber(const std::string& text, int& number) {
+    if (text.empty())
+        return false;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX)
+            return false;
+    }
+    number = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+char Cp1251Lower(char byte) {
+    return LowerTable[static_cast<std::uint8_t>(byte)];
+}
+
+TChannelSearch::TChannelSearch(const std::string& utf8Text, const TChannelFields& fields) : FFields(fields) {
+    FIsNumber = ParseNumber(utf8Text, FNumber);
+    const std::string cp1251 = Utf8ToCp1251(utf8Text);
+    // A character the code page lacks came back as the replacement: no name holds the text.
+    FNameCanMatch = Cp1251ToUtf8(cp1251) == utf8Text;
+    FFolded = Folded(cp1251);
+}
+
+bool TChannelSearch::Matches(const TRecordValues& row) const {
+    if (FIsNumber) {
+        for (const TField* field : {FFields.s_Id, FFields.V_Pid, FFields.Pcr_Pid, FFields.A_Pid}) {
+            if (!row.IsNull(field->Index()) && row.Integer(field->Index()) == FNumber)
+                return true;
+        }
+    }
+    if (!FNameCanMatch)
+        return false;
+    const std::string name = row.Text(FFields.prog_name->Index());
+    const auto found = std::search(name.begin(), name.end(), FFolded.begin(), FFolded.end(),
+                                   [](char a, char b) { return Cp1251Lower(a) == b; });
+    return found != name.end() || FFolded.empty();
+}
+
+int TChannelSearch::FindInView(TMemTable& table, int from, int to, bool forward) const {
+    const int last = table.ViewCount() - 1;
+    if (forward) {
+        for (int row = std::max(from, 0); row <= std::min(to, last); ++row) {
+            if (Matches(table.FetchRow(row)))
+                return row;
+        }
+    } else {
+        for (int row = std::min(from, last); row >= std::max(to, 0); --row) {
+            if (Matches(table.FetchRow(row)))
+                return row;
+        }
+    }
+    return -1;
+}

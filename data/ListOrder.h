@@ -1,0 +1,56 @@
+// The order of the whole list: taken from another list (after a re-scan or a factory reset the
+// user puts the channels back into the order of a list kept earlier), and the copies a scan made
+// found and removed. Operations on the three tables of a data module as a set; each is one step
+// of the history. Standard library only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TDM_QD_20;
+class TField;
+class TMemTable;
+
+// A sort as a title click makes it: the table sorted by its SortFields and SortDescending, and,
+// when that moved rows, its N (the field given) counting as Save will number. A sort on N itself
+// cannot go on showing the numbers it changes: its order becomes the table's own and the sort
+// goes. True when the rows now stand in another order.
+bool SortRows(TMemTable& table, const TField& n);
+
+// What taking a reference's order did. Counts are of the list's rows; the codes of the rows
+// without a pair are in the list's new order.
+struct TReferenceOrder {
+    int Satellites = 0, SatellitesMatched = 0;
+    int Transponders = 0, TranspondersMatched = 0;
+    int Channels = 0, ChannelsMatched = 0;
+    std::vector<std::int32_t> UnmatchedSatellites, UnmatchedTransponders, UnmatchedChannels;
+    bool Changed = false; // a table's order changed: the history has a step
+};
+
+// The rows of dm take the order of their pairs in reference (read in its tables' order); rows
+// without a pair follow them in their present order. Pairs are found, first to first where one
+// identity occurs more than once:
+// - satellites by sat_name, whatever the case and the blanks around it; the rest by position;
+// - transponders by their satellite's pair, H_V and Freq within 2 MHz, the nearest first;
+// - channels by their transponder's pair and s_Id; the rest by prog_name, whatever the case,
+//   among the channels of the same kind (ChTyp).
+// Nothing but the order changes, and N, which then counts as Save will number. A table whose
+// order changes loses its sort; a list whose order is the reference's already is left alone,
+// with no step.
+TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference);
+
+// The rows that repeat an earlier one in their table's order. A channel repeats one of the same
+// transponder (the same satellite, Freq and H_V, whatever the row) and the same s_Id; a
+// transponder repeats one of the same satellite, Freq, H_V and Symbol.
+struct TDuplicates {
+    std::vector<std::int32_t> Channels;     // codes, in the table's order
+    std::vector<std::int32_t> Transponders; // codes, in the table's order
+    std::vector<std::int32_t> Firsts;       // for each of Transponders, the code of the one it repeats
+    bool Empty() const { return Channels.empty() && Transponders.empty(); }
+};
+TDuplicates FindDuplicates(const TDM_QD_20& dm);
+
+// Keeps the first of each: the channels of a repeated transponder move to the first one (the
+// repeated channels among them go with the others), then the repeated channels and transponders
+// are deleted, and N counts as Save will number. One step of the history.
+void RemoveDuplicates(TDM_QD_20& dm, const TDuplicates& duplicates);

@@ -1,0 +1,36 @@
+#pragma once
+// Files read whole and replaced in one step, for every file the editor and qdstool read and
+// write: images and CSV folders alike. Failures raise EFileError with the system's reason.
+
+#include "EFileError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <utility>
+#include <vector>
+
+// In the editor in the language of its interface; qdstool, which loads no translation, prints
+// them as they are written.
+namespace FileText {
+constexpr const char* CannotOpen = QT_TRANSLATE_NOOP("WholeFile", "Cannot open file \"%1\". %2");
+constexpr const char* CannotRead = QT_TRANSLATE_NOOP("WholeFile", "Cannot read file \"%1\". %2");
+constexpr const char* CannotCreate = QT_TRANSLATE_NOOP("WholeFile", "Cannot create file \"%1\". %2");
+constexpr const char* CannotWrite = QT_TRANSLATE_NOOP("WholeFile", "Cannot write file \"%1\". %2");
+constexpr const char* CannotCreateFolder = QT_TRANSLATE_NOOP("WholeFile", "Cannot create folder \"%1\".");
+// Said when a write came up short and the system gave no reason of its own.
+constexpr const char* ShortWrite = QT_TRANSLATE_NOOP("WholeFile", "Not all bytes were written");
+} // namespace FileText
+
+// One of the texts above, translated.
+QString FileTextTr(const char* text);
+
+// The whole file.
+QByteArray ReadWholeFile(const QString& name);
+
+// Replaces each file with its bytes, all or none: every file is written aside, flushed and counted
+// before the first replaces its old one, and every old file must be writable before any is
+// replaced (a spreadsheet may hold one open). No temporary file is left behind.
+void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files);
+void SaveWholeFile(const QString& name, const QByteArray& bytes);
