@@ -46,6 +46,7 @@ public:
     void ShowMessage(const QString& text) override { Messages << text; }
     void ShowError(const QString& text) override { Messages << text; }
     TAnswer Ask(const QString&, bool, TAnswer defaultAnswer) override { return defaultAnswer; }
+    bool AskNumber(const QString&, int, int, int&) override { return false; }
     QString OpenFileName(const TFileDialogOptions&) override { return {}; }
     QString SaveFileName(const TFileDialogOptions&) override { return {}; }
     QString FolderName(const TFileDialogOptions&) override { return {}; }
