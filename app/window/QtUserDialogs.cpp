@@ -41,10 +41,9 @@ void QtUserDialogs::ShowMessage(const QString& text) {
 }
 
 bool QtUserDialogs::Confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(BoxTitle), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Information, tr(BoxTitle), text, QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* ok = box.addButton(QMessageBox::Ok);
-    QPushButton* cancel = box.addButton(QString::fromUtf8(CancelText), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(tr(CancelText), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel);
     box.exec();
@@ -72,8 +71,8 @@ TAnswer QtUserDialogs::Ask(const QString& text, bool offerCancel, TAnswer defaul
 
 bool QtUserDialogs::AskNumber(const QString& text, int minimum, int maximum, int& value) {
     bool ok = false;
-    const int chosen = QInputDialog::getInt(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text, value,
-                                            minimum, maximum, 1, &ok);
+    const int chosen =
+        QInputDialog::getInt(QApplication::activeWindow(), tr(BoxTitle), text, value, minimum, maximum, 1, &ok);
     if (ok)
         value = chosen;
     return ok;

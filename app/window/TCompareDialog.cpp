@@ -2,7 +2,6 @@
 
 #include <ListDiffTexts.h>
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
@@ -100,11 +99,7 @@ void TCompareDialog::ShowDifferences(TOther other, const QString& fileName, std:
         list->clear();
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
         const TDiffEntry& entry = FEntries[i];
-        // The comparison's words in the user's language, where a translation has them.
-        const std::string line = DiffLine(entry, [](const char* text) {
-            return QCoreApplication::translate(ListDiffTexts::Context, text).toStdString();
-        });
-        auto* item = new QListWidgetItem(QString::fromStdString(line));
+        auto* item = new QListWidgetItem; // its text and hint: RetranslateUi
         item->setData(EntryRole, static_cast<int>(i));
         ListOf(entry.Table)->addItem(item);
     }
@@ -128,9 +123,11 @@ void TCompareDialog::RetranslateUi() {
         CompareTabs->setTabText(tab, QStringLiteral("%1 (%2)").arg(tr(captions[tab])).arg(list->count()));
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* item = list->item(row);
-            const int index = item->data(EntryRole).toInt();
-            item->setToolTip(
-                tr(FEntries[static_cast<std::size_t>(index)].CodeA >= 0 ? DoubleClickHint : NotInOpenListHint));
+            const TDiffEntry& entry = FEntries[static_cast<std::size_t>(item->data(EntryRole).toInt())];
+            // The comparison's words through the same catalogues as the rest of the window.
+            item->setText(QString::fromStdString(
+                DiffLine(entry, [](const char* text) { return TranslateText(ListDiffTexts::Context, text); })));
+            item->setToolTip(tr(entry.CodeA >= 0 ? DoubleClickHint : NotInOpenListHint));
         }
     }
     if (!FCompared)
