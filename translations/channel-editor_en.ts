@@ -236,10 +236,6 @@
         <translation>%1 is not %2 or %3</translation>
     </message>
     <message>
-        <source>%1 has a character that Windows-1251 lacks</source>
-        <translation>%1 has a character that Windows-1251 lacks</translation>
-    </message>
-    <message>
         <source>%1 is longer than %2 characters</source>
         <translation>%1 is longer than %2 characters</translation>
     </message>
@@ -255,28 +251,45 @@
         <source>a channel</source>
         <translation>a channel</translation>
     </message>
-</context>
-<context>
-    <name>ImageFile</name>
     <message>
-        <source>Cannot open file &quot;%1&quot;. %2</source>
-        <translation>Cannot open file &quot;%1&quot;. %2</translation>
+        <source>follows the row&apos;s place in the file; move the row to change it, or leave the column out</source>
+        <translation>follows the row&apos;s place in the file; move the row to change it, or leave the column out</translation>
     </message>
     <message>
-        <source>Cannot read file &quot;%1&quot;. %2</source>
-        <translation>Cannot read file &quot;%1&quot;. %2</translation>
+        <source>follows tpIdx; change tpIdx to move the channel</source>
+        <translation>follows tpIdx; change tpIdx to move the channel</translation>
     </message>
     <message>
-        <source>Cannot create file &quot;%1&quot;. %2</source>
-        <translation>Cannot create file &quot;%1&quot;. %2</translation>
+        <source>follows V_Pid (1 when it is above 0); change V_Pid to change it</source>
+        <translation>follows V_Pid (1 when it is above 0); change V_Pid to change it</translation>
     </message>
     <message>
-        <source>Cannot write file &quot;%1&quot;. %2</source>
-        <translation>Cannot write file &quot;%1&quot;. %2</translation>
+        <source>follows the channels (1 when one is on the satellite); leave the column out to have it worked out</source>
+        <translation>follows the channels (1 when one is on the satellite); leave the column out to have it worked out</translation>
     </message>
     <message>
-        <source>Not all bytes were written</source>
-        <translation>Not all bytes were written</translation>
+        <source>follows the channels (1 when one is on the transponder); leave the column out to have it worked out</source>
+        <translation>follows the channels (1 when one is on the transponder); leave the column out to have it worked out</translation>
+    </message>
+    <message>
+        <source>not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected</source>
+        <translation>not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected</translation>
+    </message>
+    <message>
+        <source>more than the %1 columns this table has</source>
+        <translation>more than the %1 columns this table has</translation>
+    </message>
+    <message>
+        <source>more than the %1 cells the header has</source>
+        <translation>more than the %1 cells the header has</translation>
+    </message>
+    <message>
+        <source>%1 is not UTF-8 text</source>
+        <translation>%1 is not UTF-8 text</translation>
+    </message>
+    <message>
+        <source>«%1» cannot be stored in the receiver</source>
+        <translation>«%1» cannot be stored in the receiver</translation>
     </message>
 </context>
 <context>
@@ -336,6 +349,13 @@
     <message>
         <source>%1 again</source>
         <translation>%1 again</translation>
+    </message>
+</context>
+<context>
+    <name>ImageOpen</name>
+    <message>
+        <source>Data Error !</source>
+        <translation>Data Error !</translation>
     </message>
 </context>
 <context>
@@ -400,6 +420,73 @@
 2. Не выключать прибор до полной его загрузки (~10 сек) </source>
         <translation>1. Send data file is successfully !
 2. Do not switch the device off until it has loaded completely (~10 s) </translation>
+    </message>
+</context>
+<context>
+    <name>ListDiff</name>
+    <message>
+        <source>Спутник %1 «%2»</source>
+        <translation>Satellite %1 “%2”</translation>
+    </message>
+    <message>
+        <source>Транспондер %1 (%2)</source>
+        <translation>Transponder %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Канал «%1» (SID %2, %3, %4)</source>
+        <translation>Channel “%1” (SID %2, %3, %4)</translation>
+    </message>
+    <message>
+        <source>Канал «%1» (SID %2, без транспондера)</source>
+        <translation>Channel “%1” (SID %2, no transponder)</translation>
+    </message>
+    <message>
+        <source>спутник %1</source>
+        <translation>satellite %1</translation>
+    </message>
+    <message>
+        <source>%1: добавлен</source>
+        <translation>%1: added</translation>
+    </message>
+    <message>
+        <source>%1: добавлен (транспондеров: %2, каналов: %3)</source>
+        <translation>%1: added (transponders: %2, channels: %3)</translation>
+    </message>
+    <message>
+        <source>%1: добавлен (каналов: %2)</source>
+        <translation>%1: added (channels: %2)</translation>
+    </message>
+    <message>
+        <source>%1: удалён</source>
+        <translation>%1: removed</translation>
+    </message>
+    <message>
+        <source>%1: удалён (транспондеров: %2, каналов: %3)</source>
+        <translation>%1: removed (transponders: %2, channels: %3)</translation>
+    </message>
+    <message>
+        <source>%1: удалён (каналов: %2)</source>
+        <translation>%1: removed (channels: %2)</translation>
+    </message>
+    <message>
+        <source>%1: перемещён, N %2 → %3</source>
+        <translation>%1: moved, N %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3 → %4</source>
+        <translation>%1: %2: %3 → %4</translation>
+    </message>
+    <message>
+        <source>«%1»</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
     </message>
 </context>
 <context>
@@ -504,6 +591,59 @@
     <message>
         <source>Не найдено</source>
         <translation>Not found</translation>
+    </message>
+</context>
+<context>
+    <name>TGridDelegate</name>
+    <message>
+        <source>Приёмник не может сохранить символ «%1»</source>
+        <translation>The receiver cannot store the character “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>TOrderReportDialog</name>
+    <message>
+        <source>Упорядочено по образцу</source>
+        <translation>Ordered by Reference</translation>
+    </message>
+    <message>
+        <source>Без пары в образце (стоят после остальных):</source>
+        <translation>Without a pair in the reference (placed after the others):</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок выбирает строку в открытом списке</source>
+        <translation>A double click selects the row in the open list</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TTransferProgress</name>
+    <message>
+        <source>Прервать</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа STB</source>
+        <translation>Waiting for the STB to answer</translation>
+    </message>
+    <message>
+        <source>Записи: %1 из %2</source>
+        <translation>Records: %1 of %2</translation>
+    </message>
+    <message>
+        <source>Прошло: %1</source>
+        <translation>Elapsed: %1</translation>
+    </message>
+    <message>
+        <source>Осталось: —</source>
+        <translation>Remaining: —</translation>
+    </message>
+    <message>
+        <source>Осталось: %1</source>
+        <translation>Remaining: %1</translation>
     </message>
 </context>
 <context>
@@ -707,10 +847,6 @@
 2. Press and hold On for 5 seconds</translation>
     </message>
     <message>
-        <source>Data Error !</source>
-        <translation>Data Error !</translation>
-    </message>
-    <message>
         <source>Экспорт в CSV...</source>
         <translation>Export to CSV...</translation>
     </message>
@@ -820,6 +956,114 @@
         <source>DERidoza v1.0.0.4 [Example Software] [https://www.example.org]</source>
         <translation>DERidoza v1.0.0.4 [Example Software] [https://www.example.org]</translation>
     </message>
+    <message>
+        <source>Файл «%1» уже существует. Заменить?</source>
+        <translation>The file “%1” already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>сортировка: %1</source>
+        <translation>sort: %1</translation>
+    </message>
+    <message>
+        <source>Сделать текущую сортировку порядком списка?</source>
+        <translation>Make the current sort the list&apos;s order?</translation>
+    </message>
+    <message>
+        <source>Переместить в начало</source>
+        <translation>Move to Top</translation>
+    </message>
+    <message>
+        <source>Переместить в конец</source>
+        <translation>Move to Bottom</translation>
+    </message>
+    <message>
+        <source>Переместить на позицию...</source>
+        <translation>Move to Position...</translation>
+    </message>
+    <message>
+        <source>Переместить на позицию (от 1 до %1):</source>
+        <translation>Move to position (1 to %1):</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Упорядочить по образцу...</source>
+        <translation>Order by Reference...</translation>
+    </message>
+    <message>
+        <source>Образец: список .qds или любой из файлов CSV папки, выгруженной раньше</source>
+        <translation>Reference: a .qds list or any CSV file of a folder exported before</translation>
+    </message>
+    <message>
+        <source>Найти дубликаты</source>
+        <translation>Find Duplicates</translation>
+    </message>
+    <message>
+        <source>Удалить дубликаты</source>
+        <translation>Delete Duplicates</translation>
+    </message>
+    <message>
+        <source>Дубликатов: %1</source>
+        <translation>Duplicates: %1</translation>
+    </message>
+    <message>
+        <source>Удалить дубликаты: %1 каналов, %2 транспондеров?</source>
+        <translation>Delete the duplicates: %1 channels, %2 transponders?</translation>
+    </message>
+    <message>
+        <source>Удалено дубликатов: каналов %1, транспондеров %2</source>
+        <translation>Duplicates deleted: %1 channels, %2 transponders</translation>
+    </message>
+    <message>
+        <source>Упорядочено по образцу: каналов %1 из %2; без пары: %3</source>
+        <translation>Ordered by reference: %1 of %2 channels; without a pair: %3</translation>
+    </message>
+    <message>
+        <source>Спутников без пары: %1 из %2; транспондеров без пары: %3 из %4</source>
+        <translation>Satellites without a pair: %1 of %2; transponders without a pair: %3 of %4</translation>
+    </message>
+    <message>
+        <source>Спутник «%1»</source>
+        <translation>Satellite “%1”</translation>
+    </message>
+    <message>
+        <source>Транспондер %1 («%2»)</source>
+        <translation>Transponder %1 (“%2”)</translation>
+    </message>
+    <message>
+        <source>Канал «%1» (SID %2, %3)</source>
+        <translation>Channel “%1” (SID %2, %3)</translation>
+    </message>
+    <message>
+        <source>упорядочение по образцу</source>
+        <translation>order by reference</translation>
+    </message>
+    <message>
+        <source>удаление дубликатов</source>
+        <translation>delete duplicates</translation>
+    </message>
+    <message>
+        <source>Отправка списка в STB</source>
+        <translation>Sending the list to the STB</translation>
+    </message>
+    <message>
+        <source>Приём списка из STB</source>
+        <translation>Receiving the list from the STB</translation>
+    </message>
+    <message>
+        <source>Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.</source>
+        <translation>Sending stopped. The receiver&apos;s list is incomplete: send the list again.</translation>
+    </message>
+    <message>
+        <source>Приём прерван.</source>
+        <translation>Receiving stopped.</translation>
+    </message>
+    <message>
+        <source>Идёт обмен с STB. Прервать?</source>
+        <translation>A transfer with the STB is running. Stop it?</translation>
+    </message>
 </context>
 <context>
     <name>UndoStep</name>
@@ -900,6 +1144,41 @@
     <message>
         <source>перемещение канала</source>
         <translation>move channel</translation>
+    </message>
+    <message>
+        <source>сортировка</source>
+        <translation>sort</translation>
+    </message>
+    <message>
+        <source>нумерация</source>
+        <translation>renumber</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Cannot open file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Cannot read file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Cannot create file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. %2</source>
+        <translation>Cannot write file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create folder &quot;%1&quot;.</source>
+        <translation>Cannot create folder &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Not all bytes were written</source>
+        <translation>Not all bytes were written</translation>
     </message>
 </context>
 </TS>
