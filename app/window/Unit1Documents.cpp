@@ -142,6 +142,7 @@ void TfrmMain::SaveDocument(const QString& name) {
     }
     SaveImageFile(name, stream);
     dm.History().MarkClean(); // what is on disk now: unchanged until the next step
+    UpdateHistoryItems();
 }
 
 void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName) {

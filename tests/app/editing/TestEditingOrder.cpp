@@ -345,14 +345,20 @@ private slots:
                 f->Dialogs().NumberQuestions.first().startsWith(QStringLiteral("Переместить на позицию (от 1 до ")),
                 qPrintable(f->Dialogs().NumberQuestions.first()));
         }
-        // N shows the places Save numbers
+        // N shows the places Save numbers; the switch on and off leaves every channel of the tab's
+        // kind in its grid, in the table's order
+        const bool radio = steps.contains(QStringLiteral("tab:1"));
+        QStringList ofKind;
         QStringList n;
-        for (int i = 1; i <= natural.size(); ++i) {
-            n << QString::number(i);
+        for (int i = 0; i < natural.size(); ++i) {
+            if (natural[i].startsWith(QLatin1Char('r')) == radio) {
+                ofKind << natural[i];
+                n << QString::number(i + 1);
+            }
         }
-        W().FilterItem->trigger(); // the switch on and off: every channel in the grid
         W().FilterItem->trigger();
-        QCOMPARE(TEditingFixture::Shown(*W().SVC_TVGridEh), natural);
+        W().FilterItem->trigger();
+        QCOMPARE(TEditingFixture::Shown(*W().SVC_TVGridEh), ofKind); // the grid of either tab
         QCOMPARE(ShownN("tv"), n);
         W().UndoItem->trigger();
         QCOMPARE(TEditingFixture::NaturalNames(Channels()), QStringList({"A", "B", "r1", "C", "D", "r2", "E"}));
