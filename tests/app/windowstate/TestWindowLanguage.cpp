@@ -177,6 +177,18 @@ private slots:
         QTest::newRow("pdf") << "text:PdfExportItem"
                              << "Экспорт в PDF..."
                              << "Export to PDF...";
+        QTest::newRow("apply order") << "text:ApplyOrderItem"
+                                     << "Упорядочить по образцу..."
+                                     << "Order by Reference...";
+        QTest::newRow("delete duplicates") << "text:DeleteDuplicatesItem"
+                                           << "Удалить дубликаты"
+                                           << "Delete Duplicates";
+        QTest::newRow("channel to a position") << "text:ChannelPositionItem"
+                                               << "Переместить на позицию..."
+                                               << "Move to Position...";
+        QTest::newRow("copy rows") << "text:CopyRowsItem"
+                                   << "Копировать"
+                                   << "Copy";
         QTest::newRow("find") << "text:FindItem"
                               << "Найти..."
                               << "Find...";
