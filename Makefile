@@ -8,10 +8,11 @@ EDITOR_BIN  := $(BUILD)/bin/channel-editor
 SAMPLE      := examples/sample.qds
 WIN_BUILD   ?= build-windows
 WIN_ZIP     := dist/channel-editor-1.0.0.4-win64.zip
+DEB         := dist/channel-editor_1.0.0.4_amd64.deb
 QT_WINDOWS_ARCHIVE := ../shared/toolchains/qt-6.4.2-mingw-w64-x86_64.tar.xz
 
 .PHONY: all deps configure build run test test-loaded test-main test-asan test-windows-if-available windows \
-        windows-build test-windows bench fuzz simulate format clean
+        windows-build test-windows deb translations bench fuzz simulate format clean
 
 all: build
 
@@ -71,6 +72,18 @@ windows: windows-build
 # The Windows build's tests under Wine; the COM-port end to end uses the Linux build's receiver-sim.
 test-windows: windows build
 	@bash scripts/test-windows.sh $(WIN_BUILD)
+
+# The Debian package: both programs, the desktop entry, the .qds type, icons, manual page.
+deb: build
+	cd $(BUILD) && cpack -G DEB -B "$(CURDIR)/$(BUILD)/deb"
+	@mkdir -p dist
+	cp $(BUILD)/deb/$(notdir $(DEB)) $(DEB)
+	@echo "Wrote $(DEB)"
+
+# translations/*.ts brought up to date with the sources: new texts come in unfinished, texts gone
+# from the sources are dropped. Translate the unfinished ones; the build names any left.
+translations: configure
+	cmake --build $(BUILD) --target translations
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done

@@ -7,9 +7,15 @@
 
 #include "LinkCommands.h"
 #include "OrderCommands.h"
+#include "PdfCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -23,6 +29,7 @@ QString ToolUsage() {
         "  diff A B                  print what differs between the images A and B, one line per difference\n"
         "  export-csv FILE DIR       write the three tables of the image FILE as CSV files into DIR\n"
         "  import-csv DIR OUT        read the CSV files of DIR and write them to the image OUT\n"
+        "  export-pdf FILE OUT.pdf   write the channel list of the image FILE as a printable PDF\n"
         "  apply-order REF IN OUT    put the lists of IN in the order of the reference REF, write OUT\n"
         "  dedupe IN OUT             remove repeated channels and transponders of IN, write OUT\n");
     text += QStringLiteral("  receive --port NAME OUT   fetch the receiver's database over the serial cable into OUT\n"
@@ -35,7 +42,17 @@ QString ToolUsage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The PDF's text needs the fonts of a GUI application; without a display it draws offscreen.
+    const bool drawing = argc > 1 && std::strcmp(argv[1], "export-pdf") == 0;
+#ifndef Q_OS_WIN
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    std::unique_ptr<QCoreApplication> app;
+    if (drawing)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdstool"));
     TStandardStream standardOut(stdout);
     TStandardStream standardErr(stderr);
@@ -63,6 +80,8 @@ int main(int argc, char* argv[]) {
         result = QdsToolExportCsv(rest, out, err);
     } else if (command == QLatin1String("import-csv")) {
         result = QdsToolImportCsv(rest, out, err);
+    } else if (command == QLatin1String("export-pdf")) {
+        result = QdsToolExportPdf(rest, out, err);
     } else if (command == QLatin1String("apply-order")) {
         result = QdsToolApplyOrder(rest, out, err);
     } else if (command == QLatin1String("dedupe")) {

@@ -1,6 +1,7 @@
 #include "Dmform.h"
 
 #include "Cp1251.h"
+#include "Translate.h"
 
 #include <limits>
 #include <string>
@@ -38,26 +39,39 @@ void FillVocabulary(TMemTable& table, const std::vector<TVocabularyRow>& rows) {
     }
 }
 
-const char* const DeleteChannelsText = "удаление каналов";
-const char* const DeleteTranspondersText = "удаление транспондеров";
+// The steps the data module names itself: a bulk delete, and a change to one row, named by the
+// kind of change and the table ("удаление спутника", then the row's name).
+const char* const StepContext = "UndoStep";
+const char* const DeleteChannelsText = QT_TRANSLATE_NOOP("UndoStep", "удаление каналов");
+const char* const DeleteTranspondersText = QT_TRANSLATE_NOOP("UndoStep", "удаление транспондеров");
+const char* const SortStepText = QT_TRANSLATE_NOOP("UndoStep", "сортировка");
+const char* const RenumberStepText = QT_TRANSLATE_NOOP("UndoStep", "нумерация");
+// By change (insert, edit, delete, move), then satellite, transponder and channel.
+const char* const RowStepTexts[4][3] = {
+    {QT_TRANSLATE_NOOP("UndoStep", "добавление спутника"), QT_TRANSLATE_NOOP("UndoStep", "добавление транспондера"),
+     QT_TRANSLATE_NOOP("UndoStep", "добавление канала")},
+    {QT_TRANSLATE_NOOP("UndoStep", "изменение спутника"), QT_TRANSLATE_NOOP("UndoStep", "изменение транспондера"),
+     QT_TRANSLATE_NOOP("UndoStep", "изменение канала")},
+    {QT_TRANSLATE_NOOP("UndoStep", "удаление спутника"), QT_TRANSLATE_NOOP("UndoStep", "удаление транспондера"),
+     QT_TRANSLATE_NOOP("UndoStep", "удаление канала")},
+    {QT_TRANSLATE_NOOP("UndoStep", "перемещение спутника"), QT_TRANSLATE_NOOP("UndoStep", "перемещение транспондера"),
+     QT_TRANSLATE_NOOP("UndoStep", "перемещение канала")},
+};
 
-// "удаление" + " спутника" + " Astra 19.2E"
-const char* ChangeText(TUndoJournal::TChange change) {
+int ChangeIndex(TUndoJournal::TChange change) {
     switch (change) {
     case TUndoJournal::TChange::Insert:
-        return "добавление";
+        return 0;
     case TUndoJournal::TChange::Edit:
-        return "изменение";
+        return 1;
     case TUndoJournal::TChange::Delete:
-        return "удаление";
+        return 2;
     case TUndoJournal::TChange::Move:
-        return "перемещение";
-    case TUndoJournal::TChange::Sort:
-        return "сортировка";
+    case TUndoJournal::TChange::Sort: // whole-table steps, named by StepText itself
     case TUndoJournal::TChange::Renumber:
-        return "нумерация";
+        break;
     }
-    return "";
+    return 3;
 }
 
 // N of a new row: one more than its Code, which may already be the largest integer.
@@ -307,7 +321,8 @@ void TDM_QD_20::ClearFilters() {
 
 void TDM_QD_20::DeleteByFilter(TMemTable& table, const std::string& expr) {
     // one step, or part of the caller's: a satellite goes with its transponders and channels
-    const TUndoJournal::TStep step(FHistory, &table == &ChannelTable ? DeleteChannelsText : DeleteTranspondersText);
+    const TUndoJournal::TStep step(
+        FHistory, TranslateText(StepContext, &table == &ChannelTable ? DeleteChannelsText : DeleteTranspondersText));
     TDetachedViews views(*this);
     table.SetFilter(expr);
     table.First();
@@ -355,20 +370,23 @@ std::string TDM_QD_20::StepText(TUndoJournal::TChange change, TMemTable& table) 
 }
 
 std::string TDM_QD_20::StepText(TUndoJournal::TChange change, TMemTable& table, const TRecordValues& row) {
-    std::string text = ChangeText(change);
-    if (change == TUndoJournal::TChange::Sort || change == TUndoJournal::TChange::Renumber)
-        return text; // of a whole table, no row
+    // Of a whole table, no row.
+    if (change == TUndoJournal::TChange::Sort)
+        return TranslateText(StepContext, SortStepText);
+    if (change == TUndoJournal::TChange::Renumber)
+        return TranslateText(StepContext, RenumberStepText);
+    int kind = 2;
     std::string name;
     if (&table == &SatelliteTable) {
-        text += " спутника";
+        kind = 0;
         name = row.Text(FSat.sat_name->Index());
     } else if (&table == &TransponderTable) {
-        text += " транспондера";
+        kind = 1;
         name = row.Text(FTp.Name->Index());
     } else {
-        text += " канала";
         name = row.Text(FCh.prog_name->Index());
     }
+    std::string text = TranslateText(StepContext, RowStepTexts[ChangeIndex(change)][kind]);
     if (!name.empty())
         text += " " + Cp1251ToUtf8(name);
     return text;

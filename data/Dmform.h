@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "MemTable.h"
 #include "TableFields.h"
+#include "Translate.h"
 #include "UndoJournal.h"
 
 #include <cstdint>
@@ -76,10 +77,13 @@ struct TImageRefusal {
     // Two satellite records with one number: the table refuses the second (Duplicate index value).
     bool DuplicateSatellite = false;
 
+    // "byte 5: a record tag 'S', 'H' or 'P' expected, found 0x58", in the editor's language.
     std::string Text() const {
-        std::string text = "byte " + std::to_string(Offset) + ": " + Expected + " expected";
+        std::string text =
+            FormatText(TranslateText("ImageLoader", QT_TRANSLATE_NOOP("ImageLoader", "byte %1: %2 expected")),
+                       {std::to_string(Offset), Expected});
         if (!Found.empty())
-            text += ", found " + Found;
+            text += FormatText(TranslateText("ImageLoader", QT_TRANSLATE_NOOP("ImageLoader", ", found %1")), {Found});
         return text;
     }
 };

@@ -8,6 +8,7 @@
 #include "MemoryStream.h"
 #include "ReceiverText.h"
 #include "SavedList.h"
+#include "Translate.h"
 
 #include <bitset>
 #include <cstdint>
@@ -27,16 +28,23 @@ std::string HexByte(std::uint8_t byte) {
     return text;
 }
 
-const char* RecordName(std::uint8_t tag) {
+// Where an image goes wrong, in the language of the editor's interface (see Translate.h).
+std::string Tr(const char* text) {
+    return TranslateText("ImageLoader", text);
+}
+
+const char* RecordOfBytesText(std::uint8_t tag) {
     switch (tag) {
     case SatelliteTag:
-        return "satellite";
+        return QT_TRANSLATE_NOOP("ImageLoader", "a satellite record of %1 bytes");
     case TransponderTag:
-        return "transponder";
+        return QT_TRANSLATE_NOOP("ImageLoader", "a transponder record of %1 bytes");
     default:
-        return "channel";
+        return QT_TRANSLATE_NOOP("ImageLoader", "a channel record of %1 bytes");
     }
 }
+
+const char* const EndOfImageText = QT_TRANSLATE_NOOP("ImageLoader", "the end of the image");
 
 // The one walk over an image that both the check and the loader make: every rule that refuses an
 // image lives here, so the two cannot disagree. The visitor sees each record that passed.
@@ -46,15 +54,15 @@ bool WalkImage(const std::uint8_t* bytes, std::size_t size, TVisitor& visitor, T
     refusal = TImageRefusal();
     end = 0;
     if (size == 0 || bytes[0] != HeaderTag) {
-        refusal.Expected = "the header tag 'T'";
-        refusal.Found = size == 0 ? "an empty image" : HexByte(bytes[0]);
+        refusal.Expected = Tr(QT_TRANSLATE_NOOP("ImageLoader", "the header tag 'T'"));
+        refusal.Found = size == 0 ? Tr(QT_TRANSLATE_NOOP("ImageLoader", "an empty image")) : HexByte(bytes[0]);
         return false;
     }
     end = 1;
     if (size < HeaderSize) {
         refusal.Offset = size;
-        refusal.Expected = "the rest of the 5-byte header";
-        refusal.Found = "the end of the image";
+        refusal.Expected = Tr(QT_TRANSLATE_NOOP("ImageLoader", "the rest of the 5-byte header"));
+        refusal.Found = Tr(EndOfImageText);
         return false;
     }
     end = HeaderSize;
@@ -65,25 +73,25 @@ bool WalkImage(const std::uint8_t* bytes, std::size_t size, TVisitor& visitor, T
     for (int i = 0; i < recordCount; ++i) {
         if (at == size) {
             refusal.Offset = at;
-            refusal.Expected =
-                "record " + std::to_string(i + 1) + " of the " + std::to_string(recordCount) + " the header counts";
-            refusal.Found = "the end of the image";
+            refusal.Expected = FormatText(Tr(QT_TRANSLATE_NOOP("ImageLoader", "record %1 of the %2 the header counts")),
+                                          {std::to_string(i + 1), std::to_string(recordCount)});
+            refusal.Found = Tr(EndOfImageText);
             return false;
         }
         const std::uint8_t tag = bytes[at];
         const std::size_t recordSize = RecordSizeForTag(tag);
         if (recordSize == 0) {
             refusal.Offset = at;
-            refusal.Expected = "a record tag 'S', 'H' or 'P'";
+            refusal.Expected = Tr(QT_TRANSLATE_NOOP("ImageLoader", "a record tag 'S', 'H' or 'P'"));
             refusal.Found = HexByte(tag);
             end = at + 1;
             return false;
         }
         if (size - at < recordSize) {
             refusal.Offset = at;
-            refusal.Expected =
-                std::string("a ") + RecordName(tag) + " record of " + std::to_string(recordSize) + " bytes";
-            refusal.Found = "the end of the image after " + std::to_string(size - at);
+            refusal.Expected = FormatText(Tr(RecordOfBytesText(tag)), {std::to_string(recordSize)});
+            refusal.Found = FormatText(Tr(QT_TRANSLATE_NOOP("ImageLoader", "the end of the image after %1")),
+                                       {std::to_string(size - at)});
             end = at + 1;
             return false;
         }
@@ -92,8 +100,8 @@ bool WalkImage(const std::uint8_t* bytes, std::size_t size, TVisitor& visitor, T
             const int number = ReadNumber(record, RecordField(SatelliteFields, "Code"));
             if (satelliteNumbers.test(std::size_t(number))) {
                 refusal.Offset = at;
-                refusal.Expected = "a new satellite number";
-                refusal.Found = std::to_string(number) + " again";
+                refusal.Expected = Tr(QT_TRANSLATE_NOOP("ImageLoader", "a new satellite number"));
+                refusal.Found = FormatText(Tr(QT_TRANSLATE_NOOP("ImageLoader", "%1 again")), {std::to_string(number)});
                 refusal.DuplicateSatellite = true;
                 end = at + recordSize;
                 return false;

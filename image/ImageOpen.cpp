@@ -11,7 +11,7 @@ TMemoryStream SaveImage(TDM_QD_20& dm) {
 }
 
 std::string ImageRefusalMessage(const TImageRefusal& refusal, const std::string& fileName) {
-    std::string text = refusal.DuplicateSatellite ? DuplicateIndexText : ImageDataErrorText;
+    std::string text = refusal.DuplicateSatellite ? DuplicateIndexText : TranslateText("ImageOpen", ImageDataErrorText);
     if (!fileName.empty())
         text += "\n" + fileName;
     return text + "\n" + refusal.Text();

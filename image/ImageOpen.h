@@ -5,12 +5,13 @@
 
 #include "Dmform.h"
 #include "MemoryStream.h"
+#include "Translate.h"
 
 #include <functional>
 #include <string>
 
 // The first line of the message of an image the loader refuses.
-constexpr const char* ImageDataErrorText = "Data Error !";
+constexpr const char* ImageDataErrorText = QT_TRANSLATE_NOOP("ImageOpen", "Data Error !");
 
 // True when LoadImage would take the image; else false with where and why it would refuse it
 // (a duplicate satellite number included, which the table would refuse). Touches nothing.
@@ -24,7 +25,8 @@ bool OpenImage(TDM_QD_20& dm, TMemoryStream& stream, TImageRefusal& refusal,
 
 // The message of a refused image, one text wherever it is shown: "Data Error !" (or the table's
 // refusal of a second satellite with one number), the file's name when there is one, and where
-// and why the image was refused, each on a line of its own.
+// and why the image was refused, each on a line of its own; in the editor in the language of its
+// interface (TranslateText), in qdstool as written.
 std::string ImageRefusalMessage(const TImageRefusal& refusal, const std::string& fileName);
 
 // Save's steps: the filters cleared, so that the writer sees every row, the views detached while

@@ -6,6 +6,7 @@
 #include "MemoryStream.h"
 #include "ReceiverText.h"
 #include "SavedList.h"
+#include "Translate.h"
 
 #include <cstdint>
 #include <cstring>
@@ -18,15 +19,16 @@ namespace {
 
 using namespace ImageFormat;
 
-const char* const TooManySatellitesText = "The receiver holds at most 256 satellites; this list has %d. "
-                                          "Delete satellites before saving.";
-const char* const TooManyRecordsText = "An image holds at most 65535 satellites, transponders and channels in all; "
-                                       "this list has %d. Delete rows before saving.";
+// In the language of the editor's interface (see Translate.h).
+const char* const TooManySatellitesText =
+    QT_TRANSLATE_NOOP("ImageWriter", "The receiver holds at most 256 satellites; this list has "
+                                     "%1. Delete satellites before saving.");
+const char* const TooManyRecordsText =
+    QT_TRANSLATE_NOOP("ImageWriter", "An image holds at most 65535 satellites, transponders and "
+                                     "channels in all; this list has %1. Delete rows before saving.");
 
 std::string Format(const char* pattern, int value) {
-    std::string text = pattern;
-    const std::size_t at = text.find("%d");
-    return text.replace(at, 2, std::to_string(value));
+    return FormatText(TranslateText("ImageWriter", pattern), {std::to_string(value)});
 }
 
 // Writes the fields of one row into its record; numbers and references take the positions

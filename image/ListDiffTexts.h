@@ -1,13 +1,12 @@
 #pragma once
 // The words of the comparison's lines, Russian as the program speaks. Each is marked for Qt's
 // translation tools under the context "ListDiff", so the editor can show the lines in the
-// user's language (DiffLine takes the translation); qdstool prints them as they are. %1, %2 ...
+// user's language (DiffLine takes the translation, TranslateText in the editor); qdstool prints
+// them as they are. %1, %2 ...
 // stand for the parts the line puts in, in any order a translation needs.
 
-// The marker Qt defines; image/ does without Qt, where it is only the text itself.
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, x) x
-#endif
+// The marker, and TranslateText that gives the editor's translation (image/ does without Qt).
+#include "Translate.h"
 
 namespace ListDiffTexts {
 

@@ -2,6 +2,8 @@
 
 #include <Dmform.h>
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace {
@@ -13,14 +15,16 @@ constexpr std::size_t IntegerCellBytes = 11;
 // A Windows-1251 character takes at most 3 bytes of UTF-8 (€, №, ...).
 constexpr std::size_t Utf8BytesPerCharacter = 3;
 
-const char* const FollowsPositionText =
-    "follows the row's place in the file; move the row to change it, or leave the column out";
-const char* const FollowsTransponderText = "follows tpIdx; change tpIdx to move the channel";
-const char* const FollowsVideoPidText = "follows V_Pid (1 when it is above 0); change V_Pid to change it";
-const char* const FollowsSatelliteChannelsText =
-    "follows the channels (1 when one is on the satellite); leave the column out to have it worked out";
-const char* const FollowsTransponderChannelsText =
-    "follows the channels (1 when one is on the transponder); leave the column out to have it worked out";
+const char* const FollowsPositionText = QT_TRANSLATE_NOOP(
+    "CsvFolder", "follows the row's place in the file; move the row to change it, or leave the column out");
+const char* const FollowsTransponderText =
+    QT_TRANSLATE_NOOP("CsvFolder", "follows tpIdx; change tpIdx to move the channel");
+const char* const FollowsVideoPidText =
+    QT_TRANSLATE_NOOP("CsvFolder", "follows V_Pid (1 when it is above 0); change V_Pid to change it");
+const char* const FollowsSatelliteChannelsText = QT_TRANSLATE_NOOP(
+    "CsvFolder", "follows the channels (1 when one is on the satellite); leave the column out to have it worked out");
+const char* const FollowsTransponderChannelsText = QT_TRANSLATE_NOOP(
+    "CsvFolder", "follows the channels (1 when one is on the transponder); leave the column out to have it worked out");
 
 TCsvKind KindOf(const TField& field) {
     switch (field.DataType()) {
@@ -111,9 +115,9 @@ std::size_t TCsvTable::DataColumns() const {
 }
 
 std::array<TCsvTable, 3> CsvTablesOf(TDM_QD_20& dm) {
-    return {TableOf(dm.SatelliteTable, "satellites.csv", "a satellite"),
-            TableOf(dm.TransponderTable, "transponders.csv", "a transponder"),
-            TableOf(dm.ChannelTable, "channels.csv", "a channel")};
+    return {TableOf(dm.SatelliteTable, "satellites.csv", QT_TRANSLATE_NOOP("CsvFolder", "a satellite")),
+            TableOf(dm.TransponderTable, "transponders.csv", QT_TRANSLATE_NOOP("CsvFolder", "a transponder")),
+            TableOf(dm.ChannelTable, "channels.csv", QT_TRANSLATE_NOOP("CsvFolder", "a channel"))};
 }
 
 int WorkedOutValue(TWorkedOut field, std::size_t table, const TSavedList& saved, int position,

@@ -11,6 +11,7 @@
 #include <ReceiverText.h>
 #include <SavedList.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -29,38 +30,44 @@ const char* const TrueText = "1";
 const char* const FalseText = "0";
 
 // Texts the user sees when a folder is refused: "<file>, line <n>, <field>: <what>".
-const char* const FileMessageText = "%1: %2";
-const char* const LineMessageText = "%1, line %2: %3";
-const char* const CellMessageText = "%1, line %2, %3: %4";
-const char* const CannotReadText = "cannot be read: %1";
-const char* const NotTextText = "not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected";
-const char* const EmptyFileText = "the file is empty, not even a header row";
-const char* const ColumnTwiceText = "the column comes twice";
-const char* const UnnamedColumnText = "column %1 has no name";
-const char* const UnknownColumnText = "no such column in this table";
-const char* const TooManyColumnsText = "more than the %1 columns this table has";
-const char* const MissingColumnText = "the column %1 is missing";
-const char* const ShortRowText = "%1 cells where the header has %2";
-const char* const LongRowText = "more than the %1 cells the header has";
-const char* const TooManySatellitesText = "more than the %1 satellites the receiver holds";
-const char* const TooManyRowsText = "more than the %1 rows an image holds in the three files";
-const char* const UnclosedQuoteText = "a quoted cell is not closed";
-const char* const TextAfterQuoteText = "text after the closing quote of a cell";
-const char* const QuoteInsideText = "a quote inside a cell that does not start with one";
-const char* const EmptyCellText = "an empty cell";
-const char* const NotANumberText = "%1 is not a number from %2 to %3";
-const char* const CodeTwiceText = "%1 is already the Code of line %2";
-const char* const NotReferredText = "%1 is not the Code of %2 in %3";
-const char* const NotABooleanText = "%1 is not %2 or %3";
-const char* const NotUtf8Text = "%1 is not UTF-8 text";
-const char* const CannotStoreText = "«%1» cannot be stored in the receiver";
-const char* const TooLongText = "%1 is longer than %2 characters";
+const char* const FileMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1: %2");
+const char* const LineMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1, line %2: %3");
+const char* const CellMessageText = QT_TRANSLATE_NOOP("CsvFolder", "%1, line %2, %3: %4");
+const char* const CannotReadText = QT_TRANSLATE_NOOP("CsvFolder", "cannot be read: %1");
+const char* const NotTextText =
+    QT_TRANSLATE_NOOP("CsvFolder", "not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected");
+const char* const EmptyFileText = QT_TRANSLATE_NOOP("CsvFolder", "the file is empty, not even a header row");
+const char* const ColumnTwiceText = QT_TRANSLATE_NOOP("CsvFolder", "the column comes twice");
+const char* const UnnamedColumnText = QT_TRANSLATE_NOOP("CsvFolder", "column %1 has no name");
+const char* const UnknownColumnText = QT_TRANSLATE_NOOP("CsvFolder", "no such column in this table");
+const char* const TooManyColumnsText = QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 columns this table has");
+const char* const MissingColumnText = QT_TRANSLATE_NOOP("CsvFolder", "the column %1 is missing");
+const char* const ShortRowText = QT_TRANSLATE_NOOP("CsvFolder", "%1 cells where the header has %2");
+const char* const LongRowText = QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 cells the header has");
+const char* const TooManySatellitesText =
+    QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 satellites the receiver holds");
+const char* const TooManyRowsText =
+    QT_TRANSLATE_NOOP("CsvFolder", "more than the %1 rows an image holds in the three files");
+const char* const UnclosedQuoteText = QT_TRANSLATE_NOOP("CsvFolder", "a quoted cell is not closed");
+const char* const TextAfterQuoteText = QT_TRANSLATE_NOOP("CsvFolder", "text after the closing quote of a cell");
+const char* const QuoteInsideText =
+    QT_TRANSLATE_NOOP("CsvFolder", "a quote inside a cell that does not start with one");
+const char* const EmptyCellText = QT_TRANSLATE_NOOP("CsvFolder", "an empty cell");
+const char* const NotANumberText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not a number from %2 to %3");
+const char* const CodeTwiceText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is already the Code of line %2");
+const char* const NotReferredText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not the Code of %2 in %3");
+const char* const NotABooleanText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not %2 or %3");
+const char* const NotUtf8Text = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not UTF-8 text");
+const char* const CannotStoreText = QT_TRANSLATE_NOOP("CsvFolder", "«%1» cannot be stored in the receiver");
+const char* const TooLongText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is longer than %2 characters");
 
 // A column name in a title row is never longer than this; a longer cell is no column's name.
 constexpr std::size_t HeaderCellBytes = 64;
 
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
+// The editor shows these in the language of its interface; qdstool, which loads no
+// translation, as they are written.
+QString Tr(const char* text) {
+    return QCoreApplication::translate("CsvFolder", text);
 }
 
 QString Number(long long value) {
@@ -73,7 +80,7 @@ QString Utf8(const std::string& text) {
 
 // A cell in a message: at most 40 characters of it.
 QString Shown(const std::string& cell) {
-    return cell.empty() ? Text(EmptyCellText) : Utf8(CsvCellForMessage(cell));
+    return cell.empty() ? Tr(EmptyCellText) : Utf8(CsvCellForMessage(cell));
 }
 
 // A character in a message: itself, or U+XXXX where it would not show (NUL, a line break).
@@ -329,7 +336,7 @@ public:
         try {
             bytes = ReadWholeFile(path);
         } catch (const EFileError& e) {
-            error = FileMessage(Text(CannotReadText).arg(e.Reason()));
+            error = FileMessage(Tr(CannotReadText).arg(e.Reason()));
             return false;
         }
         TCsvReader reader(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -341,7 +348,7 @@ public:
 
         TCsvReader::TResult result = reader.Next(cells, count);
         if (result == TCsvReader::TResult::End) {
-            error = FileMessage(Text(EmptyFileText));
+            error = FileMessage(Tr(EmptyFileText));
             return false;
         }
         if (result == TCsvReader::TResult::Error) {
@@ -356,10 +363,10 @@ public:
         while ((result = reader.Next(cells, count)) == TCsvReader::TResult::Record) {
             const std::size_t complete = FRows.Count();
             if (count != FColumnOf.size()) {
-                error = Earlier(
-                    complete,
-                    LineMessage(cells[0].Line,
-                                Text(ShortRowText).arg(Number(qint64(count)), Number(qint64(FColumnOf.size())))));
+                error =
+                    Earlier(complete,
+                            LineMessage(cells[0].Line,
+                                        Tr(ShortRowText).arg(Number(qint64(count)), Number(qint64(FColumnOf.size())))));
                 return false;
             }
             if (!CountRow(cells[0].Line, error) || !ReadRow(cells, error)) {
@@ -394,9 +401,9 @@ public:
                 continue;
             const int expected = WorkedOutValue(TWorkedOut::Used, index, saved, static_cast<int>(r), {});
             if (used[r] != 1 + expected) {
-                error = Text(CellMessageText)
+                error = Tr(CellMessageText)
                             .arg(QString::fromLatin1(spec.File), Number(rows.Line(r)), Utf8(column->Name),
-                                 Text(WorkedOutText(TWorkedOut::Used, index)));
+                                 Tr(WorkedOutText(TWorkedOut::Used, index)));
                 return false;
             }
         }
@@ -409,27 +416,27 @@ private:
     }
 
     QString FileMessage(const QString& text) const {
-        return Text(FileMessageText).arg(QString::fromLatin1(FSpec.File), text);
+        return Tr(FileMessageText).arg(QString::fromLatin1(FSpec.File), text);
     }
     // Each in one pass: what the cell said may hold "%1" itself.
     QString LineMessage(int line, const QString& text) const {
-        return Text(LineMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), text);
+        return Tr(LineMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), text);
     }
     QString CellMessage(int line, const std::string& field, const QString& text) const {
-        return Text(CellMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), Shown(field), text);
+        return Tr(CellMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), Shown(field), text);
     }
 
     QString ReaderError(const TCsvReader& reader) const {
         switch (reader.Error()) {
         case TCsvReader::TError::NotText:
-            return reader.ErrorLine() <= 1 ? FileMessage(Text(NotTextText))
-                                           : LineMessage(reader.ErrorLine(), Text(NotTextText));
+            return reader.ErrorLine() <= 1 ? FileMessage(Tr(NotTextText))
+                                           : LineMessage(reader.ErrorLine(), Tr(NotTextText));
         case TCsvReader::TError::UnclosedQuote:
-            return Text(UnclosedQuoteText);
+            return Tr(UnclosedQuoteText);
         case TCsvReader::TError::TextAfterQuote:
-            return Text(TextAfterQuoteText);
+            return Tr(TextAfterQuoteText);
         default:
-            return Text(QuoteInsideText);
+            return Tr(QuoteInsideText);
         }
     }
 
@@ -439,9 +446,9 @@ private:
         case TCsvReader::TError::NotText:
             return ReaderError(reader);
         case TCsvReader::TError::TooManyCells:
-            return LineMessage(line, Text(TooManyColumnsText).arg(Number(qint64(FSpec.Columns.size()))));
+            return LineMessage(line, Tr(TooManyColumnsText).arg(Number(qint64(FSpec.Columns.size()))));
         case TCsvReader::TError::CellTooLong:
-            return CellMessage(line, cells[reader.ErrorCell()].Text, Text(UnknownColumnText));
+            return CellMessage(line, cells[reader.ErrorCell()].Text, Tr(UnknownColumnText));
         default:
             return LineMessage(line, ReaderError(reader));
         }
@@ -454,11 +461,11 @@ private:
         case TCsvReader::TError::NotText:
             return ReaderError(reader);
         case TCsvReader::TError::TooManyCells:
-            return LineMessage(line, Text(LongRowText).arg(Number(qint64(FColumnOf.size()))));
+            return LineMessage(line, Tr(LongRowText).arg(Number(qint64(FColumnOf.size()))));
         case TCsvReader::TError::CellTooLong: {
             const TCsvColumn& column = Column(cell);
             return CellMessage(line, column.Name,
-                               column.Role == TCsvRole::WorkedOut ? Text(WorkedOutText(column.WorkedOut, FIndex))
+                               column.Role == TCsvRole::WorkedOut ? Tr(WorkedOutText(column.WorkedOut, FIndex))
                                                                   : CellRefusal(column, cells[cell].Text));
         }
         default:
@@ -470,12 +477,11 @@ private:
     static QString CellRefusal(const TCsvColumn& column, const std::string& text) {
         switch (column.Kind) {
         case TCsvKind::Integer:
-            return Text(NotANumberText).arg(Shown(text), Number(column.Limits.Min), Number(column.Limits.Max));
+            return Tr(NotANumberText).arg(Shown(text), Number(column.Limits.Min), Number(column.Limits.Max));
         case TCsvKind::Boolean:
-            return Text(NotABooleanText)
-                .arg(Shown(text), QString::fromLatin1(FalseText), QString::fromLatin1(TrueText));
+            return Tr(NotABooleanText).arg(Shown(text), QString::fromLatin1(FalseText), QString::fromLatin1(TrueText));
         default:
-            return Text(TooLongText).arg(Shown(text), Number(column.Limits.MaxLength));
+            return Tr(TooLongText).arg(Shown(text), Number(column.Limits.MaxLength));
         }
     }
 
@@ -487,13 +493,13 @@ private:
             const std::string& name = cells[i].Text;
             const TCsvColumn* column = FSpec.Find(name);
             if (!column) {
-                error = name.empty() ? LineMessage(line, Text(UnnamedColumnText).arg(Number(qint64(i) + 1)))
-                                     : CellMessage(line, name, Text(UnknownColumnText));
+                error = name.empty() ? LineMessage(line, Tr(UnnamedColumnText).arg(Number(qint64(i) + 1)))
+                                     : CellMessage(line, name, Tr(UnknownColumnText));
                 return false;
             }
             const auto at = static_cast<std::size_t>(column - FSpec.Columns.data());
             if (seen[at]) {
-                error = CellMessage(line, name, Text(ColumnTwiceText));
+                error = CellMessage(line, name, Tr(ColumnTwiceText));
                 return false;
             }
             seen[at] = true;
@@ -507,7 +513,7 @@ private:
         }
         for (std::size_t j = 0; j < FSpec.Columns.size(); ++j) {
             if (FSpec.Columns[j].Role == TCsvRole::Data && !seen[j]) {
-                error = LineMessage(line, Text(MissingColumnText).arg(Utf8(FSpec.Columns[j].Name)));
+                error = LineMessage(line, Tr(MissingColumnText).arg(Utf8(FSpec.Columns[j].Name)));
                 return false;
             }
         }
@@ -518,11 +524,11 @@ private:
     // The image's own limits on rows, so that what is read can be saved.
     bool CountRow(int line, QString& error) {
         if (FIndex == 0 && FRows.Count() >= MaxSatelliteCount) {
-            error = LineMessage(line, Text(TooManySatellitesText).arg(Number(qint64(MaxSatelliteCount))));
+            error = LineMessage(line, Tr(TooManySatellitesText).arg(Number(qint64(MaxSatelliteCount))));
             return false;
         }
         if (FRecordsSoFar >= MaxRecordCount) {
-            error = LineMessage(line, Text(TooManyRowsText).arg(Number(qint64(MaxRecordCount))));
+            error = LineMessage(line, Tr(TooManyRowsText).arg(Number(qint64(MaxRecordCount))));
             return false;
         }
         ++FRecordsSoFar;
@@ -561,7 +567,7 @@ private:
                 continue;
             }
             if (text != std::to_string(WorkedOutValue(column.WorkedOut, FIndex, FSaved, position, channel))) {
-                error = CellMessage(cells[i].Line, column.Name, Text(WorkedOutText(column.WorkedOut, FIndex)));
+                error = CellMessage(cells[i].Line, column.Name, Tr(WorkedOutText(column.WorkedOut, FIndex)));
                 return false;
             }
         }
@@ -578,10 +584,10 @@ private:
             }
             const auto number = static_cast<std::int32_t>(value);
             if (column.IsReference && !Referred(number)) {
-                error = CellMessage(cell.Line, column.Name,
-                                    Text(NotReferredText)
-                                        .arg(Number(number), QString::fromLatin1(FReferred->RowName),
-                                             QString::fromLatin1(FReferred->File)));
+                error =
+                    CellMessage(cell.Line, column.Name,
+                                Tr(NotReferredText)
+                                    .arg(Number(number), Tr(FReferred->RowName), QString::fromLatin1(FReferred->File)));
                 return false;
             }
             WriteNumber(numbers, column, number);
@@ -601,9 +607,9 @@ private:
             if (column.Limits.ReceiverText && FindUnstorable(cell.Text, offset, length)) {
                 const std::string character = cell.Text.substr(offset, length);
                 if (length == 1 && static_cast<unsigned char>(character[0]) >= 0x80)
-                    error = CellMessage(cell.Line, column.Name, Text(NotUtf8Text).arg(Shown(cell.Text)));
+                    error = CellMessage(cell.Line, column.Name, Tr(NotUtf8Text).arg(Shown(cell.Text)));
                 else
-                    error = CellMessage(cell.Line, column.Name, Text(CannotStoreText).arg(CharacterName(character)));
+                    error = CellMessage(cell.Line, column.Name, Tr(CannotStoreText).arg(CharacterName(character)));
                 return false;
             }
             std::string text = Utf8ToCp1251(cell.Text);
@@ -652,7 +658,7 @@ private:
             return refusal;
         return CellMessage(
             FRows.Line(repeat), FCode->Name,
-            Text(CodeTwiceText).arg(Number(ReadNumber(FRows.Numbers(repeat), *FCode)), Number(FRows.Line(first))));
+            Tr(CodeTwiceText).arg(Number(ReadNumber(FRows.Numbers(repeat), *FCode)), Number(FRows.Line(first))));
     }
 
 public:
@@ -685,7 +691,7 @@ void ExportCsvFolder(TDM_QD_20& dm, const QString& folder) {
             files.emplace_back(QString::fromLatin1(specs[i].File), TableText(specs[i], i, saved));
     }
     if (!QDir().mkpath(folder))
-        throw EFileError(Text(FileText::CannotCreateFolder).arg(QDir::toNativeSeparators(folder)));
+        throw EFileError(FileTextTr(FileText::CannotCreateFolder).arg(QDir::toNativeSeparators(folder)));
     for (auto& file : files)
         file.first = QDir(folder).filePath(file.first);
     SaveWholeFiles(files);

@@ -1,5 +1,6 @@
 #include "WholeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -9,14 +10,14 @@
 namespace {
 
 EFileError FileError(const char* format, const QString& name, const QString& reason) {
-    return EFileError(QString::fromUtf8(format).arg(QDir::toNativeSeparators(name), reason), reason);
+    return EFileError(FileTextTr(format).arg(QDir::toNativeSeparators(name), reason), reason);
 }
 
 // The device's own reason, taken right where the step failed: a later close or cancel replaces
 // it with "Unknown error".
 QString Reason(const QFileDevice& file) {
     if (file.error() == QFileDevice::NoError)
-        return QString::fromUtf8(FileText::ShortWrite);
+        return FileTextTr(FileText::ShortWrite);
     return file.errorString();
 }
 
@@ -37,6 +38,10 @@ bool WriteWhole(QSaveFile& file, const QByteArray& bytes) {
 }
 
 } // namespace
+
+QString FileTextTr(const char* text) {
+    return QCoreApplication::translate("WholeFile", text);
+}
 
 QByteArray ReadWholeFile(const QString& name) {
     QFile file(name);

@@ -6,19 +6,25 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <utility>
 #include <vector>
 
+// In the editor in the language of its interface; qdstool, which loads no translation, prints
+// them as they are written.
 namespace FileText {
-constexpr const char* CannotOpen = "Cannot open file \"%1\". %2";
-constexpr const char* CannotRead = "Cannot read file \"%1\". %2";
-constexpr const char* CannotCreate = "Cannot create file \"%1\". %2";
-constexpr const char* CannotWrite = "Cannot write file \"%1\". %2";
-constexpr const char* CannotCreateFolder = "Cannot create folder \"%1\".";
+constexpr const char* CannotOpen = QT_TRANSLATE_NOOP("WholeFile", "Cannot open file \"%1\". %2");
+constexpr const char* CannotRead = QT_TRANSLATE_NOOP("WholeFile", "Cannot read file \"%1\". %2");
+constexpr const char* CannotCreate = QT_TRANSLATE_NOOP("WholeFile", "Cannot create file \"%1\". %2");
+constexpr const char* CannotWrite = QT_TRANSLATE_NOOP("WholeFile", "Cannot write file \"%1\". %2");
+constexpr const char* CannotCreateFolder = QT_TRANSLATE_NOOP("WholeFile", "Cannot create folder \"%1\".");
 // Said when a write came up short and the system gave no reason of its own.
-constexpr const char* ShortWrite = "Not all bytes were written";
+constexpr const char* ShortWrite = QT_TRANSLATE_NOOP("WholeFile", "Not all bytes were written");
 } // namespace FileText
+
+// One of the texts above, translated.
+QString FileTextTr(const char* text);
 
 // The whole file.
 QByteArray ReadWholeFile(const QString& name);

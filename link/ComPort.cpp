@@ -13,10 +13,20 @@
 #include <termios.h>
 #endif
 
-const char* const ComPort::NoSuchPortText = "Попытка открыть несуществующий COM-порт";
-const char* const ComPort::PortBusyText = "Порт занят другой программой";
+// The port's texts are translated when raised: the editor shows them in the language of its
+// interface, qdstool as they are written.
+const char* const ComPort::NoSuchPortText = QT_TRANSLATE_NOOP("ComPort", "Попытка открыть несуществующий COM-порт");
+const char* const ComPort::PortBusyText = QT_TRANSLATE_NOOP("ComPort", "Порт занят другой программой");
 
 namespace {
+
+const char* const OpenFailedText = QT_TRANSLATE_NOOP("ComPort", "Не удалось открыть COM-порт %1: %2");
+const char* const NoAccessText = QT_TRANSLATE_NOOP("ComPort", "Нет прав на доступ к COM-порту");
+const char* const ChangeWhileOpenText = QT_TRANSLATE_NOOP("ComPort", "Нельзя сменить COM-порт, пока он открыт");
+const char* const WriteFailedText = QT_TRANSLATE_NOOP("ComPort", "Ошибка записи в COM-порт");
+const char* const ReadFailedText = QT_TRANSLATE_NOOP("ComPort", "Ошибка чтения из COM-порта");
+const char* const WriteClosedText = QT_TRANSLATE_NOOP("ComPort", "Ошибка записи в COM-порт: порт закрыт");
+const char* const ReadClosedText = QT_TRANSLATE_NOOP("ComPort", "Ошибка чтения из COM-порта: порт закрыт");
 
 // A write waiting for a stalled line looks at the stop request this often.
 constexpr int WriteWaitSliceMs = 50;
@@ -64,8 +74,8 @@ void ComPort::Drain() {
     if (!Connected())
         return;
     if (!DrainDevice())
-        throw EComPortError(
-            QStringLiteral("Ошибка записи в COM-порт: %1: %2").arg(QLatin1String(DrainFunction), qt_error_string()));
+        throw EComPortError(tr(WriteFailedText) +
+                            QStringLiteral(": %1: %2").arg(QLatin1String(DrainFunction), qt_error_string()));
 }
 
 bool ComPort::DrainDevice() {
@@ -83,7 +93,7 @@ bool ComPort::DrainDevice() {
 
 void ComPort::SetPort(const QString& name) {
     if (Connected())
-        throw EComPortError(QStringLiteral("Нельзя сменить COM-порт, пока он открыт"));
+        throw EComPortError(tr(ChangeWhileOpenText));
     FPort = name;
 }
 
@@ -104,7 +114,7 @@ void ComPort::Open() {
         const QString reason = FSerial->errorString();
         FSerial.reset();
         if (error == QSerialPort::DeviceNotFoundError || FPort.trimmed().isEmpty())
-            throw EComPortError(QString::fromUtf8(NoSuchPortText));
+            throw EComPortError(tr(NoSuchPortText));
         if (error == QSerialPort::PermissionError) {
 #ifndef Q_OS_WIN
             // On Windows a denied open means another program holds the port; here it may also
@@ -112,11 +122,11 @@ void ComPort::Open() {
             const QString path = FPort.startsWith(QLatin1Char('/')) ? FPort : QStringLiteral("/dev/") + FPort;
             const QFileInfo info(path);
             if (info.exists() && (!info.isReadable() || !info.isWritable()))
-                throw EComPortError(QStringLiteral("Нет прав на доступ к COM-порту"));
+                throw EComPortError(tr(NoAccessText));
 #endif
-            throw EComPortError(QString::fromUtf8(PortBusyText));
+            throw EComPortError(tr(PortBusyText));
         }
-        throw EComPortError(QStringLiteral("Не удалось открыть COM-порт %1: %2").arg(FPort, reason));
+        throw EComPortError(tr(OpenFailedText).arg(FPort, reason));
     }
     FSerial->setDataTerminalReady(true);
     FSerial->setRequestToSend(true);
@@ -142,12 +152,12 @@ void ComPort::WriteStr(const QByteArray& text) {
 
 void ComPort::Write(const void* buffer, int count) {
     if (!Connected())
-        throw EComPortError(QStringLiteral("Ошибка записи в COM-порт: порт закрыт"));
+        throw EComPortError(tr(WriteClosedText));
     if (count <= 0)
         return;
     QDeadlineTimer deadline(static_cast<qint64>(WriteMsPerByte) * count + WriteConstantMs);
     if (FSerial->write(static_cast<const char*>(buffer), count) != count)
-        Fail(QStringLiteral("Ошибка записи в COM-порт"));
+        Fail(tr(WriteFailedText));
     while (FSerial->bytesToWrite() > 0) {
         // In slices, so that a stop does not wait for the write time-out of a stalled line.
         const qint64 slice = qMin<qint64>(qMax<qint64>(deadline.remainingTime(), 0), WriteWaitSliceMs);
@@ -164,19 +174,19 @@ void ComPort::Write(const void* buffer, int count) {
             FSerial->clearError();
             return;
         }
-        Fail(QStringLiteral("Ошибка записи в COM-порт"));
+        Fail(tr(WriteFailedText));
     }
 }
 
 int ComPort::Read(void* buffer, int count) {
     if (!Connected())
-        throw EComPortError(QStringLiteral("Ошибка чтения из COM-порта: порт закрыт"));
+        throw EComPortError(tr(ReadClosedText));
     if (count <= 0)
         return 0;
     TakeArrivedBytes();
     const qint64 n = FSerial->read(static_cast<char*>(buffer), count);
     if (n < 0)
-        Fail(QStringLiteral("Ошибка чтения из COM-порта"));
+        Fail(tr(ReadFailedText));
     return static_cast<int>(n);
 }
 
@@ -197,5 +207,5 @@ void ComPort::TakeArrivedBytes() {
         FSerial->clearError();
         return;
     }
-    Fail(QStringLiteral("Ошибка чтения из COM-порта"));
+    Fail(tr(ReadFailedText));
 }

@@ -8,17 +8,19 @@
 #define NOMINMAX
 #include <windows.h>
 
-// The same texts as the QSerialPort port of the other platforms.
-const char* const ComPortWin::NoSuchPortText = "Попытка открыть несуществующий COM-порт";
-const char* const ComPortWin::PortBusyText = "Порт занят другой программой";
+// The same texts as the QSerialPort port of the other platforms, translated when raised.
+const char* const ComPortWin::NoSuchPortText =
+    QT_TRANSLATE_NOOP("ComPortWin", "Попытка открыть несуществующий COM-порт");
+const char* const ComPortWin::PortBusyText = QT_TRANSLATE_NOOP("ComPortWin", "Порт занят другой программой");
 
 namespace {
 
-const char* const OpenFailedText = "Не удалось открыть COM-порт %1: %2";
-const char* const ChangeWhileOpenText = "Нельзя сменить COM-порт, пока он открыт";
-const char* const WriteFailedText = "Ошибка записи в COM-порт";
-const char* const ReadFailedText = "Ошибка чтения из COM-порта";
-const char* const ClosedSuffix = ": порт закрыт";
+const char* const OpenFailedText = QT_TRANSLATE_NOOP("ComPortWin", "Не удалось открыть COM-порт %1: %2");
+const char* const ChangeWhileOpenText = QT_TRANSLATE_NOOP("ComPortWin", "Нельзя сменить COM-порт, пока он открыт");
+const char* const WriteFailedText = QT_TRANSLATE_NOOP("ComPortWin", "Ошибка записи в COM-порт");
+const char* const ReadFailedText = QT_TRANSLATE_NOOP("ComPortWin", "Ошибка чтения из COM-порта");
+const char* const WriteClosedText = QT_TRANSLATE_NOOP("ComPortWin", "Ошибка записи в COM-порт: порт закрыт");
+const char* const ReadClosedText = QT_TRANSLATE_NOOP("ComPortWin", "Ошибка чтения из COM-порта: порт закрыт");
 
 // A write waiting for a stalled line looks at the stop request this often.
 constexpr DWORD WriteWaitSliceMs = 50;
@@ -74,7 +76,7 @@ void ComPortWin::FailOpen(const char* function) {
         CloseHandle(Handle(FEvent));
         FEvent = nullptr;
     }
-    throw EComPortError(QString::fromUtf8(OpenFailedText).arg(FPort, SystemReason(function, error)));
+    throw EComPortError(tr(OpenFailedText).arg(FPort, SystemReason(function, error)));
 }
 
 void ComPortWin::Close() {
@@ -106,14 +108,14 @@ void ComPortWin::Close() {
 
 void ComPortWin::SetPort(const QString& name) {
     if (FHandle != nullptr)
-        throw EComPortError(QString::fromUtf8(ChangeWhileOpenText));
+        throw EComPortError(tr(ChangeWhileOpenText));
     FPort = name;
 }
 
 void ComPortWin::Open() {
     Close();
     if (FPort.trimmed().isEmpty())
-        throw EComPortError(QString::fromUtf8(NoSuchPortText));
+        throw EComPortError(tr(NoSuchPortText));
     const std::wstring path = DevicePath(FPort).toStdWString();
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OVERLAPPED, nullptr);
@@ -124,13 +126,13 @@ void ComPortWin::Open() {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_BAD_PATHNAME:
         case ERROR_INVALID_NAME:
-            throw EComPortError(QString::fromUtf8(NoSuchPortText));
+            throw EComPortError(tr(NoSuchPortText));
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
             // A serial device opens for one handle at a time: a denied open means someone holds it.
-            throw EComPortError(QString::fromUtf8(PortBusyText));
+            throw EComPortError(tr(PortBusyText));
         default:
-            throw EComPortError(QString::fromUtf8(OpenFailedText).arg(FPort, SystemReason("CreateFile", error)));
+            throw EComPortError(tr(OpenFailedText).arg(FPort, SystemReason("CreateFile", error)));
         }
     }
     FHandle = handle;
@@ -195,7 +197,7 @@ void ComPortWin::ClearBuffer(bool input, bool output) {
     if (output)
         flags |= PURGE_TXABORT | PURGE_TXCLEAR;
     if (flags != 0 && !PurgeComm(Handle(FHandle), flags))
-        Fail(QString::fromUtf8(input ? ReadFailedText : WriteFailedText), "PurgeComm");
+        Fail(tr(input ? ReadFailedText : WriteFailedText), "PurgeComm");
 }
 
 void ComPortWin::WriteStr(const QByteArray& text) {
@@ -221,7 +223,7 @@ bool ComPortWin::Finish(void* overlapped, unsigned long* done, bool stoppable) {
 
 void ComPortWin::Write(const void* buffer, int count) {
     if (FHandle == nullptr)
-        throw EComPortError(QString::fromUtf8(WriteFailedText) + QString::fromUtf8(ClosedSuffix));
+        throw EComPortError(tr(WriteClosedText));
     if (count <= 0)
         return;
     OVERLAPPED pending{};
@@ -233,7 +235,7 @@ void ComPortWin::Write(const void* buffer, int count) {
     const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
     if (!ok && error != ERROR_TIMEOUT && error != WAIT_TIMEOUT && error != ERROR_OPERATION_ABORTED) {
         SetLastError(error);
-        Fail(QString::fromUtf8(WriteFailedText), "WriteFile");
+        Fail(tr(WriteFailedText), "WriteFile");
     }
     if (written < static_cast<DWORD>(count)) {
         // The write time-out passed: what did not go out is dropped, as the driver leaves it.
@@ -246,7 +248,7 @@ void ComPortWin::Write(const void* buffer, int count) {
 
 int ComPortWin::Read(void* buffer, int count) {
     if (FHandle == nullptr)
-        throw EComPortError(QString::fromUtf8(ReadFailedText) + QString::fromUtf8(ClosedSuffix));
+        throw EComPortError(tr(ReadClosedText));
     if (count <= 0)
         return 0;
     OVERLAPPED pending{};
@@ -257,7 +259,7 @@ int ComPortWin::Read(void* buffer, int count) {
     if (ok || GetLastError() == ERROR_IO_PENDING)
         ok = Finish(&pending, &read, false);
     if (!ok)
-        Fail(QString::fromUtf8(ReadFailedText), "ReadFile");
+        Fail(tr(ReadFailedText), "ReadFile");
     return static_cast<int>(read);
 }
 
@@ -269,7 +271,7 @@ int ComPortWin::InBufCount() {
     DWORD errors = 0;
     COMSTAT status{};
     if (!ClearCommError(Handle(FHandle), &errors, &status))
-        Fail(QString::fromUtf8(ReadFailedText), "ClearCommError");
+        Fail(tr(ReadFailedText), "ClearCommError");
     return static_cast<int>(qMin<DWORD>(status.cbInQue, INT_MAX));
 }
 
@@ -277,5 +279,5 @@ void ComPortWin::Drain() {
     if (FHandle == nullptr)
         return;
     if (!FlushFileBuffers(Handle(FHandle)))
-        Fail(QString::fromUtf8(WriteFailedText), "FlushFileBuffers");
+        Fail(tr(WriteFailedText), "FlushFileBuffers");
 }

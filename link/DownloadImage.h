@@ -10,11 +10,12 @@
 
 #include <MemoryStream.h>
 
+// Marked for translation: the window shows them in the language of its interface (see ILinkUser).
 namespace DownloadText {
-constexpr const char* TimeOut = "Time OUT !";
-constexpr const char* DataError = "Data Error !";
+constexpr const char* TimeOut = QT_TRANSLATE_NOOP("Link", "Time OUT !");
+constexpr const char* DataError = QT_TRANSLATE_NOOP("Link", "Data Error !");
 // The image's header counts its records in 16 bits: a bigger database cannot be kept whole.
-constexpr const char* TooManyRecords = "Data Error: more than 65535 records !";
+constexpr const char* TooManyRecords = QT_TRANSLATE_NOOP("Link", "Data Error: more than 65535 records !");
 } // namespace DownloadText
 
 namespace DownloadTiming {

@@ -8,7 +8,8 @@ class ILinkUser {
 public:
     virtual ~ILinkUser() = default;
     virtual QString PortName() const = 0;
-    // Shows the text and returns when the user has dismissed it.
+    // Shows the text and returns when the user has dismissed it. The conversations' texts are
+    // marked in the translation context "Link": a user with an interface language looks them up there.
     virtual void ShowMessage(const QString& text) = 0;
     virtual void SetProgressMax(int max) = 0;
     virtual void SetProgressPosition(int position) = 0;

@@ -9,17 +9,18 @@
 
 #include <MemoryStream.h>
 
+// Marked for translation: the window shows them in the language of its interface (see ILinkUser).
 namespace UploadText {
-constexpr const char* TimeOut1 = "Time OUT1   !";
-constexpr const char* TimeOut2 = "Time OUT2   !";
-constexpr const char* DataError2 = "Data Error 2!";
-constexpr const char* TimeOut4 = "Time OUT4   !";
-constexpr const char* SendDataError2 = "Send Data Error2 !";
-constexpr const char* DataError1 = "Data Error 1 !";
-constexpr const char* TimeOut3 = "Time OUT3   !";
-constexpr const char* SendDataError1 = "Send Data Error1 !";
-constexpr const char* Success =
-    "1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) ";
+constexpr const char* TimeOut1 = QT_TRANSLATE_NOOP("Link", "Time OUT1   !");
+constexpr const char* TimeOut2 = QT_TRANSLATE_NOOP("Link", "Time OUT2   !");
+constexpr const char* DataError2 = QT_TRANSLATE_NOOP("Link", "Data Error 2!");
+constexpr const char* TimeOut4 = QT_TRANSLATE_NOOP("Link", "Time OUT4   !");
+constexpr const char* SendDataError2 = QT_TRANSLATE_NOOP("Link", "Send Data Error2 !");
+constexpr const char* DataError1 = QT_TRANSLATE_NOOP("Link", "Data Error 1 !");
+constexpr const char* TimeOut3 = QT_TRANSLATE_NOOP("Link", "Time OUT3   !");
+constexpr const char* SendDataError1 = QT_TRANSLATE_NOOP("Link", "Send Data Error1 !");
+constexpr const char* Success = QT_TRANSLATE_NOOP(
+    "Link", "1. Send data file is successfully !\n2. Не выключать прибор до полной его загрузки (~10 сек) ");
 } // namespace UploadText
 
 namespace UploadTiming {

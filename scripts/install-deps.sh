@@ -6,11 +6,13 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
+    qt6-l10n-tools qt6-translations-l10n
     libgl-dev
     libbenchmark-dev
     clang libclang-rt-14-dev
     socat xvfb xauth
-    fonts-dejavu-core
+    fonts-dejavu-core poppler-utils
+    desktop-file-utils dpkg-dev
     librsvg2-bin icoutils
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the Windows build into dist/channel-editor-<version>-win64.zip: one folder with the two
-# programs, the Qt and MinGW runtime DLLs they load, the Windows platform and style plugins,
-# sample.qds and README.txt. Refuses to pack when a program needs a DLL the folder lacks.
+# programs, the Qt and MinGW runtime DLLs they load, the Windows platform and style plugins, Qt's
+# Russian texts in translations/, sample.qds and README.txt. Refuses to pack when a program needs a DLL the folder lacks.
 #   scripts/package-windows.sh BUILD_DIR ZIP
 set -euo pipefail
 
@@ -13,11 +13,13 @@ stage="$build/package/$name"
 strip=x86_64-w64-mingw32-strip
 
 rm -rf "$build/package"
-mkdir -p "$stage/platforms" "$stage/styles"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
 cp "$build/bin/channel-editor.exe" "$build/bin/qdstool.exe" "$stage/"
 cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$qt/bin/Qt6SerialPort.dll" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+# The build copied Debian's catalogues (the .qm files are the same on every platform).
+cp "$build/bin/translations/"*.qm "$stage/translations/"
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")" "$stage/"
 done

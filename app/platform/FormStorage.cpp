@@ -204,6 +204,9 @@ TStoredValues TFormStorage::ReadStoredValues(const QList<QRect>& screens) const 
         values.Doc3 = *doc3;
     ReadPosition(*Settings, QStringLiteral("Doc1_X"), QStringLiteral("Doc1_Y"), screens, values.Doc1_X, values.Doc1_Y);
     ReadPosition(*Settings, QStringLiteral("Doc3_X"), QStringLiteral("Doc3_Y"), screens, values.Doc3_X, values.Doc3_Y);
+    const std::optional<QString> language = TextValue(Settings->value(prefix + QLatin1String("Language")));
+    if (language && (*language == QLatin1String("ru") || *language == QLatin1String("en")))
+        values.Language = *language;
     return values;
 }
 
@@ -215,6 +218,11 @@ void TFormStorage::WriteStoredValues(const TStoredValues& values) {
     Settings->setValue(prefix + QLatin1String("Doc1_Y"), values.Doc1_Y);
     Settings->setValue(prefix + QLatin1String("Doc3_X"), values.Doc3_X);
     Settings->setValue(prefix + QLatin1String("Doc3_Y"), values.Doc3_Y);
+    // Until the user picks one, the language follows the system's.
+    if (values.Language.isEmpty())
+        Settings->remove(prefix + QLatin1String("Language"));
+    else
+        Settings->setValue(prefix + QLatin1String("Language"), values.Language);
 }
 
 QList<TColumnLayout> TFormStorage::ReadGridLayout(const QString& section) const {

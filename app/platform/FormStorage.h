@@ -7,7 +7,7 @@
 // File layout (QSettings ini format):
 //   [Placement]   Left, Top, Width, Height, State (Normal, Maximized or Minimized)
 //   [Properties]  one key per stored property path, e.g. TBXDockablePanel2.CurrentDock
-//   [Values]      Doc1, Doc3, Doc1_X, Doc1_Y, Doc3_X, Doc3_Y
+//   [Values]      Doc1, Doc3, Doc1_X, Doc1_Y, Doc3_X, Doc3_Y, Language
 //   [Sat] [Tp] [SVC_Ch] [SVC_R]   Column\<n>\FieldName, Column\<n>\Position, Column\<n>\Width, Column\size
 
 #include <QList>
@@ -67,10 +67,12 @@ struct TStoredValues {
     int Doc1_Y = 0;
     int Doc3_X = 0;
     int Doc3_Y = 0;
+    // The interface's language picked in "Язык" ("ru" or "en"); empty: the system's.
+    QString Language;
 
     bool operator==(const TStoredValues& other) const {
         return Doc1 == other.Doc1 && Doc3 == other.Doc3 && Doc1_X == other.Doc1_X && Doc1_Y == other.Doc1_Y &&
-               Doc3_X == other.Doc3_X && Doc3_Y == other.Doc3_Y;
+               Doc3_X == other.Doc3_X && Doc3_Y == other.Doc3_Y && Language == other.Language;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Backups.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,19 +12,16 @@
 
 namespace {
 
-// Texts the user sees in the status bar.
-const char* const ReceivedFailedText = "Резервная копия полученного списка не сохранена: %1";
-const char* const ReplacedFailedText = "Резервная копия файла \"%1\" не сохранена: %2";
-const char* const CannotCreateFolderText = "нельзя создать папку \"%1\"";
+// Texts the user sees in the status bar, in the language of the interface when the backup failed.
+const char* const ReceivedFailedText =
+    QT_TRANSLATE_NOOP("Backups", "Резервная копия полученного списка не сохранена: %1");
+const char* const ReplacedFailedText = QT_TRANSLATE_NOOP("Backups", "Резервная копия файла \"%1\" не сохранена: %2");
+const char* const CannotCreateFolderText = QT_TRANSLATE_NOOP("Backups", "нельзя создать папку \"%1\"");
 
 const char* const DataFolderName = "channel-editor";
 const char* const ReceivedFolderName = "received";
 const char* const BackupSuffix = ".bak";
 const char* const StampFormat = "yyyy-MM-dd_HH-mm-ss";
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString WriteWhole(const QString& name, const QByteArray& bytes) {
     QSaveFile file(name);
@@ -71,7 +69,8 @@ QString ReceivedFolder() {
 QString KeepReceived(const QByteArray& image, const QDateTime& when) {
     const QString folder = ReceivedFolder();
     if (!QDir().mkpath(folder)) {
-        return Text(ReceivedFailedText).arg(Text(CannotCreateFolderText).arg(QDir::toNativeSeparators(folder)));
+        return QCoreApplication::translate("Backups", ReceivedFailedText)
+            .arg(QCoreApplication::translate("Backups", CannotCreateFolderText).arg(QDir::toNativeSeparators(folder)));
     }
     const QDir dir(folder);
     const QString stamp = when.toString(QString::fromLatin1(StampFormat));
@@ -82,7 +81,7 @@ QString KeepReceived(const QByteArray& image, const QDateTime& when) {
     }
     const QString reason = WriteWhole(dir.filePath(name), image);
     if (!reason.isEmpty()) {
-        return Text(ReceivedFailedText).arg(reason);
+        return QCoreApplication::translate("Backups", ReceivedFailedText).arg(reason);
     }
     // Names sort by time: the oldest go first.
     QStringList kept = dir.entryList({QStringLiteral("*.qds")}, QDir::Files, QDir::Name);
@@ -101,15 +100,17 @@ QString KeepReplaced(const QString& name) {
     }
     QFile old(name);
     if (!old.open(QIODevice::ReadOnly)) {
-        return Text(ReplacedFailedText).arg(QDir::toNativeSeparators(name), old.errorString());
+        return QCoreApplication::translate("Backups", ReplacedFailedText)
+            .arg(QDir::toNativeSeparators(name), old.errorString());
     }
     const QByteArray bytes = old.readAll();
     if (old.error() != QFileDevice::NoError) {
-        return Text(ReplacedFailedText).arg(QDir::toNativeSeparators(name), old.errorString());
+        return QCoreApplication::translate("Backups", ReplacedFailedText)
+            .arg(QDir::toNativeSeparators(name), old.errorString());
     }
     const QString reason = WriteWhole(name + QString::fromLatin1(BackupSuffix), bytes);
     if (!reason.isEmpty()) {
-        return Text(ReplacedFailedText).arg(QDir::toNativeSeparators(name), reason);
+        return QCoreApplication::translate("Backups", ReplacedFailedText).arg(QDir::toNativeSeparators(name), reason);
     }
     return {};
 }

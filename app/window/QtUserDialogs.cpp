@@ -8,10 +8,10 @@
 
 namespace {
 
-const char* const BoxTitle = "Channel Editor";
-const char* const YesText = "Да";
-const char* const NoText = "Нет";
-const char* const CancelText = "Отмена";
+const char* const BoxTitle = QT_TRANSLATE_NOOP("QtUserDialogs", "Channel Editor");
+const char* const YesText = QT_TRANSLATE_NOOP("QtUserDialogs", "Да");
+const char* const NoText = QT_TRANSLATE_NOOP("QtUserDialogs", "Нет");
+const char* const CancelText = QT_TRANSLATE_NOOP("QtUserDialogs", "Отмена");
 
 QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& options) {
     QFileDialog dialog(QApplication::activeWindow(), options.Title);
@@ -37,14 +37,13 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& op
 } // namespace
 
 void QtUserDialogs::ShowMessage(const QString& text) {
-    QMessageBox::information(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text);
+    QMessageBox::information(QApplication::activeWindow(), tr(BoxTitle), text);
 }
 
 bool QtUserDialogs::Confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(BoxTitle), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Information, tr(BoxTitle), text, QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton* ok = box.addButton(QMessageBox::Ok);
-    QPushButton* cancel = box.addButton(QString::fromUtf8(CancelText), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(tr(CancelText), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel);
     box.exec();
@@ -52,15 +51,14 @@ bool QtUserDialogs::Confirm(const QString& text) {
 }
 
 void QtUserDialogs::ShowError(const QString& text) {
-    QMessageBox::critical(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text);
+    QMessageBox::critical(QApplication::activeWindow(), tr(BoxTitle), text);
 }
 
 TAnswer QtUserDialogs::Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) {
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(BoxTitle), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton* yes = box.addButton(QString::fromUtf8(YesText), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QString::fromUtf8(NoText), QMessageBox::NoRole);
-    QPushButton* cancel = offerCancel ? box.addButton(QString::fromUtf8(CancelText), QMessageBox::RejectRole) : nullptr;
+    QMessageBox box(QMessageBox::Question, tr(BoxTitle), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* yes = box.addButton(tr(YesText), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr(NoText), QMessageBox::NoRole);
+    QPushButton* cancel = offerCancel ? box.addButton(tr(CancelText), QMessageBox::RejectRole) : nullptr;
     box.setEscapeButton(cancel ? cancel : no);
     box.setDefaultButton(defaultAnswer == TAnswer::Yes ? yes : defaultAnswer == TAnswer::No || !cancel ? no : cancel);
     box.exec();
@@ -73,8 +71,8 @@ TAnswer QtUserDialogs::Ask(const QString& text, bool offerCancel, TAnswer defaul
 
 bool QtUserDialogs::AskNumber(const QString& text, int minimum, int maximum, int& value) {
     bool ok = false;
-    const int chosen = QInputDialog::getInt(QApplication::activeWindow(), QString::fromLatin1(BoxTitle), text, value,
-                                            minimum, maximum, 1, &ok);
+    const int chosen =
+        QInputDialog::getInt(QApplication::activeWindow(), tr(BoxTitle), text, value, minimum, maximum, 1, &ok);
     if (ok)
         value = chosen;
     return ok;

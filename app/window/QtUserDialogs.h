@@ -3,7 +3,12 @@
 
 #include "IUserDialogs.h"
 
+#include <QCoreApplication>
+
+// The boxes speak the language of the interface at the moment they open.
 class QtUserDialogs : public IUserDialogs {
+    Q_DECLARE_TR_FUNCTIONS(QtUserDialogs)
+
 public:
     void ShowMessage(const QString& text) override;
     bool Confirm(const QString& text) override;

@@ -10,7 +10,7 @@
 
 TDM_QD_20* DM_QD_20 = nullptr;
 
-const char* const TApplication::UnknownErrorText = "Unknown error";
+const char* const TApplication::UnknownErrorText = QT_TRANSLATE_NOOP("TApplication", "Unknown error");
 
 TApplication::TApplication(int& argc, char** argv, IUserDialogs* dialogs) : QApplication(argc, argv) {
     if (dialogs == nullptr) {
@@ -65,7 +65,7 @@ void TApplication::HandleException() {
     } catch (const std::exception& error) {
         text = QString::fromUtf8(error.what());
     } catch (...) {
-        text = QString::fromLatin1(UnknownErrorText);
+        text = tr(UnknownErrorText);
     }
     if (TApplication* app = Instance()) {
         app->ShowException(text);

@@ -13,6 +13,7 @@
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 class QTabWidget;
 
 class TCompareDialog : public QDialog {
@@ -21,10 +22,13 @@ public:
     static const char* const Caption;
     static const char* const SameText; // said when nothing differs
 
+    // What the open list was compared with.
+    enum class TOther { File, Receiver };
+
     explicit TCompareDialog(QWidget* parent = nullptr);
 
-    // Shows the entries; direction says what the two lists are and which way the words go.
-    void ShowDifferences(const QString& direction, std::vector<TDiffEntry> entries);
+    // Shows the entries, above them what the two lists are and which way the words go.
+    void ShowDifferences(TOther other, const QString& fileName, std::vector<TDiffEntry> entries);
     const std::vector<TDiffEntry>& Entries() const { return FEntries; }
 
     // A line double-clicked: its entry.
@@ -36,9 +40,17 @@ public:
     QListWidget* TransponderDifferences = nullptr;
     QListWidget* ChannelDifferences = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QListWidget* ListOf(TDiffTable table) const;
+    void RetranslateUi();
     void ItemActivated(QListWidgetItem* item);
 
     std::vector<TDiffEntry> FEntries;
+    bool FCompared = false; // no comparison shown yet
+    TOther FOther = TOther::File;
+    QString FFileName;
+    QPushButton* FCloseButton = nullptr;
 };

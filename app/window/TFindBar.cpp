@@ -9,21 +9,17 @@
 
 namespace {
 
-const char* const FindLabelText = "Найти:";
-const char* const FindHint = "Название канала, SID или PID";
-const char* const NextText = "Далее";
-const char* const NextHint = "Следующий канал (Enter, F3)";
-const char* const PreviousText = "Назад";
-const char* const PreviousHint = "Предыдущий канал (Shift+F3)";
-const char* const CloseHint = "Закрыть (Esc)";
-
-QString Utf8(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+const char* const FindLabelText = QT_TRANSLATE_NOOP("TFindBar", "Найти:");
+const char* const FindHint = QT_TRANSLATE_NOOP("TFindBar", "Название канала, SID или PID");
+const char* const NextText = QT_TRANSLATE_NOOP("TFindBar", "Далее");
+const char* const NextHint = QT_TRANSLATE_NOOP("TFindBar", "Следующий канал (Enter, F3)");
+const char* const PreviousText = QT_TRANSLATE_NOOP("TFindBar", "Назад");
+const char* const PreviousHint = QT_TRANSLATE_NOOP("TFindBar", "Предыдущий канал (Shift+F3)");
+const char* const CloseHint = QT_TRANSLATE_NOOP("TFindBar", "Закрыть (Esc)");
 
 } // namespace
 
-const char* const TFindBar::NotFoundText = "Не найдено";
+const char* const TFindBar::NotFoundText = QT_TRANSLATE_NOOP("TFindBar", "Не найдено");
 
 TFindBar::TFindBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FindBar"));
@@ -31,33 +27,30 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(4);
 
-    auto* label = new QLabel(Utf8(FindLabelText), this);
+    FLabel = new QLabel(this);
     FEdit = new QLineEdit(this);
     FEdit->setObjectName(QStringLiteral("FindEdit"));
-    FEdit->setPlaceholderText(Utf8(FindHint));
     FEdit->setClearButtonEnabled(true);
     FEdit->setMinimumWidth(160);
     FEdit->installEventFilter(this);
-    label->setBuddy(FEdit);
+    FLabel->setBuddy(FEdit);
 
-    auto makeButton = [this](const char* name, const QString& text, const QString& hint, QStyle::StandardPixmap icon) {
+    auto makeButton = [this](const char* name, QStyle::StandardPixmap icon) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
-        button->setText(text);
-        button->setToolTip(hint);
         button->setIcon(style()->standardIcon(icon));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         return button;
     };
-    FNext = makeButton("FindNextButton", Utf8(NextText), Utf8(NextHint), QStyle::SP_ArrowDown);
-    FPrevious = makeButton("FindPreviousButton", Utf8(PreviousText), Utf8(PreviousHint), QStyle::SP_ArrowUp);
+    FNext = makeButton("FindNextButton", QStyle::SP_ArrowDown);
+    FPrevious = makeButton("FindPreviousButton", QStyle::SP_ArrowUp);
     FNote = new QLabel(this);
     FNote->setObjectName(QStringLiteral("FindNote"));
-    FClose = makeButton("FindCloseButton", QString(), Utf8(CloseHint), QStyle::SP_TitleBarCloseButton);
+    FClose = makeButton("FindCloseButton", QStyle::SP_TitleBarCloseButton);
     FClose->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    layout->addWidget(label);
+    layout->addWidget(FLabel);
     layout->addWidget(FEdit, 1);
     layout->addWidget(FNext);
     layout->addWidget(FPrevious);
@@ -65,11 +58,30 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(FClose);
 
     connect(FEdit, &QLineEdit::returnPressed, this, &TFindBar::FindNext);
-    connect(FEdit, &QLineEdit::textChanged, this, [this] { SetNote({}); });
+    connect(FEdit, &QLineEdit::textChanged, this, [this] { SetNotFound(false); });
     connect(FNext, &QToolButton::clicked, this, &TFindBar::FindNext);
     connect(FPrevious, &QToolButton::clicked, this, &TFindBar::FindPrevious);
     connect(FClose, &QToolButton::clicked, this, &TFindBar::Close);
+    RetranslateUi();
     hide();
+}
+
+void TFindBar::RetranslateUi() {
+    FLabel->setText(tr(FindLabelText));
+    FEdit->setPlaceholderText(tr(FindHint));
+    FNext->setText(tr(NextText));
+    FNext->setToolTip(tr(NextHint));
+    FPrevious->setText(tr(PreviousText));
+    FPrevious->setToolTip(tr(PreviousHint));
+    FClose->setToolTip(tr(CloseHint));
+    FNote->setText(FNotFound ? tr(NotFoundText) : QString());
+}
+
+void TFindBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        RetranslateUi();
+    }
 }
 
 QString TFindBar::Text() const {
@@ -86,13 +98,14 @@ void TFindBar::Close() {
     if (isHidden()) {
         return;
     }
-    SetNote({});
+    SetNotFound(false);
     hide();
     emit Closed();
 }
 
-void TFindBar::SetNote(const QString& text) {
-    FNote->setText(text);
+void TFindBar::SetNotFound(bool notFound) {
+    FNotFound = notFound;
+    FNote->setText(notFound ? tr(NotFoundText) : QString());
 }
 
 QString TFindBar::Note() const {

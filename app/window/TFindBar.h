@@ -20,8 +20,8 @@ public:
     // Shows the bar with the text selected, ready for typing.
     void Open();
     void Close();
-    // The note beside the buttons; empty hides it.
-    void SetNote(const QString& text);
+    // "Не найдено" beside the buttons, or nothing.
+    void SetNotFound(bool notFound);
     QString Note() const;
 
 signals:
@@ -31,11 +31,16 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void RetranslateUi();
+
+    QLabel* FLabel = nullptr;
     QLineEdit* FEdit = nullptr;
     QToolButton* FNext = nullptr;
     QToolButton* FPrevious = nullptr;
     QToolButton* FClose = nullptr;
     QLabel* FNote = nullptr;
+    bool FNotFound = false;
 };

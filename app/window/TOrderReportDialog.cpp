@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,7 +24,6 @@ constexpr int LineRole = Qt::UserRole;
 
 TOrderReportDialog::TOrderReportDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OrderReportDialog"));
-    setWindowTitle(tr(CaptionText));
     setModal(false);
     resize(560, 360);
 
@@ -41,23 +41,38 @@ TOrderReportDialog::TOrderReportDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(UnmatchedRows, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(tr(CloseText));
+    FCloseButton = buttons->button(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
     connect(UnmatchedRows, &QListWidget::itemActivated, this, &TOrderReportDialog::ItemActivated);
+    RetranslateUi();
 }
 
 void TOrderReportDialog::ShowReport(const QString& summary, std::vector<TLine> lines) {
     FLines = std::move(lines);
+    FSummary = summary;
     UnmatchedRows->clear();
     for (std::size_t i = 0; i < FLines.size(); ++i) {
         auto* item = new QListWidgetItem(FLines[i].Text);
         item->setData(LineRole, static_cast<int>(i));
-        item->setToolTip(tr(DoubleClickHint));
         UnmatchedRows->addItem(item);
     }
     UnmatchedRows->setVisible(!FLines.empty());
-    OrderLabel->setText(FLines.empty() ? summary : summary + QLatin1Char('\n') + tr(UnmatchedText));
+    RetranslateUi();
+}
+
+void TOrderReportDialog::RetranslateUi() {
+    setWindowTitle(tr(CaptionText));
+    FCloseButton->setText(tr(CloseText));
+    for (int row = 0; row < UnmatchedRows->count(); ++row)
+        UnmatchedRows->item(row)->setToolTip(tr(DoubleClickHint));
+    OrderLabel->setText(FLines.empty() ? FSummary : FSummary + QLatin1Char('\n') + tr(UnmatchedText));
+}
+
+void TOrderReportDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
 }
 
 void TOrderReportDialog::ItemActivated(QListWidgetItem* item) {

@@ -13,6 +13,7 @@
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 
 class TOrderReportDialog : public QDialog {
     Q_OBJECT
@@ -35,8 +36,15 @@ public:
     QLabel* OrderLabel = nullptr;
     QListWidget* UnmatchedRows = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override; // another interface language
+
 private:
     void ItemActivated(QListWidgetItem* item);
+    // The dialog's own texts; the summary and the rows stay as the window composed them.
+    void RetranslateUi();
 
     std::vector<TLine> FLines;
+    QString FSummary;
+    QPushButton* FCloseButton = nullptr;
 };

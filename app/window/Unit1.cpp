@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Dmform.h"
+#include "Languages.h"
 #include "TApplication.h"
 #include "TDBCheckBoxEh.h"
 #include "TDBGridEh.h"
@@ -13,6 +14,7 @@
 #include "SystemComPort.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -34,63 +36,66 @@
 
 TfrmMain* frmMain = nullptr;
 
-const char* const TfrmMain::Caption = "Channel Editor for Tavrix DI-20 v1.0.0.4";
+// Texts the user sees, translated when shown (see RetranslateUi).
+const char* const TfrmMain::Caption = QT_TRANSLATE_NOOP("TfrmMain", "Channel Editor for Tavrix DI-20 v1.0.0.4");
+const char* const TfrmMain::OpenCaptionStart = QT_TRANSLATE_NOOP("TfrmMain", "Channel Editor for Tavrix DI-20 [");
+const char* const TfrmMain::SaveAsCaptionStart = QT_TRANSLATE_NOOP("TfrmMain", "Channel Editor for DI-20 [");
 
 namespace {
 
-// Texts the user sees.
-const char* const ReceivedtemText = "Получить c STB";
-const char* const SendItemText = "Отправить в STB";
-const char* const PortLabelText = "Port";
-const char* const PortChooserCaption = "COM Port";
-const char* const OpenText = "Открыть";
-const char* const OpenHint = "Open";
-const char* const SaveText = "Сохранить";
-const char* const SaveHint = "Save";
-const char* const SaveAsText = "Сохранить как...";
-const char* const SaveAsHint = "Save As...";
-const char* const FilterText = "Фильтр";
-const char* const FilterHint = "Filter";
-const char* const ViewText = "Вид";
-const char* const ViewHint = "View";
-const char* const ServiceText = "Сервис";
-const char* const SatellitesToggleText = "Спутники:";
-const char* const TranspondersToggleText = "Транспондеры:";
-const char* const DefaultViewText = "По умолчанию";
-const char* const BackupFolderText = "Папка резервных копий";
-const char* const AboutItemText = "?";
-const char* const SatellitePanelCaption = "Satellite:";
-const char* const TransponderPanelCaption = "Transponders:";
-const char* const TvTabCaption = "ТВ Каналы";
-const char* const RadioTabCaption = "Радио Каналы";
-const char* const TypChLabel = "Typ Ch ";
-const char* const CasCaption = "Cas";
-const char* const AddSatelliteText = "Добавить спутник";
-const char* const AddTransponderText = "Добавить транспондер";
-const char* const AddChannelText = "Добавить канал";
-const char* const DeleteSatelliteText = "Удалить спутник";
-const char* const DeleteTransponderText = "Удалить транспондер";
-const char* const DeleteChannelText = "Удалить канал";
-const char* const DeleteChannelsText = "Удалить каналы";
-const char* const TrayOpenText = "Открыть";
-const char* const TrayCloseText = "Закрыть";
-const char* const TrayHint = "Channel Editor for Tavrix DI-20";
-const char* const ImageFilter = "*.qds";
-const char* const ImageSuffix = "qds";
-
-// The panels' dock menu (right click on a panel's caption): where each dock place lies.
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+const char* const ReceivedtemText = QT_TRANSLATE_NOOP("TfrmMain", "Получить c STB");
+const char* const SendItemText = QT_TRANSLATE_NOOP("TfrmMain", "Отправить в STB");
+const char* const PortLabelText = QT_TRANSLATE_NOOP("TfrmMain", "Port");
+const char* const PortChooserCaption = QT_TRANSLATE_NOOP("TfrmMain", "COM Port");
+const char* const OpenText = QT_TRANSLATE_NOOP("TfrmMain", "Открыть");
+const char* const OpenHint = QT_TRANSLATE_NOOP("TfrmMain", "Open");
+const char* const SaveText = QT_TRANSLATE_NOOP("TfrmMain", "Сохранить");
+const char* const SaveHint = QT_TRANSLATE_NOOP("TfrmMain", "Save");
+const char* const SaveAsText = QT_TRANSLATE_NOOP("TfrmMain", "Сохранить как...");
+const char* const SaveAsHint = QT_TRANSLATE_NOOP("TfrmMain", "Save As...");
+const char* const FilterText = QT_TRANSLATE_NOOP("TfrmMain", "Фильтр");
+const char* const FilterHint = QT_TRANSLATE_NOOP("TfrmMain", "Filter");
+const char* const ViewText = QT_TRANSLATE_NOOP("TfrmMain", "Вид");
+const char* const ViewHint = QT_TRANSLATE_NOOP("TfrmMain", "View");
+const char* const ServiceText = QT_TRANSLATE_NOOP("TfrmMain", "Сервис");
+const char* const SatellitesToggleText = QT_TRANSLATE_NOOP("TfrmMain", "Спутники:");
+const char* const TranspondersToggleText = QT_TRANSLATE_NOOP("TfrmMain", "Транспондеры:");
+const char* const DefaultViewText = QT_TRANSLATE_NOOP("TfrmMain", "По умолчанию");
+const char* const BackupFolderText = QT_TRANSLATE_NOOP("TfrmMain", "Папка резервных копий");
+const char* const LanguageText = QT_TRANSLATE_NOOP("TfrmMain", "Язык");
+const char* const AboutItemText = QT_TRANSLATE_NOOP("TfrmMain", "?");
+const char* const SatellitePanelCaption = QT_TRANSLATE_NOOP("TfrmMain", "Satellite:");
+const char* const TransponderPanelCaption = QT_TRANSLATE_NOOP("TfrmMain", "Transponders:");
+const char* const LnbTypeLabel = QT_TRANSLATE_NOOP("TfrmMain", "LnbType");
+const char* const ModulateLabel = QT_TRANSLATE_NOOP("TfrmMain", "Modulate");
+const char* const K22Label = QT_TRANSLATE_NOOP("TfrmMain", "22 K");
+const char* const TvTabCaption = QT_TRANSLATE_NOOP("TfrmMain", "ТВ Каналы");
+const char* const RadioTabCaption = QT_TRANSLATE_NOOP("TfrmMain", "Радио Каналы");
+const char* const TypChLabel = QT_TRANSLATE_NOOP("TfrmMain", "Typ Ch ");
+const char* const CasCaption = QT_TRANSLATE_NOOP("TfrmMain", "Cas");
+const char* const AddSatelliteText = QT_TRANSLATE_NOOP("TfrmMain", "Добавить спутник");
+const char* const AddTransponderText = QT_TRANSLATE_NOOP("TfrmMain", "Добавить транспондер");
+const char* const AddChannelText = QT_TRANSLATE_NOOP("TfrmMain", "Добавить канал");
+const char* const DeleteSatelliteText = QT_TRANSLATE_NOOP("TfrmMain", "Удалить спутник");
+const char* const DeleteTransponderText = QT_TRANSLATE_NOOP("TfrmMain", "Удалить транспондер");
+const char* const DeleteChannelText = QT_TRANSLATE_NOOP("TfrmMain", "Удалить канал");
+const char* const DeleteChannelsText = QT_TRANSLATE_NOOP("TfrmMain", "Удалить каналы");
+const char* const TrayOpenText = QT_TRANSLATE_NOOP("TfrmMain", "Открыть");
+const char* const TrayCloseText = QT_TRANSLATE_NOOP("TfrmMain", "Закрыть");
+const char* const SatCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Sat:");
+const char* const TpCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Tp:");
+const char* const ChCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Ch:");
+const char* const ProgressCaption = QT_TRANSLATE_NOOP("TfrmMain", "Progress");
+// The tray hint names the program and its maker.
+const char* const TrayHint =
+    QT_TRANSLATE_NOOP("TfrmMain", "DERidoza channel editor for Tavrix DI-20 - Example Software");
+// Each language in its own words, whatever the interface's language.
+const char* const RussianName = "Русский";
+const char* const EnglishName = "English";
+const QString ImageFilter = QStringLiteral("*.qds");
+const QString ImageSuffix = QStringLiteral("qds");
 
 const QKeySequence DeleteShortcut(Qt::CTRL | Qt::Key_Delete);
-
-QAction* NewAction(QObject* parent, const char* name, const char* text) {
-    auto* action = new QAction(Text(text), parent);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
 
 QToolBar* NewInnerToolbar(QWidget* parent, const char* name) {
     auto* toolbar = new QToolBar(parent);
@@ -133,7 +138,6 @@ QWidget* NewGridPage(QWidget* parent, std::initializer_list<QToolBar*> toolbars,
 TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent)
     : QMainWindow(parent), AppDir(appDir), FDialogs(dialogs) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(Text(Caption));
     // The narrow Windows face where it exists; elsewhere a condensed face keeps the columns readable.
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
@@ -164,11 +168,11 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
 
     OpenDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->Filter = Text(ImageFilter);
+    OpenDialog1->Filter = ImageFilter;
     SaveDialog1 = new TFileDialog(TFileDialog::TKind::Save, FDialogs, this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->Filter = Text(ImageFilter);
-    SaveDialog1->DefaultExt = Text(ImageSuffix);
+    SaveDialog1->Filter = ImageFilter;
+    SaveDialog1->DefaultExt = ImageSuffix;
 
     ComPort = new TSystemComPort(this);
     ComPort->setObjectName(QStringLiteral("ComPort"));
@@ -191,6 +195,7 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     qApp->installEventFilter(this);
 
     ConnectGrids();
+    RetranslateUi();
     FormCreate(this);
 }
 
@@ -200,6 +205,58 @@ TfrmMain::~TfrmMain() {
     if (frmMain == this) {
         frmMain = nullptr;
     }
+}
+
+QAction* TfrmMain::NewItem(const char* name, const char* text, const char* hint) {
+    auto* item = new QAction(this);
+    item->setObjectName(QString::fromLatin1(name));
+    Translated(item, text, hint);
+    return item;
+}
+
+void TfrmMain::Translated(QAction* item, const char* text, const char* hint) {
+    FTranslatedItems.push_back({item, text, hint});
+    item->setText(tr(text));
+    if (hint) {
+        item->setToolTip(tr(hint));
+    }
+}
+
+QLabel* TfrmMain::TranslatedLabel(QLabel* label, const char* text) {
+    FTranslatedLabels.emplace_back(label, text);
+    label->setText(tr(text));
+    return label;
+}
+
+// Every text of the window in the language of the catalogues installed now. The texts that
+// follow the document (the caption, the undo hints, the counts) are made again from it.
+void TfrmMain::RetranslateUi() {
+    // The panels first: a panel's title change also renames its toggle in "Вид".
+    TBXDockablePanel4->setWindowTitle(tr(SatellitePanelCaption));
+    TBXDockablePanel2->setWindowTitle(tr(TransponderPanelCaption));
+    for (const TTranslatedItem& entry : FTranslatedItems) {
+        entry.Item->setText(tr(entry.Text));
+        if (entry.Hint) {
+            entry.Item->setToolTip(tr(entry.Hint));
+        }
+    }
+    SaveAsItem->setIconText(SaveAsItem->text()); // a tool button would drop the trailing dots
+    for (const auto& [label, text] : FTranslatedLabels) {
+        label->setText(tr(text));
+    }
+    TBXComboBoxItem1->setAccessibleName(tr(PortChooserCaption));
+    PageControl1->setTabText(PageControl1->indexOf(TabSheet3), tr(TvTabCaption));
+    PageControl1->setTabText(PageControl1->indexOf(TabSheet4), tr(RadioTabCaption));
+    for (TDBCheckBoxEh* box : {DBCheckBoxEh3, DBCheckBoxEh7}) {
+        box->setText(tr(CasCaption));
+    }
+    if (TrayIcon1) {
+        TrayIcon1->setToolTip(tr(TrayHint));
+    }
+    const bool russian = Languages::Current() == QLatin1String(Languages::Russian);
+    RussianItem->setChecked(russian);
+    EnglishItem->setChecked(!russian);
+    UpdateHistoryItems();
 }
 
 void TfrmMain::CreateToolbar() {
@@ -212,41 +269,36 @@ void TfrmMain::CreateToolbar() {
     addToolBar(Qt::TopToolBarArea, TBXToolbar3);
     QStyle* appStyle = style();
 
-    Receivedtem = NewAction(this, "Receivedtem", ReceivedtemText);
-    SendItem = NewAction(this, "SendItem", SendItemText);
+    Receivedtem = NewItem("Receivedtem", ReceivedtemText);
+    SendItem = NewItem("SendItem", SendItemText);
     SendItem->setEnabled(false);
     TBXToolbar3->addAction(Receivedtem);
     TBXToolbar3->addAction(SendItem);
     TBXToolbar3->addSeparator();
 
-    TBXLabelItem1 = new QLabel(Text(PortLabelText), TBXToolbar3);
+    TBXLabelItem1 = TranslatedLabel(new QLabel(TBXToolbar3), PortLabelText);
     TBXLabelItem1->setObjectName(QStringLiteral("TBXLabelItem1"));
     TBXLabelItem1->setContentsMargins(4, 0, 4, 0);
     TBXToolbar3->addWidget(TBXLabelItem1);
     TBXComboBoxItem1 = new TPortChooser(TBXToolbar3);
     TBXComboBoxItem1->setObjectName(QStringLiteral("TBXComboBoxItem1"));
-    TBXComboBoxItem1->setAccessibleName(Text(PortChooserCaption));
-    TBXToolbar3->addWidget(TBXComboBoxItem1)->setText(Text(PortChooserCaption));
+    FPortChooserItem = TBXToolbar3->addWidget(TBXComboBoxItem1);
+    Translated(FPortChooserItem, PortChooserCaption);
     TBXToolbar3->addSeparator();
 
-    TBXItem1 = NewAction(this, "TBXItem1", OpenText);
-    TBXItem1->setToolTip(Text(OpenHint));
+    TBXItem1 = NewItem("TBXItem1", OpenText, OpenHint);
     TBXItem1->setIcon(appStyle->standardIcon(QStyle::SP_DialogOpenButton));
     TBXItem1->setShortcut(QKeySequence::Open);
     TBXItem1->setShortcutContext(Qt::WindowShortcut);
-    SaveItem = NewAction(this, "SaveItem", SaveText);
-    SaveItem->setToolTip(Text(SaveHint));
+    SaveItem = NewItem("SaveItem", SaveText, SaveHint);
     SaveItem->setIcon(appStyle->standardIcon(QStyle::SP_DialogSaveButton));
     SaveItem->setShortcut(QKeySequence::Save);
     SaveItem->setShortcutContext(Qt::WindowShortcut);
     SaveItem->setEnabled(false);
-    SaveAsItem = NewAction(this, "SaveAsItem", SaveAsText);
-    SaveAsItem->setIconText(Text(SaveAsText)); // a tool button would drop the trailing dots
-    SaveAsItem->setToolTip(Text(SaveAsHint));
+    SaveAsItem = NewItem("SaveAsItem", SaveAsText, SaveAsHint);
     SaveAsItem->setIcon(appStyle->standardIcon(QStyle::SP_DriveFDIcon));
     SaveAsItem->setEnabled(false);
-    FilterItem = NewAction(this, "FilterItem", FilterText);
-    FilterItem->setToolTip(Text(FilterHint));
+    FilterItem = NewItem("FilterItem", FilterText, FilterHint);
     FilterItem->setIcon(appStyle->standardIcon(QStyle::SP_FileDialogDetailedView));
     FilterItem->setCheckable(true);
     FilterItem->setChecked(false);
@@ -273,30 +325,47 @@ void TfrmMain::CreateToolbar() {
     viewMenu->setObjectName(QStringLiteral("TBXSubmenuItem1Menu"));
     TBXVisibilityToggleItem3 = TBXDockablePanel4->toggleViewAction();
     TBXVisibilityToggleItem3->setObjectName(QStringLiteral("TBXVisibilityToggleItem3"));
-    TBXVisibilityToggleItem3->setText(Text(SatellitesToggleText));
+    Translated(TBXVisibilityToggleItem3, SatellitesToggleText);
     TBXVisibilityToggleItem2 = TBXDockablePanel2->toggleViewAction();
     TBXVisibilityToggleItem2->setObjectName(QStringLiteral("TBXVisibilityToggleItem2"));
-    TBXVisibilityToggleItem2->setText(Text(TranspondersToggleText));
-    TBXItem3 = NewAction(this, "TBXItem3", DefaultViewText);
+    Translated(TBXVisibilityToggleItem2, TranspondersToggleText);
+    TBXItem3 = NewItem("TBXItem3", DefaultViewText);
     viewMenu->addAction(TBXVisibilityToggleItem3);
     viewMenu->addAction(TBXVisibilityToggleItem2);
     viewMenu->addSeparator();
     viewMenu->addAction(TBXItem3);
-    BackupFolderItem = NewAction(this, "BackupFolderItem", BackupFolderText);
+    BackupFolderItem = NewItem("BackupFolderItem", BackupFolderText);
     viewMenu->addAction(BackupFolderItem);
+    // "Язык": the interface in Russian or English, at once; kept in the settings file.
+    LanguageMenu = new QMenu(this);
+    LanguageMenu->setObjectName(QStringLiteral("LanguageMenu"));
+    LanguageItem = LanguageMenu->menuAction();
+    LanguageItem->setObjectName(QStringLiteral("LanguageItem"));
+    Translated(LanguageItem, LanguageText);
+    auto* languages = new QActionGroup(this);
+    RussianItem = new QAction(QString::fromUtf8(RussianName), languages);
+    RussianItem->setObjectName(QStringLiteral("RussianItem"));
+    EnglishItem = new QAction(QString::fromUtf8(EnglishName), languages);
+    EnglishItem->setObjectName(QStringLiteral("EnglishItem"));
+    for (QAction* item : {RussianItem, EnglishItem}) {
+        item->setCheckable(true);
+    }
+    LanguageMenu->addActions({RussianItem, EnglishItem});
+    viewMenu->addSeparator();
+    viewMenu->addAction(LanguageItem);
     TBXSubmenuItem1 = viewMenu->menuAction();
     TBXSubmenuItem1->setObjectName(QStringLiteral("TBXSubmenuItem1"));
-    TBXSubmenuItem1->setText(Text(ViewText));
-    TBXSubmenuItem1->setToolTip(Text(ViewHint));
+    Translated(TBXSubmenuItem1, ViewText, ViewHint);
     TBXToolbar3->addAction(TBXSubmenuItem1);
     // "Сервис": what goes beyond editing the list (comparing, spreadsheets, finding).
     ServiceMenu = new QMenu(this);
     ServiceMenu->setObjectName(QStringLiteral("ServiceMenu"));
     ServiceSubmenuItem = ServiceMenu->menuAction();
     ServiceSubmenuItem->setObjectName(QStringLiteral("ServiceSubmenuItem"));
-    ServiceSubmenuItem->setText(Text(ServiceText));
+    Translated(ServiceSubmenuItem, ServiceText);
     TBXToolbar3->addAction(ServiceSubmenuItem);
     CreateCompareItems();
+    CreatePdfItems();
     CreateCsvItems();
     CreateFindItems();
     CreateOrderItems();
@@ -307,7 +376,7 @@ void TfrmMain::CreateToolbar() {
     }
     TBXToolbar3->addSeparator();
 
-    TBXItem9 = NewAction(this, "TBXItem9", AboutItemText);
+    TBXItem9 = NewItem("TBXItem9", AboutItemText);
     TBXToolbar3->addAction(TBXItem9);
 
     connect(Receivedtem, &QAction::triggered, this, Guarded([this] { ReceivedtemClick(Receivedtem); }));
@@ -319,6 +388,8 @@ void TfrmMain::CreateToolbar() {
     connect(TBXItem3, &QAction::triggered, this, Guarded([this] { TBXItem3Click(TBXItem3); }));
     connect(BackupFolderItem, &QAction::triggered, this, Guarded([this] { BackupFolderItemClick(BackupFolderItem); }));
     connect(TBXItem9, &QAction::triggered, this, Guarded([this] { TBXItem9Click(TBXItem9); }));
+    connect(RussianItem, &QAction::triggered, this, Guarded([this] { RussianItemClick(RussianItem); }));
+    connect(EnglishItem, &QAction::triggered, this, Guarded([this] { EnglishItemClick(EnglishItem); }));
     connect(TBXComboBoxItem1->lineEdit(), &QLineEdit::returnPressed, this,
             Guarded([this] { TBXComboBoxItem1AcceptText(TBXComboBoxItem1, TBXComboBoxItem1->currentText()); }));
     connect(TBXComboBoxItem1, &QComboBox::textActivated, this, [this](const QString& text) {
@@ -328,23 +399,23 @@ void TfrmMain::CreateToolbar() {
 
 void TfrmMain::CreatePanels() {
     // Satellites: the vocabulary choosers of the current satellite above the grid.
-    TBXDockablePanel4 = new TDockablePanel(QStringLiteral("TBXDockablePanel4"), Text(SatellitePanelCaption), this);
+    TBXDockablePanel4 = new TDockablePanel(QStringLiteral("TBXDockablePanel4"), QString(), this);
     TBXDockablePanel4->DockPos = 0;
     TBXDockablePanel4->DockedWidth = 437;
     TBXDockablePanel4->SplitHeight = 248;
     TBXToolbar5 = NewInnerToolbar(this, "TBXToolbar5");
     auto addLookup = [this](const char* label, const char* name) {
-        TBXToolbar5->addWidget(new QLabel(Text(label), TBXToolbar5));
+        TBXToolbar5->addWidget(TranslatedLabel(new QLabel(TBXToolbar5), label));
         auto* box = new TDBLookupComboBoxEh(TBXToolbar5);
         box->setObjectName(QString::fromLatin1(name));
         TBXToolbar5->addWidget(box);
         return box;
     };
-    DBLookupComboboxEh1 = addLookup("LnbType", "DBLookupComboboxEh1");
+    DBLookupComboboxEh1 = addLookup(LnbTypeLabel, "DBLookupComboboxEh1");
     TBXToolbar5->addSeparator();
-    DBLookupComboboxEh5 = addLookup("Modulate", "DBLookupComboboxEh5");
+    DBLookupComboboxEh5 = addLookup(ModulateLabel, "DBLookupComboboxEh5");
     TBXToolbar5->addSeparator();
-    DBLookupComboboxEh3 = addLookup("22 K", "DBLookupComboboxEh3");
+    DBLookupComboboxEh3 = addLookup(K22Label, "DBLookupComboboxEh3");
     QWidget* body = nullptr;
     NewGridPage(TBXDockablePanel4, {TBXToolbar5}, body);
     // Widths are proportions. LnbPower is wide enough for its title, and the channel grids'
@@ -361,7 +432,7 @@ void TfrmMain::CreatePanels() {
     TBXDockablePanel4->setWidget(body);
 
     // Transponders.
-    TBXDockablePanel2 = new TDockablePanel(QStringLiteral("TBXDockablePanel2"), Text(TransponderPanelCaption), this);
+    TBXDockablePanel2 = new TDockablePanel(QStringLiteral("TBXDockablePanel2"), QString(), this);
     TBXDockablePanel2->DockPos = 248;
     TBXDockablePanel2->DockedWidth = 437;
     TBXDockablePanel2->DockedHeight = 300;
@@ -411,14 +482,13 @@ void TfrmMain::CreatePages() {
     PageControl1->setMinimumWidth(360);
 
     TBXToolbar2 = NewInnerToolbar(this, "TBXToolbar2");
-    TBXToolbar2->addWidget(new QLabel(Text(TypChLabel), TBXToolbar2));
+    TBXToolbar2->addWidget(TranslatedLabel(new QLabel(TBXToolbar2), TypChLabel));
     DBLookupComboboxEh2 = new TDBLookupComboBoxEh(TBXToolbar2);
     DBLookupComboboxEh2->setObjectName(QStringLiteral("DBLookupComboboxEh2"));
     TBXToolbar2->addWidget(DBLookupComboboxEh2);
     TBXToolbar8 = NewInnerToolbar(this, "TBXToolbar8");
     DBCheckBoxEh3 = new TDBCheckBoxEh(TBXToolbar8);
     DBCheckBoxEh3->setObjectName(QStringLiteral("DBCheckBoxEh3"));
-    DBCheckBoxEh3->setText(Text(CasCaption));
     TBXToolbar8->addWidget(DBCheckBoxEh3);
     NewGridPage(PageControl1, {TBXToolbar2, TBXToolbar8}, TabSheet3);
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
@@ -432,18 +502,17 @@ void TfrmMain::CreatePages() {
                             {"SatName", QStringLiteral("SatName"), 104},
                             {"TpName", QStringLiteral("TpName"), 90}});
     TabSheet3->layout()->addWidget(SVC_TVGridEh);
-    PageControl1->addTab(TabSheet3, Text(TvTabCaption));
+    PageControl1->addTab(TabSheet3, QString());
 
     // The radio tab's kind chooser is bound to nothing: it shows nothing and edits nothing.
     TBXToolbar1 = NewInnerToolbar(this, "TBXToolbar1");
-    TBXToolbar1->addWidget(new QLabel(Text(TypChLabel), TBXToolbar1));
+    TBXToolbar1->addWidget(TranslatedLabel(new QLabel(TBXToolbar1), TypChLabel));
     DBLookupComboboxEh4 = new TDBLookupComboBoxEh(TBXToolbar1);
     DBLookupComboboxEh4->setObjectName(QStringLiteral("DBLookupComboboxEh4"));
     TBXToolbar1->addWidget(DBLookupComboboxEh4);
     TBXToolbar9 = NewInnerToolbar(this, "TBXToolbar9");
     DBCheckBoxEh7 = new TDBCheckBoxEh(TBXToolbar9);
     DBCheckBoxEh7->setObjectName(QStringLiteral("DBCheckBoxEh7"));
-    DBCheckBoxEh7->setText(Text(CasCaption));
     TBXToolbar9->addWidget(DBCheckBoxEh7);
     NewGridPage(PageControl1, {TBXToolbar1, TBXToolbar9}, TabSheet4);
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
@@ -457,7 +526,7 @@ void TfrmMain::CreatePages() {
                            {"SatName", QStringLiteral("SatName"), 104},
                            {"TpName", QStringLiteral("TpName"), 90}});
     TabSheet4->layout()->addWidget(SVC_Rd_Grid);
-    PageControl1->addTab(TabSheet4, Text(RadioTabCaption));
+    PageControl1->addTab(TabSheet4, QString());
 
     PageControl1->setCurrentIndex(0);
     PageControl1->setEnabled(false);
@@ -475,33 +544,33 @@ void TfrmMain::CreatePopupMenus() {
         return menu;
     };
     SatPopupMenu = newMenu("SatPopupMenu");
-    TBXItem16 = NewAction(this, "TBXItem16", AddSatelliteText);
-    TBXItem11 = NewAction(this, "TBXItem11", AddTransponderText);
-    TBXItem17 = NewAction(this, "TBXItem17", DeleteSatelliteText);
-    TBXItem4 = NewAction(this, "TBXItem4", DeleteChannelsText);
+    TBXItem16 = NewItem("TBXItem16", AddSatelliteText);
+    TBXItem11 = NewItem("TBXItem11", AddTransponderText);
+    TBXItem17 = NewItem("TBXItem17", DeleteSatelliteText);
+    TBXItem4 = NewItem("TBXItem4", DeleteChannelsText);
     SatPopupMenu->addActions({TBXItem16, TBXItem11});
     SatPopupMenu->addSeparator();
     SatPopupMenu->addActions({TBXItem17, TBXItem4});
 
     TpPopupMenu = newMenu("TpPopupMenu");
-    TBXItem7 = NewAction(this, "TBXItem7", AddTransponderText);
-    TBXItem12 = NewAction(this, "TBXItem12", AddChannelText);
-    TBXItem5 = NewAction(this, "TBXItem5", DeleteTransponderText);
-    TBXItem19 = NewAction(this, "TBXItem19", DeleteChannelsText);
+    TBXItem7 = NewItem("TBXItem7", AddTransponderText);
+    TBXItem12 = NewItem("TBXItem12", AddChannelText);
+    TBXItem5 = NewItem("TBXItem5", DeleteTransponderText);
+    TBXItem19 = NewItem("TBXItem19", DeleteChannelsText);
     TpPopupMenu->addActions({TBXItem7, TBXItem12});
     TpPopupMenu->addSeparator();
     TpPopupMenu->addActions({TBXItem5, TBXItem19});
 
     SVCPopupMenu = newMenu("SVCPopupMenu");
-    TBXItem15 = NewAction(this, "TBXItem15", AddChannelText);
-    TBXItem2 = NewAction(this, "TBXItem2", DeleteChannelText);
+    TBXItem15 = NewItem("TBXItem15", AddChannelText);
+    TBXItem2 = NewItem("TBXItem2", DeleteChannelText);
     SVCPopupMenu->addActions({TBXItem15, TBXItem2});
     CreateMoveItems();
 
     TBXPopupMenu1 = new QMenu(this); // the tray's menu
     TBXPopupMenu1->setObjectName(QStringLiteral("TBXPopupMenu1"));
-    TBXItem8 = NewAction(this, "TBXItem8", TrayOpenText);
-    TBXItem10 = NewAction(this, "TBXItem10", TrayCloseText);
+    TBXItem8 = NewItem("TBXItem8", TrayOpenText);
+    TBXItem10 = NewItem("TBXItem10", TrayCloseText);
     TBXPopupMenu1->addAction(TBXItem8);
     TBXPopupMenu1->addSeparator();
     TBXPopupMenu1->addAction(TBXItem10);
@@ -531,8 +600,11 @@ void TfrmMain::CreateStatusBar() {
     TBXStatusBar1->setObjectName(QStringLiteral("TBXStatusBar1"));
     TBXStatusBar1->setSizeGripEnabled(true);
     setStatusBar(TBXStatusBar1);
-    auto addPanel = [this](const QString& text, int width, bool framed) {
-        auto* panel = new QLabel(text, TBXStatusBar1);
+    auto addPanel = [this](const char* caption, int width, bool framed) {
+        auto* panel = new QLabel(TBXStatusBar1);
+        if (caption) {
+            TranslatedLabel(panel, caption);
+        }
         if (width > 0) {
             panel->setMinimumWidth(width);
         }
@@ -541,12 +613,12 @@ void TfrmMain::CreateStatusBar() {
         return panel;
     };
     // The framed panels after the captions hold the row counts (see UpdateRowCounts).
-    addPanel(QStringLiteral("Sat:"), 25, false);
-    SatCountPanel = addPanel({}, 0, true);
-    addPanel(QStringLiteral("Tp:"), 30, false);
-    TpCountPanel = addPanel({}, 0, true);
-    addPanel(QStringLiteral("Ch:"), 30, false);
-    ChCountPanel = addPanel({}, 0, true);
+    addPanel(SatCountCaption, 25, false);
+    SatCountPanel = addPanel(nullptr, 0, true);
+    addPanel(TpCountCaption, 30, false);
+    TpCountPanel = addPanel(nullptr, 0, true);
+    addPanel(ChCountCaption, 30, false);
+    ChCountPanel = addPanel(nullptr, 0, true);
     SatCountPanel->setObjectName(QStringLiteral("SatCountPanel"));
     TpCountPanel->setObjectName(QStringLiteral("TpCountPanel"));
     ChCountPanel->setObjectName(QStringLiteral("ChCountPanel"));
@@ -555,7 +627,7 @@ void TfrmMain::CreateStatusBar() {
     for (QLabel* panel : {SatCountPanel, TpCountPanel, ChCountPanel}) {
         panel->setMinimumWidth(1);
     }
-    addPanel(QStringLiteral("Progress"), 0, true);
+    addPanel(ProgressCaption, 0, true);
     ProgressBar1 = new QProgressBar(TBXStatusBar1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
@@ -580,7 +652,6 @@ void TfrmMain::CreateTray() {
     if (TrayIcon1->icon().isNull()) {
         TrayIcon1->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     }
-    TrayIcon1->setToolTip(Text(TrayHint));
     TrayIcon1->setContextMenu(TBXPopupMenu1);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class IClock;
@@ -46,11 +47,13 @@ struct TImageRefusal;
 class TTransferProgress;
 enum class TDiffTable;
 
-
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // The captions, as written (translated when shown): at start, after Open, after Save As.
     static const char* const Caption;
+    static const char* const OpenCaptionStart;
+    static const char* const SaveAsCaptionStart;
 
     // appDir: the folder of the settings file; empty means the program's folder.
     explicit TfrmMain(IUserDialogs& dialogs, const QString& appDir = {}, QWidget* parent = nullptr);
@@ -83,9 +86,13 @@ public:
     QAction* TBXVisibilityToggleItem2 = nullptr;
     QAction* TBXItem3 = nullptr;
     QAction* TBXItem9 = nullptr;
-    QAction* UndoItem = nullptr;         // "Отменить", also at the top of the grids' menus
-    QAction* RedoItem = nullptr;         // "Повторить"
-    QAction* BackupFolderItem = nullptr; // "Папка резервных копий" in "Вид"
+    QAction* UndoItem = nullptr;           // "Отменить", also at the top of the grids' menus
+    QAction* RedoItem = nullptr;           // "Повторить"
+    QAction* BackupFolderItem = nullptr;   // "Папка резервных копий" in "Вид"
+    QMenu* LanguageMenu = nullptr;         // "Язык" in "Вид": the interface's language
+    QAction* LanguageItem = nullptr;       // its item in "Вид"
+    QAction* RussianItem = nullptr;        // "Русский"
+    QAction* EnglishItem = nullptr;        // "English"
     QMenu* ServiceMenu = nullptr;          // "Сервис", after "Вид"
     QAction* ServiceSubmenuItem = nullptr; // its toolbar item
     QAction* FindItem = nullptr;           // "Найти..." Ctrl+F, in "Сервис"
@@ -93,6 +100,9 @@ public:
     QAction* FindPreviousItem = nullptr;   // "Найти назад" Shift+F3
     TFindBar* FindBar = nullptr;           // above the tabs, hidden until Ctrl+F
 
+    QAction* PdfExportItem = nullptr;      // "Экспорт в PDF..." (Ctrl+P) in "Сервис"
+    QAction* PdfBySatelliteItem = nullptr; // "PDF по спутникам": the PDF's channels grouped by satellite
+    TFileDialog* PdfDialog1 = nullptr;
     QAction* CsvExportItem = nullptr;       // "Экспорт в CSV..." in "Сервис"
     QAction* CsvImportItem = nullptr;       // "Импорт из CSV..."
     TFileDialog* CsvFolderDialog = nullptr; // the folder of both
@@ -274,6 +284,19 @@ public:
     // was shown).
     bool DownloadToStream(TMemoryStream& stream);
 
+    // --- the channel list as a PDF (Unit1Pdf.cpp) ---
+    void PdfExportItemClick(QObject* sender);
+    // Opens a file with the desktop's program for it; tests put a recorder here.
+    using TFileOpener = std::function<void(const QString& file)>;
+    static TFileOpener FileOpener;
+
+    // --- the interface's language ---
+    void RussianItemClick(QObject* sender);
+    void EnglishItemClick(QObject* sender);
+    // Installs the language's catalogues and keeps the choice for the settings file; every text
+    // of the window follows at once.
+    void SetLanguage(const QString& language);
+
     // --- the list's order: moves by position, copying, a reference order, duplicates (Unit1Order.cpp) ---
     QAction* ChannelTopItem = nullptr;       // "Переместить в начало", Ctrl+Home in a channel grid
     QAction* ChannelBottomItem = nullptr;    // "Переместить в конец", Ctrl+End
@@ -320,6 +343,21 @@ protected:
     void changeEvent(QEvent* event) override; // minimizing goes to the tray
 
 private:
+    // A command item whose text (and hint) RetranslateUi sets again in another language.
+    struct TTranslatedItem {
+        QAction* Item;
+        const char* Text;
+        const char* Hint;
+    };
+    QAction* NewItem(const char* name, const char* text, const char* hint = nullptr);
+    void Translated(QAction* item, const char* text, const char* hint = nullptr);
+    QLabel* TranslatedLabel(QLabel* label, const char* text);
+    void RetranslateUi();
+    // The caption: its start as written and the document's name in brackets (none at start);
+    // UpdateHistoryItems adds the unsaved mark.
+    void SetCaption(const char* start, const QString& name);
+    void UpdateCaption();
+
     void CreateToolbar();
     void CreatePanels();
     void CreatePages();
@@ -343,6 +381,7 @@ private:
     void CreateCompareItems();
     void CreateFindItems();
     void CreateCsvItems();
+    void CreatePdfItems();
     void CreateMoveItems();  // the grids' menus (Unit1Order.cpp)
     void CreateOrderItems(); // "Сервис"
     void MoveSelectedChannelsTo(int position, bool askPosition);
@@ -376,6 +415,12 @@ private:
     QList<const QObject*> FShownGrids;                       // grids laid out on screen at least once
     std::vector<std::unique_ptr<TDataLink>> FHistoryWatches; // on the three data sources
     qint32 FChannelDragCode = 0;                             // Code of the row ChannelDragRecNo names
+    std::vector<TTranslatedItem> FTranslatedItems;
+    std::vector<std::pair<QLabel*, const char*>> FTranslatedLabels;
+    QAction* FPortChooserItem = nullptr; // the port box's place on the toolbar
+    const char* FCaptionStart = Caption;
+    QString FCaptionName;
+    bool FCaptionHasName = false;
 
     // --- transfers (Unit1Transfers.cpp) ---
     // Where the conversations run, made by the first transfer; FLinkContext lives there and

@@ -25,37 +25,28 @@
 namespace {
 
 // Texts the user sees.
-const char* const CompareFileText = "Сравнить с файлом...";
-const char* const CompareStbText = "Сравнить с STB";
+const char* const CompareFileText = QT_TRANSLATE_NOOP("TfrmMain", "Сравнить с файлом...");
+const char* const CompareStbText = QT_TRANSLATE_NOOP("TfrmMain", "Сравнить с STB");
 // The instruction Receive shows: the receiver must wait in its loader for any download.
-const char* const ReceiveInstruction = "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл";
-const char* const FileDirection = "Открытый список (как его запишет «Сохранить») сравнён с файлом %1: "
-                                  "«добавлен» — есть только в файле, «удалён» — есть только в открытом списке.";
-const char* const StbDirection = "Открытый список (как его запишет «Сохранить») сравнён со списком приёмника: "
-                                 "«добавлен» — есть только в приёмнике, «удалён» — есть только в открытом списке.";
-const char* const ImageFilter = "*.qds";
+const char* const ReceiveInstruction =
+    QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
+const QString ImageFilter = QStringLiteral("*.qds");
 
 constexpr int TvPage = 0;
 constexpr int RadioPage = 1;
 
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 } // namespace
 
 void TfrmMain::CreateCompareItems() {
-    CompareFileItem = new QAction(Text(CompareFileText), this);
-    CompareFileItem->setObjectName(QStringLiteral("CompareFileItem"));
-    CompareStbItem = new QAction(Text(CompareStbText), this);
-    CompareStbItem->setObjectName(QStringLiteral("CompareStbItem"));
+    CompareFileItem = NewItem("CompareFileItem", CompareFileText);
+    CompareStbItem = NewItem("CompareStbItem", CompareStbText);
     ServiceMenu->addAction(CompareFileItem);
     ServiceMenu->addAction(CompareStbItem);
     ServiceMenu->addSeparator(); // the comparisons apart from what other commands follow
 
     CompareDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     CompareDialog1->setObjectName(QStringLiteral("CompareDialog1"));
-    CompareDialog1->Filter = Text(ImageFilter);
+    CompareDialog1->Filter = ImageFilter;
 
     connect(CompareFileItem, &QAction::triggered, this, Guarded([this] { CompareFileItemClick(CompareFileItem); }));
     connect(CompareStbItem, &QAction::triggered, this, Guarded([this] { CompareStbItemClick(CompareStbItem); }));
@@ -80,10 +71,11 @@ TCompareDialog& CompareWindow(TfrmMain& window) {
 }
 
 // The open list against the other one, both as Save would write them, shown beside the lists.
-void ShowComparison(TfrmMain& window, const TDM_QD_20& open, const TDM_QD_20& other, const QString& direction) {
+void ShowComparison(TfrmMain& window, const TDM_QD_20& open, const TDM_QD_20& other, TCompareDialog::TOther against,
+                    const QString& fileName = QString()) {
     std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(other));
     TCompareDialog& dialog = CompareWindow(window);
-    dialog.ShowDifferences(direction, std::move(entries));
+    dialog.ShowDifferences(against, fileName, std::move(entries));
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
@@ -110,7 +102,7 @@ void TfrmMain::CompareFileItemClick(QObject* /*sender*/) {
         ShowRefusedImage(refusal, name);
         return;
     }
-    ShowComparison(*this, *FDataModule, *other, Text(FileDirection).arg(QDir::toNativeSeparators(name)));
+    ShowComparison(*this, *FDataModule, *other, TCompareDialog::TOther::File, QDir::toNativeSeparators(name));
 }
 
 // "Сравнить с STB": the instruction and the download as Receive has them, into a list of its own.
@@ -119,7 +111,7 @@ void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits();
-    if (!FDialogs.Confirm(Text(ReceiveInstruction))) {
+    if (!FDialogs.Confirm(tr(ReceiveInstruction))) {
         return; // Отмена: nothing starts, no port is opened
     }
     TMemoryStream stream;
@@ -133,7 +125,7 @@ void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
         ShowRefusedImage(refusal, QString());
         return;
     }
-    ShowComparison(*this, *FDataModule, *other, Text(StbDirection));
+    ShowComparison(*this, *FDataModule, *other, TCompareDialog::TOther::Receiver);
 }
 
 bool TfrmMain::SelectComparedRow(TDiffTable table, int code) {

@@ -14,26 +14,20 @@
 namespace {
 
 // Texts the user sees.
-const char* const CsvExportText = "Экспорт в CSV...";
-const char* const CsvImportText = "Импорт из CSV...";
-const char* const CsvExportTitle = "Экспорт в CSV: папка для satellites.csv, transponders.csv и channels.csv";
-const char* const CsvImportTitle = "Импорт из CSV: папка с satellites.csv, transponders.csv и channels.csv";
-// An imported list has no file yet: the caption of a list without one, as after a receive.
-const char* const ImportedCaption = "Channel Editor for Tavrix DI-20 []";
+const char* const CsvExportText = QT_TRANSLATE_NOOP("TfrmMain", "Экспорт в CSV...");
+const char* const CsvImportText = QT_TRANSLATE_NOOP("TfrmMain", "Импорт из CSV...");
+const char* const CsvExportTitle =
+    QT_TRANSLATE_NOOP("TfrmMain", "Экспорт в CSV: папка для satellites.csv, transponders.csv и channels.csv");
+const char* const CsvImportTitle =
+    QT_TRANSLATE_NOOP("TfrmMain", "Импорт из CSV: папка с satellites.csv, transponders.csv и channels.csv");
 
 constexpr int TvPage = 0;
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 
 void TfrmMain::CreateCsvItems() {
-    CsvExportItem = new QAction(Text(CsvExportText), this);
-    CsvExportItem->setObjectName(QStringLiteral("CsvExportItem"));
-    CsvImportItem = new QAction(Text(CsvImportText), this);
-    CsvImportItem->setObjectName(QStringLiteral("CsvImportItem"));
+    CsvExportItem = NewItem("CsvExportItem", CsvExportText);
+    CsvImportItem = NewItem("CsvImportItem", CsvImportText);
     ServiceMenu->addAction(CsvExportItem);
     ServiceMenu->addAction(CsvImportItem);
     ServiceMenu->addSeparator();
@@ -50,7 +44,7 @@ void TfrmMain::CsvExportItemClick(QObject* /*sender*/) {
     if (!FDataModule) {
         return;
     }
-    CsvFolderDialog->Title = Text(CsvExportTitle);
+    CsvFolderDialog->Title = tr(CsvExportTitle);
     if (!CsvFolderDialog->Execute()) {
         return;
     }
@@ -66,7 +60,7 @@ void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
     if (!FDataModule || !AskToSaveChanges()) {
         return;
     }
-    CsvFolderDialog->Title = Text(CsvImportTitle);
+    CsvFolderDialog->Title = tr(CsvImportTitle);
     if (!CsvFolderDialog->Execute()) {
         return;
     }
@@ -83,8 +77,9 @@ void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
 
     // A new document that no file holds yet: Save asks for a name, and Open, Receive and closing
     // the window ask to save it first.
+    // An imported list has no file yet: the caption of a list without one, as after a receive.
     DocFileName.clear();
-    setWindowTitle(Text(ImportedCaption));
+    SetCaption(OpenCaptionStart, QString());
     for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
         item->setEnabled(true);
     }

@@ -15,16 +15,12 @@
 namespace {
 
 // The caption menu's places: Qt drags a panel only within one window, so the menu takes it to the others.
-const char* const DockTopText = "Сверху";
-const char* const DockLeftEdgeText = "Слева";
-const char* const DockBesideTabsText = "Слева у вкладок";
-const char* const DockRightText = "Справа";
-const char* const DockBottomText = "Снизу";
-const char* const FloatText = "Отдельным окном";
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+const char* const DockTopText = QT_TRANSLATE_NOOP("TfrmMain", "Сверху");
+const char* const DockLeftEdgeText = QT_TRANSLATE_NOOP("TfrmMain", "Слева");
+const char* const DockBesideTabsText = QT_TRANSLATE_NOOP("TfrmMain", "Слева у вкладок");
+const char* const DockRightText = QT_TRANSLATE_NOOP("TfrmMain", "Справа");
+const char* const DockBottomText = QT_TRANSLATE_NOOP("TfrmMain", "Снизу");
+const char* const FloatText = QT_TRANSLATE_NOOP("TfrmMain", "Отдельным окном");
 
 } // namespace
 
@@ -165,14 +161,14 @@ void TfrmMain::ShowDockMenu(TDockablePanel* panel, const QPoint& globalPos) {
                                                           {TBXMultiDock5, DockBottomText}};
     const TMultiDock* current = CurrentDock(panel);
     for (const auto& [dock, text] : places) {
-        QAction* action = menu.addAction(Text(text));
+        QAction* action = menu.addAction(tr(text));
         action->setCheckable(true);
         action->setChecked(dock == current);
         connect(action, &QAction::triggered, this,
                 [this, panel, dock = dock] { DockPanel(panel, dock->objectName(), panel->DockPos); });
     }
     menu.addSeparator();
-    QAction* floatAction = menu.addAction(Text(FloatText));
+    QAction* floatAction = menu.addAction(tr(FloatText));
     floatAction->setCheckable(true);
     floatAction->setChecked(panel->isFloating());
     connect(floatAction, &QAction::triggered, this, [this, panel, globalPos] { FloatPanel(panel, globalPos); });

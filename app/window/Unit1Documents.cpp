@@ -30,21 +30,17 @@
 namespace {
 
 // Texts the user sees. The two instructions differ in one word, each as the receiver's makers wrote it.
-const char* const ReceiveInstruction = "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл";
-const char* const SendInstruction = "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл";
-const char* const SendEmptyListQuestion = "В списке нет ни одного канала. Отправить пустой список в STB? "
-                                          "Список каналов в приёмнике будет стёрт.";
-const char* const OpenCaptionStart = "Channel Editor for Tavrix DI-20 [";
-const char* const SaveAsCaptionStart = "Channel Editor for DI-20 [";
-const char* const CaptionEnd = "]";
+const char* const ReceiveInstruction =
+    QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
+const char* const SendInstruction =
+    QT_TRANSLATE_NOOP("TfrmMain", "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл");
+const char* const SendEmptyListQuestion =
+    QT_TRANSLATE_NOOP("TfrmMain", "В списке нет ни одного канала. Отправить пустой список в "
+                                  "STB? Список каналов в приёмнике будет стёрт.");
 // Save As onto a file that is there already: the user says whether it goes.
 const char* const ReplaceFileQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Файл «%1» уже существует. Заменить?");
 
 constexpr int TvPage = 0;
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 
@@ -97,7 +93,7 @@ void TfrmMain::OpenDocument(const QString& name) {
     }
 
     DocFileName = name;
-    setWindowTitle(Text(OpenCaptionStart) + name + Text(CaptionEnd));
+    SetCaption(OpenCaptionStart, name);
     for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
         item->setEnabled(true);
     }
@@ -164,7 +160,7 @@ void TfrmMain::ReceivedtemClick(QObject* /*sender*/) {
     if (!AskToSaveChanges()) {
         return;
     }
-    if (!FDialogs.Confirm(Text(ReceiveInstruction))) {
+    if (!FDialogs.Confirm(tr(ReceiveInstruction))) {
         return; // Отмена: nothing starts, no port is opened
     }
     OpenDocument(QString());
@@ -177,11 +173,11 @@ void TfrmMain::SendItemClick(QObject* /*sender*/) {
     if (FDataModule) {
         CommitPendingEdits();
         if (FDataModule->ChannelTable.RowCount() == 0 &&
-            FDialogs.Ask(Text(SendEmptyListQuestion), false, TAnswer::No) != TAnswer::Yes) {
+            FDialogs.Ask(tr(SendEmptyListQuestion), false, TAnswer::No) != TAnswer::Yes) {
             return;
         }
     }
-    if (!FDialogs.Confirm(Text(SendInstruction))) {
+    if (!FDialogs.Confirm(tr(SendInstruction))) {
         return; // Отмена: nothing starts, no port is opened
     }
     SaveDocument(QString());
@@ -223,7 +219,7 @@ void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
     DocFileName = SaveDialog1->FileName;
     // Called directly, not through the item: a failed save must skip the new caption.
     SaveItemClick(SaveItem);
-    setWindowTitle(Text(SaveAsCaptionStart) + SaveDialog1->FileName + Text(CaptionEnd));
+    SetCaption(SaveAsCaptionStart, SaveDialog1->FileName);
     UpdateHistoryItems();
 }
 

@@ -11,6 +11,7 @@
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -40,25 +41,26 @@ private:
     TfrmMain& FWindow;
 };
 
-// Texts of the steps that no single row names ("удаление каналов спутника Astra 19.2E").
-const char* const DeleteSatelliteChannelsStep = "удаление каналов спутника";
-const char* const DeleteTransponderChannelsStep = "удаление каналов транспондера";
+// Texts of the steps that no single row names ("удаление каналов спутника Astra 19.2E"), in the
+// language of the interface when the step is made.
+const char* const StepContext = "UndoStep";
+const char* const DeleteSatelliteChannelsStep = QT_TRANSLATE_NOOP("UndoStep", "удаление каналов спутника");
+const char* const DeleteTransponderChannelsStep = QT_TRANSLATE_NOOP("UndoStep", "удаление каналов транспондера");
 
 // The step's text and the current row's name as the grid shows it.
 std::string ChannelsStepText(const char* start, const TField* name) {
-    return std::string(start) + " " + Cp1251ToUtf8(name->AsString());
+    return QCoreApplication::translate(StepContext, start).toStdString() + " " + Cp1251ToUtf8(name->AsString());
 }
 
-// Several channels at once: "удаление 5 каналов", "перемещение 21 канала".
-const char* const DeleteChannelsStep = "удаление";
-const char* const MoveChannelsStep = "перемещение";
-const char* const ChannelUpText = "Переместить вверх";
-const char* const ChannelDownText = "Переместить вниз";
+// Several channels at once: "удаление 5 каналов", "перемещение 21 канала". The Russian plural
+// forms come from the Russian catalogue (translations/channel-editor_ru.ts).
+const char* const DeleteChannelsStep = QT_TRANSLATE_N_NOOP("UndoStep", "удаление %n каналов");
+const char* const MoveChannelsStep = QT_TRANSLATE_N_NOOP("UndoStep", "перемещение %n каналов");
+const char* const ChannelUpText = QT_TRANSLATE_NOOP("TfrmMain", "Переместить вверх");
+const char* const ChannelDownText = QT_TRANSLATE_NOOP("TfrmMain", "Переместить вниз");
 
-// The number and the noun in the genitive, as after "удаление".
-std::string ChannelsCountText(const char* start, std::size_t count) {
-    const bool one = count % 10 == 1 && count % 100 != 11;
-    return std::string(start) + " " + std::to_string(count) + (one ? " канала" : " каналов");
+std::string ChannelsCountText(const char* text, std::size_t count) {
+    return QCoreApplication::translate(StepContext, text, nullptr, static_cast<int>(count)).toStdString();
 }
 
 // A title click is a step: the order it shows is the order Save writes.
@@ -264,11 +266,9 @@ void TfrmMain::MoveSelectedChannels(TDBGridEh& grid, int origin) {
 // --- the selected channels one row up or down (Ctrl+Up, Ctrl+Down in a channel grid) ---
 
 void TfrmMain::ConnectChannelSelection() {
-    ChannelUpItem = new QAction(QString::fromUtf8(ChannelUpText), this);
-    ChannelUpItem->setObjectName(QStringLiteral("ChannelUpItem"));
+    ChannelUpItem = NewItem("ChannelUpItem", ChannelUpText);
     ChannelUpItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
-    ChannelDownItem = new QAction(QString::fromUtf8(ChannelDownText), this);
-    ChannelDownItem->setObjectName(QStringLiteral("ChannelDownItem"));
+    ChannelDownItem = NewItem("ChannelDownItem", ChannelDownText);
     ChannelDownItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
     // the keys belong to the channel grid that has the focus, as Ctrl+Del does
     for (QAction* item : {ChannelUpItem, ChannelDownItem}) {

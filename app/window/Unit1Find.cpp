@@ -19,13 +19,9 @@
 
 namespace {
 
-const char* const FindItemText = "Найти...";
-const char* const FindNextItemText = "Найти далее";
-const char* const FindPreviousItemText = "Найти назад";
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+const char* const FindItemText = QT_TRANSLATE_NOOP("TfrmMain", "Найти...");
+const char* const FindNextItemText = QT_TRANSLATE_NOOP("TfrmMain", "Найти далее");
+const char* const FindPreviousItemText = QT_TRANSLATE_NOOP("TfrmMain", "Найти назад");
 
 } // namespace
 
@@ -42,14 +38,11 @@ void TfrmMain::CreateFindItems() {
     layout->addWidget(PageControl1, 1);
     FTabsWindow->setCentralWidget(holder);
 
-    FindItem = new QAction(Text(FindItemText), this);
-    FindItem->setObjectName(QStringLiteral("FindItem"));
+    FindItem = NewItem("FindItem", FindItemText);
     FindItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    FindNextItem = new QAction(Text(FindNextItemText), this);
-    FindNextItem->setObjectName(QStringLiteral("FindNextItem"));
+    FindNextItem = NewItem("FindNextItem", FindNextItemText);
     FindNextItem->setShortcut(QKeySequence(Qt::Key_F3));
-    FindPreviousItem = new QAction(Text(FindPreviousItemText), this);
-    FindPreviousItem->setObjectName(QStringLiteral("FindPreviousItem"));
+    FindPreviousItem = NewItem("FindPreviousItem", FindPreviousItemText);
     FindPreviousItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     for (QAction* item : {FindItem, FindNextItem, FindPreviousItem}) {
         item->setShortcutContext(Qt::WindowShortcut);
@@ -130,10 +123,10 @@ bool TfrmMain::FindChannel(bool forward) {
                         : search.FindInView(channels, last, std::max(start, 0), false);
     }
     if (found < 0) {
-        FindBar->SetNote(Text(TFindBar::NotFoundText));
+        FindBar->SetNotFound(true);
         return false;
     }
-    FindBar->SetNote({});
+    FindBar->SetNotFound(false);
     channels.MoveToViewIndex(found);
     return true;
 }

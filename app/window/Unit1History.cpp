@@ -18,19 +18,17 @@
 namespace {
 
 // Texts the user sees.
-const char* const UndoText = "Отменить";
-const char* const RedoText = "Повторить";
-const char* const SaveChangesQuestion = "Сохранить изменения в списке?";
-const char* const ModifiedMark = " *";
-const char* const CannotOpenFolderText = "Не удалось открыть папку \"%1\"";
+const char* const UndoText = QT_TRANSLATE_NOOP("TfrmMain", "Отменить");
+const char* const RedoText = QT_TRANSLATE_NOOP("TfrmMain", "Повторить");
+const char* const SaveChangesQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Сохранить изменения в списке?");
+const char* const CannotOpenFolderText = QT_TRANSLATE_NOOP("TfrmMain", "Не удалось открыть папку \"%1\"");
+const QString ModifiedMark = QStringLiteral(" *");
+const QString CaptionEnd = QStringLiteral("]");
 
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-// "Отменить: удаление спутника Astra 19.2E"; the bare caption when there is nothing to do.
-QString HintOf(const char* caption, const std::string& step) {
-    return step.empty() ? Text(caption) : Text(caption) + QStringLiteral(": ") + QString::fromStdString(step);
+// "Отменить: удаление спутника Astra 19.2E"; the bare caption when there is nothing to do. The
+// step's text came in the language the interface had when the step was made.
+QString HintOf(const QString& caption, const std::string& step) {
+    return step.empty() ? caption : caption + QStringLiteral(": ") + QString::fromStdString(step);
 }
 
 // Follows one data source for the window: whatever the tables were told may have made a step.
@@ -53,16 +51,13 @@ private:
 TfrmMain::TFolderOpener TfrmMain::FolderOpener;
 
 void TfrmMain::CreateHistoryItems() {
-    UndoItem = new QAction(Text(UndoText), this);
-    UndoItem->setObjectName(QStringLiteral("UndoItem"));
+    UndoItem = NewItem("UndoItem", UndoText);
     UndoItem->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     UndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    RedoItem = new QAction(Text(RedoText), this);
-    RedoItem->setObjectName(QStringLiteral("RedoItem"));
+    RedoItem = NewItem("RedoItem", RedoText);
     RedoItem->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction* item : {UndoItem, RedoItem}) {
-        item->setToolTip(item->text());
         item->setEnabled(false);
     }
     connect(UndoItem, &QAction::triggered, this, Guarded([this] { UndoItemClick(UndoItem); }));
@@ -89,17 +84,26 @@ void TfrmMain::UpdateHistoryItems() {
     const bool canUndo = history && history->CanUndo();
     const bool canRedo = history && history->CanRedo();
     UndoItem->setEnabled(canUndo);
-    UndoItem->setToolTip(HintOf(UndoText, canUndo ? history->UndoText() : std::string()));
+    UndoItem->setToolTip(HintOf(tr(UndoText), canUndo ? history->UndoText() : std::string()));
     RedoItem->setEnabled(canRedo);
-    RedoItem->setToolTip(HintOf(RedoText, canRedo ? history->RedoText() : std::string()));
+    RedoItem->setToolTip(HintOf(tr(RedoText), canRedo ? history->RedoText() : std::string()));
+    UpdateCaption();
+}
 
-    const QString mark = Text(ModifiedMark);
-    QString caption = windowTitle();
-    if (caption.endsWith(mark)) {
-        caption.chop(mark.size());
+void TfrmMain::SetCaption(const char* start, const QString& name) {
+    FCaptionStart = start;
+    FCaptionName = name;
+    FCaptionHasName = true;
+    UpdateCaption();
+}
+
+void TfrmMain::UpdateCaption() {
+    QString caption = tr(FCaptionStart);
+    if (FCaptionHasName) {
+        caption += FCaptionName + CaptionEnd;
     }
-    if (history && history->IsModified()) {
-        caption += mark;
+    if (FDataModule && FDataModule->History().IsModified()) {
+        caption += ModifiedMark;
     }
     if (caption != windowTitle()) {
         setWindowTitle(caption);
@@ -163,7 +167,7 @@ bool TfrmMain::AskToSaveChanges() {
     if (!FDataModule->History().IsModified()) {
         return true;
     }
-    switch (FDialogs.Ask(Text(SaveChangesQuestion), true, TAnswer::Yes)) {
+    switch (FDialogs.Ask(tr(SaveChangesQuestion), true, TAnswer::Yes)) {
     case TAnswer::Yes:
         return SaveChanges();
     case TAnswer::No:
@@ -191,7 +195,7 @@ void TfrmMain::BackupFolderItemClick(QObject* /*sender*/) {
     if (FolderOpener) {
         FolderOpener(folder);
     } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
-        ShowBackupFailure(Text(CannotOpenFolderText).arg(QDir::toNativeSeparators(folder)));
+        ShowBackupFailure(tr(CannotOpenFolderText).arg(QDir::toNativeSeparators(folder)));
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -60,10 +61,8 @@ const char* const ChannelLine = QT_TRANSLATE_NOOP("TfrmMain", "Канал «%1»
 // The steps' names in the hint of "Отменить".
 const char* const ApplyOrderStep = QT_TRANSLATE_NOOP("TfrmMain", "упорядочение по образцу");
 const char* const DeleteDuplicatesStep = QT_TRANSLATE_NOOP("TfrmMain", "удаление дубликатов");
-const char* const MoveChannelsStep = QT_TRANSLATE_NOOP("TfrmMain", "перемещение %1 каналов");
-const char* const MoveChannelsStepOne = QT_TRANSLATE_NOOP("TfrmMain", "перемещение %1 канала"); // 21, 31 ...
-// What a refused reference image says, as Open says it.
-const char* const DataErrorText = "Data Error !";
+// As a move by Ctrl+Up names it; the Russian plural forms come from the Russian catalogue.
+const char* const MoveChannelsStep = QT_TRANSLATE_N_NOOP("UndoStep", "перемещение %n каналов");
 const char* const ReferenceFilter = "*.qds *.csv";
 
 constexpr int RadioPage = 1;
@@ -89,14 +88,10 @@ private:
     TfrmMain& FWindow;
 };
 
-QAction* NewItem(QObject* parent, const char* name, const QString& text, const QKeySequence& shortcut = {}) {
-    auto* item = new QAction(text, parent);
-    item->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) {
-        item->setShortcut(shortcut);
-        // the keys belong to the grid that has the focus, as Ctrl+Del does
-        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
+// A grid's command keys belong to the grid that has the focus, as Ctrl+Del does.
+QAction* WithGridShortcut(QAction* item, const QKeySequence& shortcut) {
+    item->setShortcut(shortcut);
+    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     return item;
 }
 
@@ -122,11 +117,12 @@ TOrderReportDialog& OrderReport(TfrmMain& window) {
 } // namespace
 
 void TfrmMain::CreateMoveItems() {
-    ChannelTopItem = NewItem(this, "ChannelTopItem", tr(ChannelTopText), QKeySequence(Qt::CTRL | Qt::Key_Home));
-    ChannelBottomItem = NewItem(this, "ChannelBottomItem", tr(ChannelBottomText), QKeySequence(Qt::CTRL | Qt::Key_End));
+    ChannelTopItem = WithGridShortcut(NewItem("ChannelTopItem", ChannelTopText), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    ChannelBottomItem =
+        WithGridShortcut(NewItem("ChannelBottomItem", ChannelBottomText), QKeySequence(Qt::CTRL | Qt::Key_End));
     ChannelPositionItem =
-        NewItem(this, "ChannelPositionItem", tr(ChannelPositionText), QKeySequence(Qt::CTRL | Qt::Key_G));
-    CopyRowsItem = NewItem(this, "CopyRowsItem", tr(CopyRowsText), QKeySequence(Qt::CTRL | Qt::Key_C));
+        WithGridShortcut(NewItem("ChannelPositionItem", ChannelPositionText), QKeySequence(Qt::CTRL | Qt::Key_G));
+    CopyRowsItem = WithGridShortcut(NewItem("CopyRowsItem", CopyRowsText), QKeySequence(Qt::CTRL | Qt::Key_C));
     SVCPopupMenu->addSeparator();
     SVCPopupMenu->addActions({ChannelTopItem, ChannelBottomItem, ChannelPositionItem});
     for (QMenu* menu : {SatPopupMenu, TpPopupMenu, SVCPopupMenu}) {
@@ -143,9 +139,9 @@ void TfrmMain::CreateMoveItems() {
 
 void TfrmMain::CreateOrderItems() {
     ServiceMenu->addSeparator();
-    ApplyOrderItem = NewItem(this, "ApplyOrderItem", tr(ApplyOrderText));
-    FindDuplicatesItem = NewItem(this, "FindDuplicatesItem", tr(FindDuplicatesText));
-    DeleteDuplicatesItem = NewItem(this, "DeleteDuplicatesItem", tr(DeleteDuplicatesText));
+    ApplyOrderItem = NewItem("ApplyOrderItem", ApplyOrderText);
+    FindDuplicatesItem = NewItem("FindDuplicatesItem", FindDuplicatesText);
+    DeleteDuplicatesItem = NewItem("DeleteDuplicatesItem", DeleteDuplicatesText);
     ServiceMenu->addActions({ApplyOrderItem, FindDuplicatesItem, DeleteDuplicatesItem});
     ApplyOrderDialog = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     ApplyOrderDialog->setObjectName(QStringLiteral("ApplyOrderDialog"));
@@ -215,8 +211,8 @@ void TfrmMain::MoveSelectedChannelsTo(int position, bool askPosition) {
     // one channel: the step is named after it, as a drag is
     std::string text;
     if (codes.size() > 1) {
-        const bool one = codes.size() % 10 == 1 && codes.size() % 100 != 11;
-        text = tr(one ? MoveChannelsStepOne : MoveChannelsStep).arg(codes.size()).toStdString();
+        text = QCoreApplication::translate("UndoStep", MoveChannelsStep, nullptr, static_cast<int>(codes.size()))
+                   .toStdString();
     }
     const TOrderStep step(*this, text);
     TakeSortAsOrder(table);
@@ -271,15 +267,7 @@ void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
         ReadImageFile(name, stream); // a file that cannot be read goes to the error box, as with Open
         TImageRefusal refusal;
         if (!OpenImage(*reference, stream, refusal)) {
-            const QString text = (refusal.DuplicateSatellite ? QString::fromUtf8(DuplicateIndexText)
-                                                             : QString::fromLatin1(DataErrorText)) +
-                                 QLatin1Char('\n') + QDir::toNativeSeparators(name) + QLatin1Char('\n') +
-                                 QString::fromStdString(refusal.Text());
-            if (refusal.DuplicateSatellite) {
-                FDialogs.ShowError(text);
-            } else {
-                FDialogs.ShowMessage(text);
-            }
+            ShowRefusedImage(refusal, name);
             return;
         }
     }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QProgressBar>
@@ -124,7 +125,8 @@ bool TfrmMain::RunTransfer(TTransferKind kind, double pacingPerRecordMs,
     ProgressBar1->setValue(ProgressBar1->minimum());
 
     for (const QString& text : std::as_const(messages)) {
-        FDialogs.ShowMessage(text);
+        // The conversations' own texts (context "Link"), in the language of the interface.
+        FDialogs.ShowMessage(QCoreApplication::translate("Link", text.toUtf8().constData()));
     }
     if (FCloseAfterTransfer) {
         FCloseAfterTransfer = false;

@@ -1,11 +1,13 @@
 // Window state and shell integration: creation, first show, close, default view, about box, tray.
 
+#include "Languages.h"
 #include "SettingsLocation.h"
 #include "TDBGridEh.h"
 #include "TDockablePanel.h"
 #include "TMultiDock.h"
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -23,16 +25,9 @@ TfrmMain::TShellIntegrationFactory TfrmMain::ShellIntegrationFactory;
 
 namespace {
 
-// The about box and the tray hint name the program and its maker.
-const char* const AboutProgramText = "DERidoza v1.0.0.4";
-const char* const MakerName = "Example Software";
-const char* const MakerAddress = "https://www.example.org";
-const char* const TrayHint = "DERidoza channel editor for Tavrix DI-20 - Example Software";
-
-QString AboutText() {
-    return QString::fromUtf8(AboutProgramText) + QStringLiteral(" [") + QString::fromUtf8(MakerName) +
-           QStringLiteral("] [") + QString::fromUtf8(MakerAddress) + QStringLiteral("]");
-}
+// The about box names the program and its maker.
+const char* const AboutText =
+    QT_TRANSLATE_NOOP("TfrmMain", "DERidoza v1.0.0.4 [Example Software] [https://www.example.org]");
 
 QList<TColumnLayout> ToStoredLayout(const std::vector<TDBGridEh::ColumnLayout>& layout) {
     QList<TColumnLayout> columns;
@@ -97,6 +92,9 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
     }
     ApplyStoredProperties(FormStorage1->ReadProperties(CurrentStoredProperties()));
     FStoredValues = FormStorage1->ReadStoredValues(screens);
+    // The language picked in "Язык", else the system's.
+    Languages::Apply(FStoredValues.Language);
+    RetranslateUi();
 
     // A grid never shown (the radio tab left unvisited) has no real column widths to store.
     auto* watcher = new TShowWatcher(
@@ -110,9 +108,6 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
         grid->installEventFilter(watcher);
     }
 
-    if (TrayIcon1) {
-        TrayIcon1->setToolTip(QString::fromUtf8(TrayHint));
-    }
     RegisterFileType();
 }
 
@@ -329,7 +324,7 @@ void TfrmMain::TBXItem3Click(QObject* /*sender*/) {
 
 // "?": the about box.
 void TfrmMain::TBXItem9Click(QObject* /*sender*/) {
-    FDialogs.ShowMessage(AboutText());
+    FDialogs.ShowMessage(tr(AboutText));
 }
 
 bool TfrmMain::HidesIntoTray() const {
@@ -337,8 +332,32 @@ bool TfrmMain::HidesIntoTray() const {
     return TrayIcon1 && TrayIcon1->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+// "Русский" in "Язык".
+void TfrmMain::RussianItemClick(QObject* /*sender*/) {
+    SetLanguage(QString::fromLatin1(Languages::Russian));
+}
+
+// "English" in "Язык".
+void TfrmMain::EnglishItemClick(QObject* /*sender*/) {
+    SetLanguage(QString::fromLatin1(Languages::English));
+}
+
+void TfrmMain::SetLanguage(const QString& language) {
+    FStoredValues.Language = language;
+    Languages::Apply(language);
+    // At once, every window of the program: Qt's own notice waits for the event loop.
+    QEvent change(QEvent::LanguageChange);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QCoreApplication::sendEvent(window, &change);
+    }
+}
+
 void TfrmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        RetranslateUi();
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange || !isMinimized() || !HidesIntoTray()) {
         return;
     }

@@ -5,6 +5,7 @@
 // 200 ms for a command on every row shown at once.
 
 #include "Dmform.h"
+#include "Languages.h"
 #include "ShellIntegration.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
@@ -401,6 +402,7 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv, scene.Dialogs.get());
     // A measurement leaves no trace: no file association, settings in a folder of its own.
     TfrmMain::ShellIntegrationFactory = [](const QString&) { return std::unique_ptr<TShellIntegration>(); };
+    Languages::SystemLocale = [] { return QLocale(QLocale::Russian, QLocale::Russia); };
     QTemporaryDir settingsDir;
     app.CreateForms(settingsDir.path());
     FillMaximalDatabase(*DM_QD_20);

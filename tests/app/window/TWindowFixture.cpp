@@ -3,6 +3,7 @@
 #include "Backups.h"
 #include "Dmform.h"
 #include "EventQueue.h"
+#include "Languages.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
 #include "Unit1.h"
@@ -22,7 +23,13 @@ TWindowFixture::TWindowFixture() {
     // on Windows too, where no variable moves it.
     qputenv("XDG_DATA_HOME", QDir(FDir.path()).filePath(QStringLiteral("data")).toUtf8());
     Backups::SetDataFolder(DataFolder());
+    // The texts the tests check are the Russian ones, whatever the machine's language.
+    PinRussianSystem();
     app->CreateForms(FDir.path());
+}
+
+void PinRussianSystem() {
+    Languages::SystemLocale = [] { return QLocale(QLocale::Russian, QLocale::Russia); };
 }
 
 TWindowFixture::~TWindowFixture() {

@@ -49,6 +49,10 @@ private:
     QTemporaryDir FDir;
 };
 
+// The window follows a Russian system: the language the tests' texts are in, whatever the language
+// of the machine that runs them. A settings file's own choice still wins.
+void PinRussianSystem();
+
 // A QtTest main whose application is the editor's application object with the recorder.
 #define QDS_WINDOW_TEST_MAIN(TestClass)                                                                                \
     int main(int argc, char** argv) {                                                                                  \

@@ -196,9 +196,10 @@ private slots:
     void viewSubmenu() {
         QAction* view = Item("TBXSubmenuItem1");
         QVERIFY(view && view->menu());
-        QCOMPARE(
-            ItemNames(view->menu()->actions()),
-            QStringList({"TBXVisibilityToggleItem3", "TBXVisibilityToggleItem2", "|", "TBXItem3", "BackupFolderItem"}));
+        QCOMPARE(ItemNames(view->menu()->actions()),
+                 QStringList({"TBXVisibilityToggleItem3", "TBXVisibilityToggleItem2", "|", "TBXItem3",
+                              "BackupFolderItem", "|", "LanguageItem"}));
+        QCOMPARE(ItemNames(f->Window().LanguageMenu->actions()), QStringList({"RussianItem", "EnglishItem"}));
         QVERIFY(Item("TBXVisibilityToggleItem3")->isChecked());
         QVERIFY(Item("TBXVisibilityToggleItem2")->isChecked());
     }

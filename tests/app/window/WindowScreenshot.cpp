@@ -1,6 +1,7 @@
-// Saves a picture of the main window: window_screenshot FILE.png [IMAGE.qds] [default-view]
+// Saves a picture of the main window: window_screenshot FILE.png [IMAGE.qds] [default-view] [english]
 // With an image file the window opens it as the Open command does; without one it shows a small
-// database made here. Runs offscreen unless a platform is chosen.
+// database made here. "english" picks the English interface as "Вид" → "Язык" does. Runs
+// offscreen unless a platform is chosen.
 
 #include "Cp1251.h"
 #include "Dmform.h"
@@ -39,16 +40,22 @@ int main(int argc, char** argv) {
     TWindowFixture f;
     QString image;
     bool defaultView = false;
+    bool english = false;
     QString find; // find=TEXT: the find bar open after a search for TEXT
     for (int i = 2; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("default-view")) {
             defaultView = true;
+        } else if (arg == QLatin1String("english")) {
+            english = true;
         } else if (arg.startsWith(QLatin1String("find="))) {
             find = arg.mid(5);
         } else {
             image = arg;
         }
+    }
+    if (english) {
+        frmMain->EnglishItem->trigger();
     }
     if (!image.isEmpty()) {
         f.Show();

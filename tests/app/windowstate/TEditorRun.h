@@ -4,6 +4,7 @@
 // configuration and data folders point into temporary folders before the application exists.
 
 #include "TRecordingDialogs.h"
+#include "TWindowFixture.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -46,12 +47,14 @@ private:
     QTemporaryDir FDir;
 };
 
-// A QtTest main with a temporary home and the editor's application object.
+// A QtTest main with a temporary home and the editor's application object, on a Russian system
+// (see PinRussianSystem).
 #define QDS_WINDOW_STATE_TEST_MAIN(TestClass)                                                                          \
     int main(int argc, char** argv) {                                                                                  \
         TTemporaryHome home;                                                                                           \
         TRecordingDialogs startupDialogs;                                                                              \
         TApplication app(argc, argv, &startupDialogs);                                                                 \
+        PinRussianSystem();                                                                                            \
         TestClass test(home);                                                                                          \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

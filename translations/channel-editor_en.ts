@@ -1,0 +1,1184 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>Backups</name>
+    <message>
+        <source>Резервная копия полученного списка не сохранена: %1</source>
+        <translation>The received list was not backed up: %1</translation>
+    </message>
+    <message>
+        <source>Резервная копия файла &quot;%1&quot; не сохранена: %2</source>
+        <translation>The file &quot;%1&quot; was not backed up: %2</translation>
+    </message>
+    <message>
+        <source>нельзя создать папку &quot;%1&quot;</source>
+        <translation>the folder &quot;%1&quot; cannot be created</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelListPdf</name>
+    <message>
+        <source>Список каналов</source>
+        <translation>Channel list</translation>
+    </message>
+    <message>
+        <source>Список каналов: %1</source>
+        <translation>Channel list: %1</translation>
+    </message>
+    <message>
+        <source>ТВ Каналы</source>
+        <translation>TV Channels</translation>
+    </message>
+    <message>
+        <source>Радио Каналы</source>
+        <translation>Radio Channels</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Название</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Спутник</source>
+        <translation>Satellite</translation>
+    </message>
+    <message>
+        <source>Частота</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>Пол.</source>
+        <translation>Pol.</translation>
+    </message>
+    <message>
+        <source>SID</source>
+        <translation>SID</translation>
+    </message>
+    <message>
+        <source>CA</source>
+        <translation>CA</translation>
+    </message>
+    <message>
+        <source>$</source>
+        <translation>$</translation>
+    </message>
+    <message>
+        <source>Каналов нет</source>
+        <translation>No channels</translation>
+    </message>
+    <message>
+        <source>Без спутника</source>
+        <translation>No satellite</translation>
+    </message>
+    <message>
+        <source>Страница %1 из %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>ComPort</name>
+    <message>
+        <source>Попытка открыть несуществующий COM-порт</source>
+        <translation>Attempt to open a COM port that does not exist</translation>
+    </message>
+    <message>
+        <source>Порт занят другой программой</source>
+        <translation>The port is in use by another program</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть COM-порт %1: %2</source>
+        <translation>Could not open the COM port %1: %2</translation>
+    </message>
+    <message>
+        <source>Нет прав на доступ к COM-порту</source>
+        <translation>No permission to use the COM port</translation>
+    </message>
+    <message>
+        <source>Нельзя сменить COM-порт, пока он открыт</source>
+        <translation>The COM port cannot be changed while it is open</translation>
+    </message>
+    <message>
+        <source>Ошибка записи в COM-порт</source>
+        <translation>Error writing to the COM port</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения из COM-порта</source>
+        <translation>Error reading from the COM port</translation>
+    </message>
+    <message>
+        <source>Ошибка записи в COM-порт: порт закрыт</source>
+        <translation>Error writing to the COM port: the port is closed</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения из COM-порта: порт закрыт</source>
+        <translation>Error reading from the COM port: the port is closed</translation>
+    </message>
+</context>
+<context>
+    <name>ComPortWin</name>
+    <message>
+        <source>Попытка открыть несуществующий COM-порт</source>
+        <translation>Attempt to open a COM port that does not exist</translation>
+    </message>
+    <message>
+        <source>Порт занят другой программой</source>
+        <translation>The port is in use by another program</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть COM-порт %1: %2</source>
+        <translation>Could not open the COM port %1: %2</translation>
+    </message>
+    <message>
+        <source>Нельзя сменить COM-порт, пока он открыт</source>
+        <translation>The COM port cannot be changed while it is open</translation>
+    </message>
+    <message>
+        <source>Ошибка записи в COM-порт</source>
+        <translation>Error writing to the COM port</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения из COM-порта</source>
+        <translation>Error reading from the COM port</translation>
+    </message>
+    <message>
+        <source>Ошибка записи в COM-порт: порт закрыт</source>
+        <translation>Error writing to the COM port: the port is closed</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения из COM-порта: порт закрыт</source>
+        <translation>Error reading from the COM port: the port is closed</translation>
+    </message>
+</context>
+<context>
+    <name>CsvFolder</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, line %2: %3</translation>
+    </message>
+    <message>
+        <source>%1, line %2, %3: %4</source>
+        <translation>%1, line %2, %3: %4</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>the file is empty, not even a header row</source>
+        <translation>the file is empty, not even a header row</translation>
+    </message>
+    <message>
+        <source>the column comes twice</source>
+        <translation>the column comes twice</translation>
+    </message>
+    <message>
+        <source>column %1 has no name</source>
+        <translation>column %1 has no name</translation>
+    </message>
+    <message>
+        <source>no such column in this table</source>
+        <translation>no such column in this table</translation>
+    </message>
+    <message>
+        <source>the column %1 is missing</source>
+        <translation>the column %1 is missing</translation>
+    </message>
+    <message>
+        <source>%1 cells where the header has %2</source>
+        <translation>%1 cells where the header has %2</translation>
+    </message>
+    <message>
+        <source>more than the %1 satellites the receiver holds</source>
+        <translation>more than the %1 satellites the receiver holds</translation>
+    </message>
+    <message>
+        <source>more than the %1 rows an image holds in the three files</source>
+        <translation>more than the %1 rows an image holds in the three files</translation>
+    </message>
+    <message>
+        <source>a quoted cell is not closed</source>
+        <translation>a quoted cell is not closed</translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a cell</source>
+        <translation>text after the closing quote of a cell</translation>
+    </message>
+    <message>
+        <source>a quote inside a cell that does not start with one</source>
+        <translation>a quote inside a cell that does not start with one</translation>
+    </message>
+    <message>
+        <source>an empty cell</source>
+        <translation>an empty cell</translation>
+    </message>
+    <message>
+        <source>%1 is not a number from %2 to %3</source>
+        <translation>%1 is not a number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1 is already the Code of line %2</source>
+        <translation>%1 is already the Code of line %2</translation>
+    </message>
+    <message>
+        <source>%1 is not the Code of %2 in %3</source>
+        <translation>%1 is not the Code of %2 in %3</translation>
+    </message>
+    <message>
+        <source>%1 is not %2 or %3</source>
+        <translation>%1 is not %2 or %3</translation>
+    </message>
+    <message>
+        <source>%1 is longer than %2 characters</source>
+        <translation>%1 is longer than %2 characters</translation>
+    </message>
+    <message>
+        <source>a satellite</source>
+        <translation>a satellite</translation>
+    </message>
+    <message>
+        <source>a transponder</source>
+        <translation>a transponder</translation>
+    </message>
+    <message>
+        <source>a channel</source>
+        <translation>a channel</translation>
+    </message>
+    <message>
+        <source>follows the row&apos;s place in the file; move the row to change it, or leave the column out</source>
+        <translation>follows the row&apos;s place in the file; move the row to change it, or leave the column out</translation>
+    </message>
+    <message>
+        <source>follows tpIdx; change tpIdx to move the channel</source>
+        <translation>follows tpIdx; change tpIdx to move the channel</translation>
+    </message>
+    <message>
+        <source>follows V_Pid (1 when it is above 0); change V_Pid to change it</source>
+        <translation>follows V_Pid (1 when it is above 0); change V_Pid to change it</translation>
+    </message>
+    <message>
+        <source>follows the channels (1 when one is on the satellite); leave the column out to have it worked out</source>
+        <translation>follows the channels (1 when one is on the satellite); leave the column out to have it worked out</translation>
+    </message>
+    <message>
+        <source>follows the channels (1 when one is on the transponder); leave the column out to have it worked out</source>
+        <translation>follows the channels (1 when one is on the transponder); leave the column out to have it worked out</translation>
+    </message>
+    <message>
+        <source>not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected</source>
+        <translation>not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected</translation>
+    </message>
+    <message>
+        <source>more than the %1 columns this table has</source>
+        <translation>more than the %1 columns this table has</translation>
+    </message>
+    <message>
+        <source>more than the %1 cells the header has</source>
+        <translation>more than the %1 cells the header has</translation>
+    </message>
+    <message>
+        <source>%1 is not UTF-8 text</source>
+        <translation>%1 is not UTF-8 text</translation>
+    </message>
+    <message>
+        <source>«%1» cannot be stored in the receiver</source>
+        <translation>«%1» cannot be stored in the receiver</translation>
+    </message>
+</context>
+<context>
+    <name>ImageLoader</name>
+    <message>
+        <source>byte %1: %2 expected</source>
+        <translation>byte %1: %2 expected</translation>
+    </message>
+    <message>
+        <source>, found %1</source>
+        <translation>, found %1</translation>
+    </message>
+    <message>
+        <source>a satellite record of %1 bytes</source>
+        <translation>a satellite record of %1 bytes</translation>
+    </message>
+    <message>
+        <source>a transponder record of %1 bytes</source>
+        <translation>a transponder record of %1 bytes</translation>
+    </message>
+    <message>
+        <source>a channel record of %1 bytes</source>
+        <translation>a channel record of %1 bytes</translation>
+    </message>
+    <message>
+        <source>the end of the image</source>
+        <translation>the end of the image</translation>
+    </message>
+    <message>
+        <source>the header tag &apos;T&apos;</source>
+        <translation>the header tag &apos;T&apos;</translation>
+    </message>
+    <message>
+        <source>an empty image</source>
+        <translation>an empty image</translation>
+    </message>
+    <message>
+        <source>the rest of the 5-byte header</source>
+        <translation>the rest of the 5-byte header</translation>
+    </message>
+    <message>
+        <source>record %1 of the %2 the header counts</source>
+        <translation>record %1 of the %2 the header counts</translation>
+    </message>
+    <message>
+        <source>a record tag &apos;S&apos;, &apos;H&apos; or &apos;P&apos;</source>
+        <translation>a record tag &apos;S&apos;, &apos;H&apos; or &apos;P&apos;</translation>
+    </message>
+    <message>
+        <source>the end of the image after %1</source>
+        <translation>the end of the image after %1</translation>
+    </message>
+    <message>
+        <source>a new satellite number</source>
+        <translation>a new satellite number</translation>
+    </message>
+    <message>
+        <source>%1 again</source>
+        <translation>%1 again</translation>
+    </message>
+</context>
+<context>
+    <name>ImageOpen</name>
+    <message>
+        <source>Data Error !</source>
+        <translation>Data Error !</translation>
+    </message>
+</context>
+<context>
+    <name>ImageWriter</name>
+    <message>
+        <source>The receiver holds at most 256 satellites; this list has %1. Delete satellites before saving.</source>
+        <translation>The receiver holds at most 256 satellites; this list has %1. Delete satellites before saving.</translation>
+    </message>
+    <message>
+        <source>An image holds at most 65535 satellites, transponders and channels in all; this list has %1. Delete rows before saving.</source>
+        <translation>An image holds at most 65535 satellites, transponders and channels in all; this list has %1. Delete rows before saving.</translation>
+    </message>
+</context>
+<context>
+    <name>Link</name>
+    <message>
+        <source>Time OUT !</source>
+        <translation>Time OUT !</translation>
+    </message>
+    <message>
+        <source>Data Error !</source>
+        <translation>Data Error !</translation>
+    </message>
+    <message>
+        <source>Data Error: more than 65535 records !</source>
+        <translation>Data Error: more than 65535 records !</translation>
+    </message>
+    <message>
+        <source>Time OUT1   !</source>
+        <translation>Time OUT1   !</translation>
+    </message>
+    <message>
+        <source>Time OUT2   !</source>
+        <translation>Time OUT2   !</translation>
+    </message>
+    <message>
+        <source>Data Error 2!</source>
+        <translation>Data Error 2!</translation>
+    </message>
+    <message>
+        <source>Time OUT4   !</source>
+        <translation>Time OUT4   !</translation>
+    </message>
+    <message>
+        <source>Send Data Error2 !</source>
+        <translation>Send Data Error2 !</translation>
+    </message>
+    <message>
+        <source>Data Error 1 !</source>
+        <translation>Data Error 1 !</translation>
+    </message>
+    <message>
+        <source>Time OUT3   !</source>
+        <translation>Time OUT3   !</translation>
+    </message>
+    <message>
+        <source>Send Data Error1 !</source>
+        <translation>Send Data Error1 !</translation>
+    </message>
+    <message>
+        <source>1. Send data file is successfully !
+2. Не выключать прибор до полной его загрузки (~10 сек) </source>
+        <translation>1. Send data file is successfully !
+2. Do not switch the device off until it has loaded completely (~10 s) </translation>
+    </message>
+</context>
+<context>
+    <name>ListDiff</name>
+    <message>
+        <source>Спутник %1 «%2»</source>
+        <translation>Satellite %1 “%2”</translation>
+    </message>
+    <message>
+        <source>Транспондер %1 (%2)</source>
+        <translation>Transponder %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Канал «%1» (SID %2, %3, %4)</source>
+        <translation>Channel “%1” (SID %2, %3, %4)</translation>
+    </message>
+    <message>
+        <source>Канал «%1» (SID %2, без транспондера)</source>
+        <translation>Channel “%1” (SID %2, no transponder)</translation>
+    </message>
+    <message>
+        <source>спутник %1</source>
+        <translation>satellite %1</translation>
+    </message>
+    <message>
+        <source>%1: добавлен</source>
+        <translation>%1: added</translation>
+    </message>
+    <message>
+        <source>%1: добавлен (транспондеров: %2, каналов: %3)</source>
+        <translation>%1: added (transponders: %2, channels: %3)</translation>
+    </message>
+    <message>
+        <source>%1: добавлен (каналов: %2)</source>
+        <translation>%1: added (channels: %2)</translation>
+    </message>
+    <message>
+        <source>%1: удалён</source>
+        <translation>%1: removed</translation>
+    </message>
+    <message>
+        <source>%1: удалён (транспондеров: %2, каналов: %3)</source>
+        <translation>%1: removed (transponders: %2, channels: %3)</translation>
+    </message>
+    <message>
+        <source>%1: удалён (каналов: %2)</source>
+        <translation>%1: removed (channels: %2)</translation>
+    </message>
+    <message>
+        <source>%1: перемещён, N %2 → %3</source>
+        <translation>%1: moved, N %2 → %3</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3 → %4</source>
+        <translation>%1: %2: %3 → %4</translation>
+    </message>
+    <message>
+        <source>«%1»</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+</context>
+<context>
+    <name>QtUserDialogs</name>
+    <message>
+        <source>Channel Editor</source>
+        <translation>Channel Editor</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>TCompareDialog</name>
+    <message>
+        <source>Сравнение списков</source>
+        <translation>Comparing lists</translation>
+    </message>
+    <message>
+        <source>Списки совпадают.</source>
+        <translation>The lists are the same.</translation>
+    </message>
+    <message>
+        <source>Спутники</source>
+        <translation>Satellites</translation>
+    </message>
+    <message>
+        <source>Транспондеры</source>
+        <translation>Transponders</translation>
+    </message>
+    <message>
+        <source>Каналы</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Этой строки нет в открытом списке</source>
+        <translation>The open list does not have this row</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок выбирает строку в открытом списке</source>
+        <translation>A double click selects the row in the open list</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Открытый список (как его запишет «Сохранить») сравнён с файлом %1: «добавлен» — есть только в файле, «удалён» — есть только в открытом списке.</source>
+        <translation>The open list (as Save would write it) compared with the file %1: “added” means only in the file, “removed” only in the open list.</translation>
+    </message>
+    <message>
+        <source>Открытый список (как его запишет «Сохранить») сравнён со списком приёмника: «добавлен» — есть только в приёмнике, «удалён» — есть только в открытом списке.</source>
+        <translation>The open list (as Save would write it) compared with the receiver&apos;s list: “added” means only in the receiver, “removed” only in the open list.</translation>
+    </message>
+</context>
+<context>
+    <name>TFindBar</name>
+    <message>
+        <source>Найти:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>Название канала, SID или PID</source>
+        <translation>Channel name, SID or PID</translation>
+    </message>
+    <message>
+        <source>Далее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Следующий канал (Enter, F3)</source>
+        <translation>Next channel (Enter, F3)</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Предыдущий канал (Shift+F3)</source>
+        <translation>Previous channel (Shift+F3)</translation>
+    </message>
+    <message>
+        <source>Закрыть (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>Не найдено</source>
+        <translation>Not found</translation>
+    </message>
+</context>
+<context>
+    <name>TGridDelegate</name>
+    <message>
+        <source>Приёмник не может сохранить символ «%1»</source>
+        <translation>The receiver cannot store the character “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>TOrderReportDialog</name>
+    <message>
+        <source>Упорядочено по образцу</source>
+        <translation>Ordered by Reference</translation>
+    </message>
+    <message>
+        <source>Без пары в образце (стоят после остальных):</source>
+        <translation>Without a pair in the reference (placed after the others):</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок выбирает строку в открытом списке</source>
+        <translation>A double click selects the row in the open list</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>TTransferProgress</name>
+    <message>
+        <source>Прервать</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа STB</source>
+        <translation>Waiting for the STB to answer</translation>
+    </message>
+    <message>
+        <source>Записи: %1 из %2</source>
+        <translation>Records: %1 of %2</translation>
+    </message>
+    <message>
+        <source>Прошло: %1</source>
+        <translation>Elapsed: %1</translation>
+    </message>
+    <message>
+        <source>Осталось: —</source>
+        <translation>Remaining: —</translation>
+    </message>
+    <message>
+        <source>Осталось: %1</source>
+        <translation>Remaining: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Channel Editor for Tavrix DI-20 v1.0.0.4</source>
+        <translation>Channel Editor for Tavrix DI-20 v1.0.0.4</translation>
+    </message>
+    <message>
+        <source>Channel Editor for Tavrix DI-20 [</source>
+        <translation>Channel Editor for Tavrix DI-20 [</translation>
+    </message>
+    <message>
+        <source>Channel Editor for DI-20 [</source>
+        <translation>Channel Editor for DI-20 [</translation>
+    </message>
+    <message>
+        <source>Получить c STB</source>
+        <translation>Receive from STB</translation>
+    </message>
+    <message>
+        <source>Отправить в STB</source>
+        <translation>Send to STB</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>COM Port</source>
+        <translation>COM Port</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Сохранить как...</source>
+        <translation>Save As...</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>Save As...</translation>
+    </message>
+    <message>
+        <source>Фильтр</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Сервис</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Спутники:</source>
+        <translation>Satellites:</translation>
+    </message>
+    <message>
+        <source>Транспондеры:</source>
+        <translation>Transponders:</translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation>Default Layout</translation>
+    </message>
+    <message>
+        <source>Папка резервных копий</source>
+        <translation>Backup Folder</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>Satellite:</source>
+        <translation>Satellite:</translation>
+    </message>
+    <message>
+        <source>Transponders:</source>
+        <translation>Transponders:</translation>
+    </message>
+    <message>
+        <source>LnbType</source>
+        <translation>LnbType</translation>
+    </message>
+    <message>
+        <source>Modulate</source>
+        <translation>Modulate</translation>
+    </message>
+    <message>
+        <source>22 K</source>
+        <translation>22 K</translation>
+    </message>
+    <message>
+        <source>ТВ Каналы</source>
+        <translation>TV Channels</translation>
+    </message>
+    <message>
+        <source>Радио Каналы</source>
+        <translation>Radio Channels</translation>
+    </message>
+    <message>
+        <source>Typ Ch </source>
+        <translation>Typ Ch </translation>
+    </message>
+    <message>
+        <source>Cas</source>
+        <translation>Cas</translation>
+    </message>
+    <message>
+        <source>Добавить спутник</source>
+        <translation>Add Satellite</translation>
+    </message>
+    <message>
+        <source>Добавить транспондер</source>
+        <translation>Add Transponder</translation>
+    </message>
+    <message>
+        <source>Добавить канал</source>
+        <translation>Add Channel</translation>
+    </message>
+    <message>
+        <source>Удалить спутник</source>
+        <translation>Delete Satellite</translation>
+    </message>
+    <message>
+        <source>Удалить транспондер</source>
+        <translation>Delete Transponder</translation>
+    </message>
+    <message>
+        <source>Удалить канал</source>
+        <translation>Delete Channel</translation>
+    </message>
+    <message>
+        <source>Удалить каналы</source>
+        <translation>Delete Channels</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Sat:</source>
+        <translation>Sat:</translation>
+    </message>
+    <message>
+        <source>Tp:</source>
+        <translation>Tp:</translation>
+    </message>
+    <message>
+        <source>Ch:</source>
+        <translation>Ch:</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>DERidoza channel editor for Tavrix DI-20 - Example Software</source>
+        <translation>DERidoza channel editor for Tavrix DI-20 - Example Software</translation>
+    </message>
+    <message>
+        <source>Сравнить с файлом...</source>
+        <translation>Compare with File...</translation>
+    </message>
+    <message>
+        <source>Сравнить с STB</source>
+        <translation>Compare with STB</translation>
+    </message>
+    <message>
+        <source>1. Выключите прибор 
+2. Нажать и удерживать 5 сек. Вкл</source>
+        <translation>1. Switch the device off 
+2. Press and hold On for 5 seconds</translation>
+    </message>
+    <message>
+        <source>Экспорт в CSV...</source>
+        <translation>Export to CSV...</translation>
+    </message>
+    <message>
+        <source>Импорт из CSV...</source>
+        <translation>Import from CSV...</translation>
+    </message>
+    <message>
+        <source>Экспорт в CSV: папка для satellites.csv, transponders.csv и channels.csv</source>
+        <translation>Export to CSV: the folder for satellites.csv, transponders.csv and channels.csv</translation>
+    </message>
+    <message>
+        <source>Импорт из CSV: папка с satellites.csv, transponders.csv и channels.csv</source>
+        <translation>Import from CSV: the folder with satellites.csv, transponders.csv and channels.csv</translation>
+    </message>
+    <message>
+        <source>Сверху</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>Слева</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Слева у вкладок</source>
+        <translation>Left, beside the tabs</translation>
+    </message>
+    <message>
+        <source>Справа</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Снизу</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>Отдельным окном</source>
+        <translation>Floating</translation>
+    </message>
+    <message>
+        <source>1. Выключить прибор 
+2. Нажать и удерживать 5 сек. Вкл</source>
+        <translation>1. Switch the device off 
+2. Press and hold On for 5 seconds</translation>
+    </message>
+    <message>
+        <source>В списке нет ни одного канала. Отправить пустой список в STB? Список каналов в приёмнике будет стёрт.</source>
+        <translation>The list has no channels. Send an empty list to the STB? The receiver&apos;s channel list will be erased.</translation>
+    </message>
+    <message>
+        <source>Переместить вверх</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>Переместить вниз</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>Найти...</source>
+        <translation>Find...</translation>
+    </message>
+    <message>
+        <source>Найти далее</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>Найти назад</source>
+        <translation>Find Previous</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения в списке?</source>
+        <translation>Save the changes to the list?</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть папку &quot;%1&quot;</source>
+        <translation>Could not open the folder &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Экспорт в PDF...</source>
+        <translation>Export to PDF...</translation>
+    </message>
+    <message>
+        <source>PDF по спутникам</source>
+        <translation>PDF by Satellite</translation>
+    </message>
+    <message>
+        <source>Экспорт в PDF</source>
+        <translation>Export to PDF</translation>
+    </message>
+    <message>
+        <source>Список каналов записан в файл &quot;%1&quot;. Открыть его?</source>
+        <translation>The channel list was written to &quot;%1&quot;. Open it?</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл &quot;%1&quot;</source>
+        <translation>Could not open the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>DERidoza v1.0.0.4 [Example Software] [https://www.example.org]</source>
+        <translation>DERidoza v1.0.0.4 [Example Software] [https://www.example.org]</translation>
+    </message>
+    <message>
+        <source>Файл «%1» уже существует. Заменить?</source>
+        <translation>The file “%1” already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>сортировка: %1</source>
+        <translation>sort: %1</translation>
+    </message>
+    <message>
+        <source>Сделать текущую сортировку порядком списка?</source>
+        <translation>Make the current sort the list&apos;s order?</translation>
+    </message>
+    <message>
+        <source>Переместить в начало</source>
+        <translation>Move to Top</translation>
+    </message>
+    <message>
+        <source>Переместить в конец</source>
+        <translation>Move to Bottom</translation>
+    </message>
+    <message>
+        <source>Переместить на позицию...</source>
+        <translation>Move to Position...</translation>
+    </message>
+    <message>
+        <source>Переместить на позицию (от 1 до %1):</source>
+        <translation>Move to position (1 to %1):</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Упорядочить по образцу...</source>
+        <translation>Order by Reference...</translation>
+    </message>
+    <message>
+        <source>Образец: список .qds или любой из файлов CSV папки, выгруженной раньше</source>
+        <translation>Reference: a .qds list or any CSV file of a folder exported before</translation>
+    </message>
+    <message>
+        <source>Найти дубликаты</source>
+        <translation>Find Duplicates</translation>
+    </message>
+    <message>
+        <source>Удалить дубликаты</source>
+        <translation>Delete Duplicates</translation>
+    </message>
+    <message>
+        <source>Дубликатов: %1</source>
+        <translation>Duplicates: %1</translation>
+    </message>
+    <message>
+        <source>Удалить дубликаты: %1 каналов, %2 транспондеров?</source>
+        <translation>Delete the duplicates: %1 channels, %2 transponders?</translation>
+    </message>
+    <message>
+        <source>Удалено дубликатов: каналов %1, транспондеров %2</source>
+        <translation>Duplicates deleted: %1 channels, %2 transponders</translation>
+    </message>
+    <message>
+        <source>Упорядочено по образцу: каналов %1 из %2; без пары: %3</source>
+        <translation>Ordered by reference: %1 of %2 channels; without a pair: %3</translation>
+    </message>
+    <message>
+        <source>Спутников без пары: %1 из %2; транспондеров без пары: %3 из %4</source>
+        <translation>Satellites without a pair: %1 of %2; transponders without a pair: %3 of %4</translation>
+    </message>
+    <message>
+        <source>Спутник «%1»</source>
+        <translation>Satellite “%1”</translation>
+    </message>
+    <message>
+        <source>Транспондер %1 («%2»)</source>
+        <translation>Transponder %1 (“%2”)</translation>
+    </message>
+    <message>
+        <source>Канал «%1» (SID %2, %3)</source>
+        <translation>Channel “%1” (SID %2, %3)</translation>
+    </message>
+    <message>
+        <source>упорядочение по образцу</source>
+        <translation>order by reference</translation>
+    </message>
+    <message>
+        <source>удаление дубликатов</source>
+        <translation>delete duplicates</translation>
+    </message>
+    <message>
+        <source>Отправка списка в STB</source>
+        <translation>Sending the list to the STB</translation>
+    </message>
+    <message>
+        <source>Приём списка из STB</source>
+        <translation>Receiving the list from the STB</translation>
+    </message>
+    <message>
+        <source>Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.</source>
+        <translation>Sending stopped. The receiver&apos;s list is incomplete: send the list again.</translation>
+    </message>
+    <message>
+        <source>Приём прерван.</source>
+        <translation>Receiving stopped.</translation>
+    </message>
+    <message>
+        <source>Идёт обмен с STB. Прервать?</source>
+        <translation>A transfer with the STB is running. Stop it?</translation>
+    </message>
+</context>
+<context>
+    <name>UndoStep</name>
+    <message>
+        <source>удаление каналов спутника</source>
+        <translation>delete channels of satellite</translation>
+    </message>
+    <message>
+        <source>удаление каналов транспондера</source>
+        <translation>delete channels of transponder</translation>
+    </message>
+    <message numerus="yes">
+        <source>удаление %n каналов</source>
+        <translation>
+            <numerusform>delete %n channel</numerusform>
+            <numerusform>delete %n channels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>перемещение %n каналов</source>
+        <translation>
+            <numerusform>move %n channel</numerusform>
+            <numerusform>move %n channels</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>удаление каналов</source>
+        <translation>delete channels</translation>
+    </message>
+    <message>
+        <source>удаление транспондеров</source>
+        <translation>delete transponders</translation>
+    </message>
+    <message>
+        <source>добавление спутника</source>
+        <translation>add satellite</translation>
+    </message>
+    <message>
+        <source>добавление транспондера</source>
+        <translation>add transponder</translation>
+    </message>
+    <message>
+        <source>добавление канала</source>
+        <translation>add channel</translation>
+    </message>
+    <message>
+        <source>изменение спутника</source>
+        <translation>change satellite</translation>
+    </message>
+    <message>
+        <source>изменение транспондера</source>
+        <translation>change transponder</translation>
+    </message>
+    <message>
+        <source>изменение канала</source>
+        <translation>change channel</translation>
+    </message>
+    <message>
+        <source>удаление спутника</source>
+        <translation>delete satellite</translation>
+    </message>
+    <message>
+        <source>удаление транспондера</source>
+        <translation>delete transponder</translation>
+    </message>
+    <message>
+        <source>удаление канала</source>
+        <translation>delete channel</translation>
+    </message>
+    <message>
+        <source>перемещение спутника</source>
+        <translation>move satellite</translation>
+    </message>
+    <message>
+        <source>перемещение транспондера</source>
+        <translation>move transponder</translation>
+    </message>
+    <message>
+        <source>перемещение канала</source>
+        <translation>move channel</translation>
+    </message>
+    <message>
+        <source>сортировка</source>
+        <translation>sort</translation>
+    </message>
+    <message>
+        <source>нумерация</source>
+        <translation>renumber</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Cannot open file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Cannot read file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Cannot create file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. %2</source>
+        <translation>Cannot write file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create folder &quot;%1&quot;.</source>
+        <translation>Cannot create folder &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Not all bytes were written</source>
+        <translation>Not all bytes were written</translation>
+    </message>
+</context>
+</TS>
