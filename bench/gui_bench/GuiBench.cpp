@@ -8,6 +8,7 @@
 #include "Languages.h"
 #include "ShellIntegration.h"
 #include "TApplication.h"
+#include "TRecordingDialogs.h"
 #include "TDBGridEh.h"
 #include "Unit1.h"
 
@@ -34,17 +35,6 @@ constexpr int SatelliteCount = 256;
 constexpr int TransponderCount = 10000;
 constexpr int ChannelCount = 55279;
 
-class TSilentDialogs : public IUserDialogs {
-public:
-    void ShowMessage(const QString&) override {}
-    void ShowError(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    TAnswer Ask(const QString&, bool, TAnswer defaultAnswer) override { return defaultAnswer; }
-    bool AskNumber(const QString&, int, int, int&) override { return false; }
-    QString OpenFileName(const TFileDialogOptions&) override { return {}; }
-    QString SaveFileName(const TFileDialogOptions&) override { return {}; }
-    QString FolderName(const TFileDialogOptions&) override { return {}; }
-};
-
 // The baseline: texts made on the fly, no table behind them.
 class TPlainModel : public QAbstractTableModel {
 public:
@@ -69,7 +59,7 @@ private:
 };
 
 struct TScene {
-    std::unique_ptr<TSilentDialogs> Dialogs = std::make_unique<TSilentDialogs>();
+    std::unique_ptr<TRecordingDialogs> Dialogs = std::make_unique<TRecordingDialogs>();
     // baseline widgets, sized as the window's grids
     std::unique_ptr<QTabWidget> PlainTabs;
     QTableView* PlainTv = nullptr;
@@ -483,5 +473,7 @@ int main(int argc, char** argv) {
     scene.PlainTabs.reset();
     app.DestroyForms();
     benchmark::Shutdown();
+    for (const QString& error : scene.Dialogs->Errors)
+        std::fprintf(stderr, "error: %s\n", qPrintable(error));
     return 0;
 }

@@ -6,9 +6,11 @@
 // window's thread measures the longest the window went without serving it, beside a 16 ms frame.
 
 #include "Dmform.h"
+#include "Languages.h"
 #include "PtyPair.h"
 #include "ShellIntegration.h"
 #include "TApplication.h"
+#include "TRecordingDialogs.h"
 #include "TTransferProgress.h"
 #include "Unit1.h"
 
@@ -39,18 +41,6 @@
 #include <thread>
 
 namespace {
-
-class TSilentDialogs : public IUserDialogs {
-public:
-    QStringList Messages;
-    void ShowMessage(const QString& text) override { Messages << text; }
-    void ShowError(const QString& text) override { Messages << text; }
-    TAnswer Ask(const QString&, bool, TAnswer defaultAnswer) override { return defaultAnswer; }
-    bool AskNumber(const QString&, int, int, int&) override { return false; }
-    QString OpenFileName(const TFileDialogOptions&) override { return {}; }
-    QString SaveFileName(const TFileDialogOptions&) override { return {}; }
-    QString FolderName(const TFileDialogOptions&) override { return {}; }
-};
 
 // A list the loader takes, of about the given number of records: a satellite per 50 records, a
 // transponder per 5, the rest channels.
@@ -177,9 +167,11 @@ private:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TSilentDialogs dialogs;
+    TRecordingDialogs dialogs;
     TApplication app(argc, argv, &dialogs);
     TfrmMain::ShellIntegrationFactory = [](const QString&) { return std::unique_ptr<TShellIntegration>(); };
+    // The expected messages below are the Russian ones, whatever the machine's language.
+    Languages::SystemLocale = [] { return QLocale(QLocale::Russian, QLocale::Russia); };
     if (PtyPair::Socat().isEmpty()) {
         std::fprintf(stderr, "transfer_bench: socat is not installed\n");
         return 1;
@@ -232,11 +224,12 @@ int main(int argc, char** argv) {
 
     bool failed = false;
     auto expect = [&failed, &dialogs](const QStringList& messages, const char* what) {
-        if (dialogs.Messages != messages) {
-            std::fprintf(stderr, "transfer_bench: %s said: %s\n", what, qPrintable(dialogs.Messages.join("; ")));
+        const QStringList said = dialogs.Messages + dialogs.Errors;
+        if (said != messages) {
+            std::fprintf(stderr, "transfer_bench: %s said: %s\n", what, qPrintable(said.join("; ")));
             failed = true;
         }
-        dialogs.Messages.clear();
+        dialogs.Clear();
     };
     const QString receiveInstruction = QStringLiteral("1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
     const QString sendInstruction = QStringLiteral("1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл");

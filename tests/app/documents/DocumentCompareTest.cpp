@@ -3,13 +3,11 @@
 // double click on a line finds the row in the main window.
 
 #include "DocumentTesting.h"
-#include "ScriptedReceiver.h"
 #include "TApplication.h"
 #include "TCompareDialog.h"
 #include "TDockablePanel.h"
+#include "TLinkedWindowTest.h"
 #include "TableRows.h"
-#include "TestImages.h"
-#include "VirtualClock.h"
 
 #include <ImageOpen.h>
 
@@ -64,16 +62,10 @@ QStringList Lines(const QListWidget& list) {
 
 } // namespace
 
-class DocumentCompareTest : public QObject {
+class DocumentCompareTest : public TLinkedWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TWindowFixture> f;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<ScriptedReceiver> rx;
-
-    TfrmMain& W() { return f->Window(); }
-    TDM_QD_20& Dm() { return f->Dm(); }
 
     void OpenResaved() {
         W().OpenDocument(ResavedImagePath);
@@ -91,13 +83,6 @@ class DocumentCompareTest : public QObject {
         W().CompareFileItem->trigger();
     }
     TCompareDialog* Dialog() { return W().findChild<TCompareDialog*>(); }
-    // The receiver serves this image, its records with device tags.
-    void Serve(const QByteArray& image) {
-        const QList<QByteArray> records = TestImages::RecordsOf(image);
-        for (const QByteArray& record : records)
-            rx->recordReplies.append(TestImages::OnTheWire(record));
-        rx->Announce(int(records.size()));
-    }
     // What the document is, and that it is as saved: no step to undo, no mark in the caption.
     QStringList Untouched() {
         QStringList state = DocumentState(W(), Dm());
@@ -115,20 +100,13 @@ class DocumentCompareTest : public QObject {
 
 private slots:
     void init() {
-        f = std::make_unique<TWindowFixture>();
-        f->Show();
+        StartLinked();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        clock = std::make_unique<VirtualClock>();
-        rx = std::make_unique<ScriptedReceiver>(*clock);
-        W().SetLink(rx.get(), clock.get());
-        W().TBXComboBoxItem1->setCurrentText(QStringLiteral("COM3"));
     }
     void cleanup() {
-        f.reset();
+        EndLinked();
         dir.reset();
-        rx.reset();
-        clock.reset();
     }
 
     void itemsInTheServiceMenu() {

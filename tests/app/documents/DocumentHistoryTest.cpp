@@ -4,10 +4,8 @@
 // file keeps the old one as NAME.qds.bak; a backup that fails only says so.
 #include "Backups.h"
 #include "DocumentTesting.h"
-#include "ScriptedReceiver.h"
 #include "TApplication.h"
-#include "TestImages.h"
-#include "VirtualClock.h"
+#include "TLinkedWindowTest.h"
 
 #include <QDir>
 #include <QStatusBar>
@@ -23,28 +21,17 @@ const QString SaveQuestion = QStringLiteral("Сохранить изменени
 
 } // namespace
 
-class DocumentHistoryTest : public QObject {
+class DocumentHistoryTest : public TLinkedWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TWindowFixture> f;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<ScriptedReceiver> rx;
     std::unique_ptr<QTemporaryDir> dir;
 
-    TfrmMain& W() { return f->Window(); }
-    TDM_QD_20& Dm() { return f->Dm(); }
     QString Copy(const QString& name) {
         const QString path = dir->filePath(name);
         QFile::remove(path);
         QFile::copy(SmallImagePath, path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return path;
-    }
-    void ServeSmallImage() {
-        const QList<QByteArray> records = TestImages::RecordsOf(FileBytes(SmallImagePath));
-        for (const QByteArray& record : records)
-            rx->recordReplies.append(TestImages::OnTheWire(record));
-        rx->Announce(int(records.size()));
     }
     // The open list with one channel deleted through the grid's command.
     void OpenAndChange(const QString& path) {
@@ -61,16 +48,10 @@ class DocumentHistoryTest : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        f = std::make_unique<TWindowFixture>();
-        f->Show();
-        clock = std::make_unique<VirtualClock>();
-        rx = std::make_unique<ScriptedReceiver>(*clock);
-        W().SetLink(rx.get(), clock.get());
+        StartLinked();
     }
     void cleanup() {
-        f.reset();
-        rx.reset();
-        clock.reset();
+        EndLinked();
         dir.reset();
     }
 

@@ -4,10 +4,8 @@
 
 #include "DocumentTesting.h"
 #include "ImageBuilder.h"
-#include "ScriptedReceiver.h"
 #include "TApplication.h"
-#include "TestImages.h"
-#include "VirtualClock.h"
+#include "TLinkedWindowTest.h"
 
 #include <ImageFormat.h>
 
@@ -63,27 +61,9 @@ QList<int> Range(int from, int to) {
 
 } // namespace
 
-class DocumentLinkTest : public QObject {
+class DocumentLinkTest : public TLinkedWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TWindowFixture> f;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<ScriptedReceiver> rx;
-
-    TfrmMain& W() { return f->Window(); }
-    TDM_QD_20& Dm() { return f->Dm(); }
-
-    // The receiver serves the small fixture, its records in image order with device tags.
-    void ServeSmallImage() {
-        const QList<QByteArray> records = TestImages::RecordsOf(FileBytes(SmallImagePath));
-        for (const QByteArray& record : records)
-            rx->recordReplies.append(TestImages::OnTheWire(record));
-        rx->Announce(int(records.size()));
-    }
-    void OpenSmallImage() {
-        W().OpenDocument(SmallImagePath);
-        f->Dialogs().Clear();
-    }
     void VerifyListsRestored() {
         QVERIFY(ViewsAttached(Dm()));
         QVERIFY(!W().FilterItem->isChecked());
@@ -101,19 +81,8 @@ class DocumentLinkTest : public QObject {
     }
 
 private slots:
-    void init() {
-        f = std::make_unique<TWindowFixture>();
-        f->Show();
-        clock = std::make_unique<VirtualClock>();
-        rx = std::make_unique<ScriptedReceiver>(*clock);
-        W().SetLink(rx.get(), clock.get());
-        W().TBXComboBoxItem1->setCurrentText(QStringLiteral("COM3"));
-    }
-    void cleanup() {
-        f.reset();
-        rx.reset();
-        clock.reset();
-    }
+    void init() { StartLinked(); }
+    void cleanup() { EndLinked(); }
 
     void receiveLoadsWhatTheReceiverSends() {
         ServeSmallImage();

@@ -6,13 +6,11 @@
 
 #include "DocumentTesting.h"
 #include "PacedClock.h"
-#include "ScriptedReceiver.h"
 #include "TApplication.h"
 #include "TCompareDialog.h"
 #include "TDBLookupComboBoxEh.h"
+#include "TLinkedWindowTest.h"
 #include "TTransferProgress.h"
-#include "TestImages.h"
-#include "VirtualClock.h"
 
 #include <ImageFormat.h>
 
@@ -104,26 +102,9 @@ std::function<bool(const QByteArray&)> Phase(const QString& command, const QStri
 
 } // namespace
 
-class DocumentTransferTest : public QObject {
+class DocumentTransferTest : public TLinkedWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<TWindowFixture> f;
-    std::unique_ptr<VirtualClock> clock;
-    std::unique_ptr<ScriptedReceiver> rx;
-
-    TfrmMain& W() { return f->Window(); }
-    TDM_QD_20& Dm() { return f->Dm(); }
-
-    void Serve(const QByteArray& image) {
-        const QList<QByteArray> records = TestImages::RecordsOf(image);
-        for (const QByteArray& record : records)
-            rx->recordReplies.append(TestImages::OnTheWire(record));
-        rx->Announce(int(records.size()));
-    }
-    void OpenSmallImage() {
-        W().OpenDocument(SmallImagePath);
-        f->Dialogs().Clear();
-    }
     // Once the conversation has written what `when` looks for, it waits there until `action` has
     // run on the window's thread (after everything the conversation said before that point).
     void HoldAt(std::function<bool(const QByteArray&)> when, std::function<void()> action) {
@@ -147,19 +128,10 @@ class DocumentTransferTest : public QObject {
 
 private slots:
     void init() {
-        f = std::make_unique<TWindowFixture>();
-        f->Show();
-        clock = std::make_unique<VirtualClock>();
-        rx = std::make_unique<ScriptedReceiver>(*clock);
-        W().SetLink(rx.get(), clock.get());
-        W().TBXComboBoxItem1->setCurrentText(QStringLiteral("COM3"));
-        Serve(FileBytes(SmallImagePath));
+        StartLinked();
+        ServeSmallImage();
     }
-    void cleanup() {
-        f.reset();
-        rx.reset();
-        clock.reset();
-    }
+    void cleanup() { EndLinked(); }
 
     // "Прервать" (or Escape) in each phase: the port drained and closed, the bar empty, and the
     // document as it was. A stopped download keeps nothing and compares nothing.
@@ -404,10 +376,8 @@ private slots:
             OpenSmallImage();
         auto paced = std::make_unique<PacedClock>();
         auto receiver = std::make_unique<ScriptedReceiver>(*paced);
-        const QList<QByteArray> records = TestImages::RecordsOf(FileBytes(SmallImagePath));
-        for (const QByteArray& record : records)
-            receiver->recordReplies.append(TestImages::OnTheWire(record));
-        receiver->Announce(int(records.size()));
+        const QByteArray image = FileBytes(SmallImagePath);
+        Serve(*receiver, image);
         W().SetLink(receiver.get(), paced.get());
 
         TTicks ticks;
@@ -427,7 +397,7 @@ private slots:
 
         QCOMPARE(f->Dialogs().Errors, QStringList());
         if (command == "send")
-            QCOMPARE(receiver->uploaded.size(), records.size());
+            QCOMPARE(receiver->uploaded.size(), TestImages::RecordsOf(image).size());
         else
             QCOMPARE(RowCount(Dm().ChannelTable), 4);
         // The conversation took the better part of a second at least: plenty of ticks.

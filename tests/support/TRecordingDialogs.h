@@ -1,6 +1,7 @@
 #pragma once
 // Stands in for the user at the modal boxes: records what would have been shown and answers
-// the file dialogs with prepared names.
+// the file dialogs with prepared names. With nothing prepared it is the silent user of the
+// benchmarks: every question gets its default button, every number and file dialog is cancelled.
 
 #include "IUserDialogs.h"
 
