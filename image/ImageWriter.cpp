@@ -9,7 +9,6 @@
 #include "Translate.h"
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -39,11 +38,9 @@ void WriteFields(const TFields& fields, const TRecordField<TFields> (&layout)[Co
     for (const TRecordField<TFields>& entry : layout) {
         const TField& field = *(fields.*entry.Field);
         switch (entry.Role == TRole::Plain ? entry.Coding : TCoding::Byte) {
-        case TCoding::Name: {
-            const std::vector<std::uint8_t> bytes = EncodeReceiverText(row.Text(field), entry.Width);
-            std::memcpy(record + entry.Offset, bytes.data(), entry.Width);
+        case TCoding::Name:
+            EncodeReceiverText(row.Text(field), record + entry.Offset, entry.Width);
             break;
-        }
         case TCoding::Flag:
             WriteNumber(record, entry, row.Boolean(field) ? 1 : 0);
             break;
@@ -54,6 +51,16 @@ void WriteFields(const TFields& fields, const TRecordField<TFields> (&layout)[Co
     }
 }
 
+// A row whose N is already right is left alone: after a save that moved nothing (the usual one)
+// no row is posted.
+void SetN(TMemTable& table, TField* nField, int n) {
+    if (!nField->IsNull() && nField->AsInteger() == n)
+        return;
+    table.Edit();
+    nField->SetAsInteger(n);
+    table.Post();
+}
+
 // Sets N to 1, 2, 3 ... in the order the rows were written. The order was taken before any N
 // changed: a table sorted on N (or on anything else) is walked in its natural order meanwhile,
 // so moving rows cannot make the walk skip or repeat one.
@@ -61,9 +68,7 @@ void Renumber(TMemTable& table, TField* codeField, TField* nField, const std::ve
     if (!table.Sorted()) {
         table.First();
         for (std::size_t k = 0; k < codesInOrder.size() && !table.Eof(); ++k) {
-            table.Edit();
-            nField->SetAsInteger(static_cast<int>(k) + 1);
-            table.Post();
+            SetN(table, nField, static_cast<int>(k) + 1);
             table.Next();
         }
         return;
@@ -79,11 +84,8 @@ void Renumber(TMemTable& table, TField* codeField, TField* nField, const std::ve
     table.First();
     while (!table.Eof()) {
         const auto it = newN.find(codeField->AsInteger());
-        if (it != newN.end()) {
-            table.Edit();
-            nField->SetAsInteger(it->second);
-            table.Post();
-        }
+        if (it != newN.end())
+            SetN(table, nField, it->second);
         table.Next();
     }
     table.SortFields = sortFields;

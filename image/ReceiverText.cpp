@@ -2,6 +2,8 @@
 
 #include "Cp1251.h"
 
+#include <algorithm>
+
 namespace {
 
 // The letters outside the contiguous А..я block that both code pages hold.
@@ -46,8 +48,14 @@ std::string DecodeReceiverText(const std::uint8_t* window, std::size_t size) {
 }
 
 std::vector<std::uint8_t> EncodeReceiverText(const std::string& text, std::size_t size) {
-    std::vector<std::uint8_t> window(size, 0);
+    std::vector<std::uint8_t> window(size);
+    EncodeReceiverText(text, window.data(), size);
+    return window;
+}
+
+void EncodeReceiverText(const std::string& text, std::uint8_t* window, std::size_t size) {
     const std::size_t n = text.size() < size ? text.size() : size;
+    std::fill(window + n, window + size, std::uint8_t(0));
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<std::uint8_t>(text[i]);
         std::uint8_t out = c;
@@ -63,7 +71,6 @@ std::vector<std::uint8_t> EncodeReceiverText(const std::string& text, std::size_
         }
         window[i] = out;
     }
-    return window;
 }
 
 bool ReceiverCanStore(std::uint8_t character) {

@@ -14,6 +14,8 @@ std::string DecodeReceiverText(const std::uint8_t* window, std::size_t size);
 // Encodes a Windows-1251 text into a zero-filled window of exactly the given size;
 // characters beyond the window are dropped.
 std::vector<std::uint8_t> EncodeReceiverText(const std::string& text, std::size_t size);
+// The same into a window the caller holds, every one of its size bytes written.
+void EncodeReceiverText(const std::string& text, std::uint8_t* window, std::size_t size);
 
 // Whether the receiver keeps the Windows-1251 character as it is: written into a name window and
 // read back it is the same character. Not so for NUL (it ends the name), the double quote and

@@ -28,8 +28,7 @@ void SerialiseFields(const TRecordField<TFields> (&fields)[Count], const int* va
                      std::uint8_t* r) {
     for (std::size_t i = 0; i < Count; ++i) {
         if (fields[i].Coding == TCoding::Name) {
-            const std::vector<std::uint8_t> bytes = EncodeReceiverText(name, fields[i].Width);
-            std::memcpy(r + fields[i].Offset, bytes.data(), fields[i].Width);
+            EncodeReceiverText(name, r + fields[i].Offset, fields[i].Width);
         } else {
             WriteNumber(r, fields[i], values[i]);
         }

@@ -49,12 +49,33 @@ void BM_BareSerialise(benchmark::State& state) {
         benchmark::DoNotOptimize(BareSerialise(image).data());
 }
 
-void BM_WriteImage(benchmark::State& state) {
+// Every row's N set to 0, unrecorded: the next save renumbers every row, as after a drag or a
+// sort that moved the first rows.
+void ClearN(TDM_QD_20& dm) {
+    const TUndoJournal::TSuspended unrecorded(dm.History());
+    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
+        TField* n = table->FieldByName("N");
+        for (table->First(); !table->Eof(); table->Next()) {
+            table->Edit();
+            n->SetAsInteger(0);
+            table->Post();
+        }
+    }
+}
+
+// Save of the list as loaded (the usual save: N is already 1, 2, 3 ... and stays), or with every
+// row renumbered.
+void WriteImage(benchmark::State& state, bool renumberEveryRow) {
     TDM_QD_20 dm;
     TMemoryStream input(MaximalBytes());
     dm.LoadImage(input);
     TMemoryStream output;
     for (auto _ : state) {
+        if (renumberEveryRow) {
+            state.PauseTiming();
+            ClearN(dm);
+            state.ResumeTiming();
+        }
         // As Save runs it.
         dm.ClearFilters();
         dm.DetachViews();
@@ -63,12 +84,24 @@ void BM_WriteImage(benchmark::State& state) {
     }
     if (output.Bytes() != MaximalBytes())
         state.SkipWithError("the written image differs from the loaded one");
+    dm.ChannelTable.Last();
+    if (dm.ChannelTable.FieldByName("N")->AsInteger() != 55279)
+        state.SkipWithError("the channels were not renumbered");
+}
+
+void BM_WriteImage(benchmark::State& state) {
+    WriteImage(state, false);
+}
+
+void BM_WriteImageRenumbered(benchmark::State& state) {
+    WriteImage(state, true);
 }
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSerialise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteImageRenumbered)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's CPU time per iteration (ms) for the summary: the machine is shared, wall time is not.
 class TCollectingReporter : public benchmark::ConsoleReporter {
@@ -110,8 +143,10 @@ int main(int argc, char** argv) {
     std::printf("\nMaximal image, 65,535 records (%zu bytes):\n", MaximalBytes().size());
     PrintFigure(reporter, "LoadImage (tables filled, used marks set)", "BM_LoadImage", "BM_BareParse", "bare parse", 4,
                 60);
-    PrintFigure(reporter, "WriteImage (renumbered, N posted)", "BM_WriteImage", "BM_BareSerialise", "bare serialise", 3,
-                0);
+    PrintFigure(reporter, "WriteImage (as loaded, N unchanged)", "BM_WriteImage", "BM_BareSerialise", "bare serialise",
+                3, 0);
+    PrintFigure(reporter, "WriteImage (every row's N posted)", "BM_WriteImageRenumbered", "BM_BareSerialise",
+                "bare serialise", 3, 0);
     PrintDiffFigures(reporter.Milliseconds);
     PrintCsvFigures(reporter.Milliseconds);
     PrintOrderFigures(reporter.Milliseconds);

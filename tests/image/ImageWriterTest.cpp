@@ -73,6 +73,8 @@ private slots:
     void referencesToNoRowGiveZero();
     void sortedByFrequency();
     void sortedOnNDescending();
+    void laterSaveRenumbersWhatChanged_data();
+    void laterSaveRenumbersWhatChanged();
     void writesTheCurrentView();
     void codesBeyondAnyFixedMap();
     void refused_data();
@@ -296,6 +298,44 @@ void ImageWriterTest::sortedOnNDescending() {
         const int code = IntAt(tp, row, "Code");
         QCOMPARE(IntAt(tp, row, "N"), shown.indexOf(code) + 1);
     }
+}
+
+// A later save: a row added since the last one has another row's N, the others have the N that
+// save gave them. Afterwards N is 1, 2, 3 ... in the order shown and written, sorted on N or not, and
+// a save that follows writes the same bytes.
+void ImageWriterTest::laterSaveRenumbersWhatChanged_data() {
+    QTest::addColumn<bool>("sortedOnN");
+    QTest::newRow("natural order") << false;
+    QTest::newRow("sorted on N") << true;
+}
+
+void ImageWriterTest::laterSaveRenumbersWhatChanged() {
+    QFETCH(bool, sortedOnN);
+    TDM_QD_20 dm;
+    AddSatellite(dm, 0, "A");
+    AddSatellite(dm, 1, "B");
+    AddSatellite(dm, 2, "C");
+    Write(dm);
+    TMemTable& sat = dm.SatelliteTable;
+    if (sortedOnN) {
+        sat.SortFields = "N";
+        sat.SortDefault();
+    }
+    // as a copied row comes: with the N of the row it was copied from
+    AddRow(sat, {{"Code", 3}, {"sat_name", "D"}, {"N", 1}});
+
+    const QByteArray image = Write(dm);
+    QList<QByteArray> shown;
+    for (int row = 0; row < sat.RecordCount(); ++row) {
+        QCOMPARE(IntAt(sat, row, "N"), row + 1);
+        shown << TextAt(sat, row, "sat_name");
+    }
+    QCOMPARE(shown.size(), 4);
+    TDM_QD_20 loaded;
+    QVERIFY(Load(loaded, image));
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(TextAt(loaded.SatelliteTable, row, "sat_name"), shown[row]);
+    QCOMPARE(Write(dm), image);
 }
 
 void ImageWriterTest::writesTheCurrentView() {
