@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ make pkg-config
+    cmake ninja-build g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
     qt6-l10n-tools qt6-translations-l10n
     libgl-dev
