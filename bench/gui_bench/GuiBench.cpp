@@ -8,8 +8,8 @@
 #include "Languages.h"
 #include "ShellIntegration.h"
 #include "TApplication.h"
-#include "TRecordingDialogs.h"
 #include "TDBGridEh.h"
+#include "TRecordingDialogs.h"
 #include "Unit1.h"
 
 #include <benchmark/benchmark.h>

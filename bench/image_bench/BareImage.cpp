@@ -4,7 +4,6 @@
 #include "ReceiverText.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 

@@ -120,6 +120,11 @@ void ImageFormatTest::encode() {
     QFETCH(QByteArray, window);
     const std::vector<std::uint8_t> encoded = EncodeReceiverText(Std(text), std::size_t(size));
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(encoded.data()), int(encoded.size())), window);
+
+    // Into a record that holds other bytes: the whole window is written, nothing past it.
+    QByteArray record(size + 1, char(0xFF));
+    EncodeReceiverText(Std(text), reinterpret_cast<std::uint8_t*>(record.data()), std::size_t(size));
+    QCOMPARE(record, window + char(0xFF));
 }
 
 // Written and read back, a character comes back changed only where the two code pages part.
