@@ -76,6 +76,8 @@ private slots:
     void linksAndUsedMarks();
     void satelliteNumbersBecomeCodes();
     void skipMarkedSatelliteCounts();
+    void skipMarkedSatelliteIsNoDuplicate_data();
+    void skipMarkedSatelliteIsNoDuplicate();
     void fields_data();
     void fields();
     void names_data();
@@ -284,6 +286,48 @@ void ImageLoaderTest::skipMarkedSatelliteCounts() {
     QCOMPARE(dm.TransponderTable.RecordCount(), 1);
     QCOMPARE(dm.ChannelTable.RecordCount(), 1);
     QCOMPARE(IntAt(dm.ChannelTable, 0, "SatIndex"), 3);
+}
+
+void ImageLoaderTest::skipMarkedSatelliteIsNoDuplicate_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    using ImageFormat::SkipMark;
+    QTest::newRow("skipped before the live one") << ImageBuilder()
+                                                        .Satellite(4, "Gone")
+                                                        .Checksum(SkipMark)
+                                                        .Satellite(4, "Live")
+                                                        .Transponder(4)
+                                                        .Channel(0)
+                                                        .Bytes();
+    QTest::newRow("skipped after the live one") << ImageBuilder()
+                                                       .Satellite(4, "Live")
+                                                       .Satellite(4, "Gone")
+                                                       .Checksum(SkipMark)
+                                                       .Transponder(4)
+                                                       .Channel(0)
+                                                       .Bytes();
+    QTest::newRow("the live one between two skipped") << ImageBuilder()
+                                                             .Satellite(4, "Gone")
+                                                             .Checksum(SkipMark)
+                                                             .Satellite(4, "Live")
+                                                             .Satellite(4, "Gone")
+                                                             .Checksum(SkipMark)
+                                                             .Transponder(4)
+                                                             .Channel(0)
+                                                             .Bytes();
+}
+
+// A skip-marked record is no satellite: its number may be a live satellite's, and the image opens
+// with the live one alone, which the channel's transponder names.
+void ImageLoaderTest::skipMarkedSatelliteIsNoDuplicate() {
+    QFETCH(QByteArray, bytes);
+    TDM_QD_20 dm;
+    TImageRefusal refusal;
+    TMemoryStream stream = ImageBuilder::StreamOf(bytes);
+    QVERIFY2(OpenImage(dm, stream, refusal), refusal.Text().c_str());
+    QCOMPARE(dm.SatelliteTable.RecordCount(), 1);
+    QCOMPARE(TextAt(dm.SatelliteTable, 0, "sat_name"), QByteArray("Live"));
+    QCOMPARE(IntAt(dm.SatelliteTable, 0, "Code"), 4);
+    QCOMPARE(TextAt(dm.ChannelTable, 0, "SatName"), QByteArray("Live"));
 }
 
 void ImageLoaderTest::fields_data() {

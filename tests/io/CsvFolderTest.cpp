@@ -412,7 +412,7 @@ void CsvFolderTest::refusedCell_data() {
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // empty: taken
     const QString sat = QStringLiteral("satellites.csv");
     const QString tp = QStringLiteral("transponders.csv");
     const QString ch = QStringLiteral("channels.csv");
@@ -438,6 +438,11 @@ void CsvFolderTest::refusedCell_data() {
     QTest::newRow("unstored beyond int") << ch << 2 << QByteArray("Code") << QByteArray("2147483648")
                                          << "channels.csv, line 2, Code: 2147483648 is not a number " + anyInt;
     // A cell longer than any value of its field is refused as it is read, and quoted in part.
+    QTest::newRow("a number of 12 characters") << ch << 2 << QByteArray("s_Id") << QByteArray("000000000007")
+                                               << "channels.csv, line 2, s_Id: 000000000007 is not a number from 0 to "
+                                                  "65535";
+    QTest::newRow("a number of 11 characters, the most a number takes")
+        << ch << 2 << QByteArray("s_Id") << QByteArray("00000028006") << QString();
     QTest::newRow("a number of 1000 digits")
         << ch << 3 << QByteArray("s_Id") << QByteArray(1000, '7')
         << "channels.csv, line 3, s_Id: " + QString(40, QLatin1Char('7')) + "… is not a number from 0 to 65535";
@@ -456,6 +461,14 @@ void CsvFolderTest::refusedCell_data() {
     QTest::newRow("transponder that is not there") << ch << 2 << QByteArray("tpIdx") << QByteArray("3")
                                                    << "channels.csv, line 2, tpIdx: 3 is not the Code of a "
                                                       "transponder in transponders.csv";
+    // 0 is taken for a row that is not there only when the file before has no row at all (the
+    // export writes 0 then: roundTripOfImages); beside rows, none of Code 0, it names nothing.
+    QTest::newRow("satellite 0 that is not there") << tp << 3 << QByteArray("SatIndex") << QByteArray("0")
+                                                   << "transponders.csv, line 3, SatIndex: 0 is not the Code of a "
+                                                      "satellite in satellites.csv";
+    QTest::newRow("transponder 0 that is not there") << tp << 2 << QByteArray("Code") << QByteArray("9")
+                                                     << "channels.csv, line 2, tpIdx: 0 is not the Code of a "
+                                                        "transponder in transponders.csv";
     QTest::newRow("boolean spelled out") << ch << 2 << QByteArray("isCas") << QByteArray("True")
                                          << "channels.csv, line 2, isCas: True is not 0 or 1";
     QTest::newRow("boolean 2") << sat << 2 << QByteArray("LnbPower") << QByteArray("2")
@@ -478,7 +491,8 @@ void CsvFolderTest::refusedCell_data() {
                                << "satellites.csv, line 3, sat_name: Hot\uFFFD is not UTF-8 text";
 }
 
-// One cell of a folder the export wrote is spoilt: the import names it and writes nothing.
+// One cell of a folder the export wrote is spoilt: the import names it and writes nothing. A
+// cell just within its limits is taken (no message): the image is the one a resave writes.
 void CsvFolderTest::refusedCell() {
     QFETCH(QString, file);
     QFETCH(int, line);
@@ -486,11 +500,13 @@ void CsvFolderTest::refusedCell() {
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    const QByteArray image = SmallWithoutOrphan();
+    QVERIFY(!Exported(image, dir.path()).isEmpty());
     SetCell(dir.filePath(file), line, field, text);
     QString error;
-    QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
+    const QByteArray imported = ImportedImage(dir.path(), error);
     QCOMPARE(error, message);
+    QCOMPARE(imported, message.isEmpty() ? Resaved(image) : QByteArray());
 }
 
 void CsvFolderTest::receiverCharacters_data() {

@@ -1,7 +1,7 @@
 // Stopping a conversation on request, against the scripted receiver on a virtual clock: the stop
-// is honoured at the next pause or wait of every phase, the port is drained and closed, nothing
-// reaches the stream; the real clock's long pauses end on the request; and the time left that the
-// progress shows, from the protocol's own pacing.
+// is honoured at the next pause or wait of every phase, or as the pause it came in ends, the port
+// is drained and closed, nothing reaches the stream; the real clock's long pauses end on the request; and the time left
+// that the progress shows, from the protocol's own pacing.
 
 #include "RecordingUser.h"
 #include "ScriptedReceiver.h"
@@ -13,10 +13,12 @@
 #include <SystemClock.h>
 #include <TimeLeft.h>
 #include <UploadImage.h>
+#include <WaitInput.h>
 
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace TestImages;
@@ -27,6 +29,8 @@ class LinkStopTest : public QObject {
 private slots:
     void StopInEachPhase_data();
     void StopInEachPhase();
+    void StopDuringAPause_data();
+    void StopDuringAPause();
     void StopBeforeTheStartTouchesNothing_data();
     void StopBeforeTheStartTouchesNothing();
     void StopWithoutPortLeftOpen();
@@ -96,6 +100,96 @@ void LinkStopTest::StopInEachPhase() {
     QCOMPARE(port.drains, QList<int>{writesAtStop});
     QVERIFY(!port.Connected());
     QCOMPARE(user.progressPosition, 0);
+    QCOMPARE(user.messages, QStringList());
+    QCOMPARE(stream.Size(), sizeBefore);
+}
+
+namespace {
+
+// A virtual clock that runs a hook at the end of each pause, as the time passes: a stop pressed
+// in the middle of a pause rather than at a write.
+class HookedClock : public VirtualClock {
+public:
+    std::function<void(int ms)> onPause;
+    void Pause(int ms) override {
+        VirtualClock::Pause(ms);
+        if (onPause)
+            onPause(ms);
+    }
+};
+
+} // namespace
+
+void LinkStopTest::StopDuringAPause_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("afterBytes"); // the stop comes in the first pause of pauseMs after this many bytes
+    QTest::addColumn<int>("pauseMs");
+
+    const int header = 2 + int(ImageFormat::HeaderSize);
+    QTest::newRow("download, after the greeting request") << false << 1 << DownloadTiming::AfterGreetingRequestMs;
+    QTest::newRow("download, waiting for the ready reply") << false << 2 << LinkTiming::WaitStepMs;
+    QTest::newRow("download, after a record request") << false << 5 << DownloadTiming::AfterRecordRequestMs;
+    QTest::newRow("upload, waiting for the greeting") << true << 1 << LinkTiming::WaitStepMs;
+    QTest::newRow("upload, waiting for the header's answer") << true << header << LinkTiming::WaitStepMs;
+    QTest::newRow("upload, after a record's byte") << true << header + 50 << UploadTiming::AfterRecordByteMs;
+    QTest::newRow("upload, before the end") << true << -1 << UploadTiming::BeforeEndMs;
+}
+
+// A stop requested while a pause runs is seen as that pause ends: no further byte, no further
+// "N", no further record read, no "E" and no more time.
+void LinkStopTest::StopDuringAPause() {
+    QFETCH(bool, upload);
+    QFETCH(int, afterBytes);
+    QFETCH(int, pauseMs);
+
+    HookedClock clock;
+    ScriptedReceiver port(clock);
+    RecordingUser user;
+    TStopRequest stop;
+    const QList<QByteArray> records = SmallRecords();
+    for (const QByteArray& record : records)
+        port.recordReplies.append(OnTheWire(record));
+    port.Announce(int(records.size()));
+    const QByteArray image = Image(records);
+    const int lastRecordEnd = int(image.size()) + 2; // "WW", then the image's bytes
+    bool armed = false;
+    int writesAtStop = -1;
+    qint64 stoppedAt = -1;
+    QList<int> positionsAtStop;
+    port.onWrite = [&](const QByteArray& written) {
+        if (written.size() == (afterBytes < 0 ? lastRecordEnd : afterBytes))
+            armed = true;
+    };
+    clock.onPause = [&](int ms) {
+        if (!armed || ms != pauseMs || stop.Requested())
+            return;
+        writesAtStop = int(port.writes.size());
+        stoppedAt = clock.Now();
+        positionsAtStop = user.positions;
+        stop.Request();
+    };
+
+    TMemoryStream stream(upload ? std::vector<std::uint8_t>(image.begin(), image.end()) : std::vector<std::uint8_t>());
+    const std::size_t sizeBefore = stream.Size();
+    bool stopped = false;
+    try {
+        if (upload)
+            UploadImage(port, clock, user, stream, stop);
+        else
+            DownloadImage(port, clock, user, stream, stop);
+    } catch (const ELinkStopped&) {
+        stopped = true;
+    }
+
+    QVERIFY(stopped);
+    QVERIFY(writesAtStop > 0);
+    QCOMPARE(int(port.writes.size()), writesAtStop);
+    QCOMPARE(clock.Now(), stoppedAt);
+    QCOMPARE(port.endAt, qint64(-1));
+    // No record more counted on the bar: it only went back to 0.
+    QCOMPARE(user.positions, positionsAtStop + QList<int>{0});
+    QCOMPARE(port.drains, QList<int>{writesAtStop});
+    QVERIFY(!port.Connected());
     QCOMPARE(user.messages, QStringList());
     QCOMPARE(stream.Size(), sizeBefore);
 }

@@ -75,6 +75,18 @@ inline QList<QPair<QString, QByteArray>> All() {
                                                                    .Channel(0, 6)
                                                                    .Channel(1, 7, 0)
                                                                    .Bytes());
+    add("a skipped satellite record of a live satellite's number", ImageBuilder()
+                                                                       .Satellite(6, "Skipped")
+                                                                       .Checksum(SkipMark)
+                                                                       .Satellite(6, "Six")
+                                                                       .Satellite(2, "Two")
+                                                                       .Satellite(2, "Skipped")
+                                                                       .Checksum(SkipMark)
+                                                                       .Transponder(6)
+                                                                       .Transponder(2, 12000)
+                                                                       .Channel(1)
+                                                                       .Channel(0, 2)
+                                                                       .Bytes());
     {
         ImageBuilder image;
         image.Satellite(255, "Last");

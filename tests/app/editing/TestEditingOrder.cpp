@@ -112,6 +112,24 @@ class TestEditingOrder : public QObject {
         return TEditingFixture::ColumnTexts(g, ColumnOf(g, "N"));
     }
     bool IsModified() const { return W().windowTitle().endsWith(Modified); }
+    // "A copy" repeats A; a second 11000 of Astra (code 5, last) repeats transponder 0, with "F"
+    // and "A again".
+    void AddRepeats() {
+        Quietly([this](TDM_QD_20& dm) {
+            auto copyOfA = [&dm](int tp, const char* name) {
+                dm.ChannelTable.Append();
+                dm.ChannelTable.FieldByName("SatIndex")->SetAsInteger(0);
+                dm.ChannelTable.FieldByName("tpIdx")->SetAsInteger(tp);
+                dm.ChannelTable.FieldByName("s_Id")->SetAsInteger(100); // A's
+                dm.ChannelTable.FieldByName("prog_name")->SetAsString(name);
+                dm.ChannelTable.Post();
+            };
+            copyOfA(0, "A copy");
+            const int tp = f->AddTransponder(0, 11000, false);
+            f->AddChannel(0, tp, "F", true);
+            copyOfA(tp, "A again");
+        });
+    }
 
 private slots:
     // The names below are ordered as Russian orders them, whatever language the machine speaks
@@ -530,21 +548,7 @@ private slots:
     }
     void duplicates() {
         QFETCH(bool, yes);
-        // "A copy" repeats A; a second 11000 of Astra repeats transponder 0, with "F" and "A again"
-        Quietly([this](TDM_QD_20& dm) {
-            auto copyOfA = [&dm](int tp, const char* name) {
-                dm.ChannelTable.Append();
-                dm.ChannelTable.FieldByName("SatIndex")->SetAsInteger(0);
-                dm.ChannelTable.FieldByName("tpIdx")->SetAsInteger(tp);
-                dm.ChannelTable.FieldByName("s_Id")->SetAsInteger(100); // A's
-                dm.ChannelTable.FieldByName("prog_name")->SetAsString(name);
-                dm.ChannelTable.Post();
-            };
-            copyOfA(0, "A copy");
-            const int tp = f->AddTransponder(0, 11000, false);
-            f->AddChannel(0, tp, "F", true);
-            copyOfA(tp, "A again");
-        });
+        AddRepeats();
         W().PageControl1Change(W().PageControl1);
         f->Run(QStringLiteral("item:FindDuplicatesItem"));
         QCOMPARE(W().TBXStatusBar1->currentMessage(), QStringLiteral("Дубликатов: 2"));
@@ -565,6 +569,23 @@ private slots:
         W().UndoItem->trigger();
         QCOMPARE(Channels().RowCount(), 10);
         QCOMPARE(f->Dm().TransponderTable.RowCount(), 6);
+    }
+
+    // With Фильтр on and the repeated transponder current, its channels shown: once it is gone,
+    // the channel grid shows the channels of the transponder current now, not a Code that is no more.
+    void duplicatesWithTheFilterOn() {
+        AddRepeats();
+        f->RunAll({"filter", "click:tp:3"});
+        QCOMPARE(TEditingFixture::CurrentName(f->Dm().TransponderTable), QStringLiteral("11000"));
+        QCOMPARE(f->Dm().TpFields().Code->AsInteger(), 5);
+        QCOMPARE(TEditingFixture::Shown(*W().SVC_TVGridEh), QStringList({"F", "A again"}));
+
+        f->Dialogs().Answers = {TAnswer::Yes};
+        f->Run(QStringLiteral("item:DeleteDuplicatesItem"));
+        QCOMPARE(f->Dm().TransponderTable.RowCount(), 5);
+        QVERIFY(W().FilterItem->isChecked());
+        QCOMPARE(TEditingFixture::CurrentName(f->Dm().TransponderTable), QStringLiteral("11400"));
+        QCOMPARE(TEditingFixture::Shown(*W().SVC_TVGridEh), QStringList({"E"}));
     }
 };
 
