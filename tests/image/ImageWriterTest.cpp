@@ -348,6 +348,11 @@ void ImageWriterTest::writesTheCurrentView() {
     dm.ChannelTable.SetFilter("ChTyp=0");
     const QByteArray image = Write(dm);
     QCOMPARE(image.left(4), Hex("54030003"));
+    // N counts the rows written; the hidden ones keep theirs.
+    dm.ChannelTable.SetFilter("");
+    QCOMPARE(IntAt(dm.ChannelTable, 0, "N"), 1);
+    QCOMPARE(IntAt(dm.ChannelTable, 1, "N"), 1);
+    QCOMPARE(IntAt(dm.ChannelTable, 2, "N"), 3);
     QVERIFY(Load(dm, image));
     QCOMPARE(dm.ChannelTable.RecordCount(), 1);
     QCOMPARE(TextAt(dm.ChannelTable, 0, "prog_name"), QByteArray("Radio"));
