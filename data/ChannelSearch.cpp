@@ -4,45 +4,9 @@
 #include "MemTable.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
-#include <cstdint>
 
 namespace {
-
-// The code page's capital letters outside A..Z and А..Я, each with its small letter.
-constexpr std::uint8_t OtherCapitals[][2] = {
-    {0x80, 0x90}, // Ђ ђ
-    {0x81, 0x83}, // Ѓ ѓ
-    {0x8A, 0x9A}, // Љ љ
-    {0x8C, 0x9C}, // Њ њ
-    {0x8D, 0x9D}, // Ќ ќ
-    {0x8E, 0x9E}, // Ћ ћ
-    {0x8F, 0x9F}, // Џ џ
-    {0xA1, 0xA2}, // Ў ў
-    {0xA3, 0xBC}, // Ј ј
-    {0xA5, 0xB4}, // Ґ ґ
-    {0xA8, 0xB8}, // Ё ё
-    {0xAA, 0xBA}, // Є є
-    {0xAF, 0xBF}, // Ї ї
-    {0xB2, 0xB3}, // І і
-    {0xBD, 0xBE}, // Ѕ ѕ
-};
-
-std::array<char, 256> MakeLowerTable() {
-    std::array<char, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        int lower = byte;
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDF))
-            lower = byte + 0x20;
-        table[static_cast<std::size_t>(byte)] = static_cast<char>(lower);
-    }
-    for (const auto& pair : OtherCapitals)
-        table[pair[0]] = static_cast<char>(pair[1]);
-    return table;
-}
-
-const std::array<char, 256> LowerTable = MakeLowerTable();
 
 std::string Folded(std::string text) {
     for (char& c : text)
@@ -67,10 +31,6 @@ bool ParseNumber(const std::string& text, int& number) {
 }
 
 } // namespace
-
-char Cp1251Lower(char byte) {
-    return LowerTable[static_cast<std::uint8_t>(byte)];
-}
 
 TChannelSearch::TChannelSearch(const std::string& utf8Text, const TChannelFields& fields) : FFields(fields) {
     FIsNumber = ParseNumber(utf8Text, FNumber);

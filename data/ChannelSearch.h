@@ -31,7 +31,3 @@ private:
     bool FIsNumber = false;
     int FNumber = 0;
 };
-
-// The lower-case letter of a byte of the names' code page (Windows-1251): Latin and Cyrillic,
-// Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ, Њ, Ћ, Ќ, Ў, Џ and Ґ included; every other byte as it is.
-char Cp1251Lower(char byte);

@@ -44,3 +44,10 @@ std::uint64_t TCodeIndex::AllocatedBytes() const {
     return FDense.capacity() * sizeof(TRowId) + FSparse.bucket_count() * sizeof(void*) +
            FSparse.size() * (sizeof(std::pair<std::int32_t, TRowId>) + 2 * sizeof(void*));
 }
+
+void TCodePositions::Add(std::int32_t code) {
+    TCodeIndex::TRowId earlier;
+    if (!FPositions.Find(code, earlier))
+        FPositions.Insert(code, static_cast<TCodeIndex::TRowId>(FCodes.size()));
+    FCodes.push_back(code);
+}

@@ -1,5 +1,6 @@
 // The unique index of a table on Code: the row id holding each code. Codes are mostly small and
-// dense, so a plain vector by code serves them; far-off codes go to a hash.
+// dense, so a plain vector by code serves them; far-off codes go to a hash. TCodePositions keeps
+// the same index of rows read in order, by place: the saved list and the reference order use it.
 #pragma once
 
 #include <cstddef>
@@ -31,4 +32,21 @@ private:
     std::vector<TRowId> FDense;
     std::unordered_map<std::int32_t, TRowId> FSparse;
     std::size_t FCount = 0;
+};
+
+// Where a row by its Code stands among rows taken in order; -1 for a Code no row has. A Code
+// twice (no table holds one) keeps its first place, as a search from the top finds it.
+class TCodePositions {
+public:
+    void Add(std::int32_t code);
+    int Count() const { return static_cast<int>(FCodes.size()); }
+    std::int32_t CodeAt(int position) const { return FCodes[static_cast<std::size_t>(position)]; }
+    int PositionOf(std::int32_t code) const {
+        TCodeIndex::TRowId position;
+        return FPositions.Find(code, position) ? static_cast<int>(position) : -1;
+    }
+
+private:
+    std::vector<std::int32_t> FCodes;
+    TCodeIndex FPositions;
 };

@@ -1,5 +1,7 @@
 #include "ListOrder.h"
 
+#include "CodeIndex.h"
+#include "Cp1251.h"
 #include "Dmform.h"
 
 #include <algorithm>
@@ -35,46 +37,6 @@ struct TRows {
     std::vector<TChRow> Channels;
 };
 
-// Windows-1251 lower case: Latin, Russian, and the other Cyrillic letters of the code page.
-unsigned char LowerCp1251(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF))
-        return static_cast<unsigned char>(c + 32);
-    switch (c) {
-    case 0x80:
-        return 0x90; // Ђ
-    case 0x81:
-        return 0x83; // Ѓ
-    case 0x8A:
-        return 0x9A; // Љ
-    case 0x8C:
-        return 0x9C; // Њ
-    case 0x8D:
-        return 0x9D; // Ќ
-    case 0x8E:
-        return 0x9E; // Ћ
-    case 0x8F:
-        return 0x9F; // Џ
-    case 0xA1:
-        return 0xA2; // Ў
-    case 0xA3:
-        return 0xBC; // Ј
-    case 0xA5:
-        return 0xB4; // Ґ
-    case 0xA8:
-        return 0xB8; // Ё
-    case 0xAA:
-        return 0xBA; // Є
-    case 0xAF:
-        return 0xBF; // Ї
-    case 0xB2:
-        return 0xB3; // І
-    case 0xBD:
-        return 0xBE; // Ѕ
-    default:
-        return c;
-    }
-}
-
 // A name as the matching compares it: blanks around it gone, every letter in lower case.
 std::string Folded(const std::string& name) {
     std::size_t begin = 0, end = name.size();
@@ -86,7 +48,7 @@ std::string Folded(const std::string& name) {
     std::string folded;
     folded.reserve(end - begin);
     for (std::size_t i = begin; i < end; ++i)
-        folded += static_cast<char>(LowerCp1251(static_cast<unsigned char>(name[i])));
+        folded += Cp1251Lower(name[i]);
     return folded;
 }
 
@@ -114,42 +76,13 @@ TRows ReadRows(const TDM_QD_20& dm, bool names) {
     return rows;
 }
 
-// Where each code stands among the rows: by index while the codes are few and small, as after a
-// load (0, 1, 2 ...), else in a hash map.
-class TPositions {
-public:
-    template <class TRow> explicit TPositions(const std::vector<TRow>& rows) {
-        std::int32_t highest = -1;
-        bool dense = true;
-        for (const TRow& row : rows) {
-            dense = dense && row.Code >= 0;
-            highest = std::max(highest, row.Code);
-        }
-        dense = dense && static_cast<std::size_t>(highest) < 4 * rows.size() + 1024;
-        if (dense) {
-            FDense.assign(static_cast<std::size_t>(highest + 1), -1);
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                FDense[static_cast<std::size_t>(rows[i].Code)] = static_cast<int>(i);
-        } else {
-            FSparse.reserve(rows.size());
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                FSparse.emplace(rows[i].Code, static_cast<int>(i));
-            FUseSparse = true;
-        }
-    }
-    int Of(std::int32_t code) const {
-        if (!FUseSparse)
-            return code >= 0 && static_cast<std::size_t>(code) < FDense.size() ? FDense[static_cast<std::size_t>(code)]
-                                                                               : -1;
-        const auto it = FSparse.find(code);
-        return it == FSparse.end() ? -1 : it->second;
-    }
-
-private:
-    std::vector<int> FDense;
-    std::unordered_map<std::int32_t, int> FSparse;
-    bool FUseSparse = false;
-};
+// Where each code stands among the rows.
+template <class TRow> TCodePositions PositionsOf(const std::vector<TRow>& rows) {
+    TCodePositions positions;
+    for (const TRow& row : rows)
+        positions.Add(row.Code);
+    return positions;
+}
 
 // A few integers as one key of a hash map.
 struct TKey {
@@ -249,13 +182,13 @@ std::tuple<int, int, int> Place(int satellite, int polarisation, int frequency) 
 constexpr int FrequencyTolerance = 2;
 
 std::vector<int> PairTransponders(const TRows& list, const TRows& ref, const std::vector<int>& satPairs) {
-    const TPositions refSatOfCode(ref.Satellites);
-    const TPositions listSatOfCode(list.Satellites);
+    const TCodePositions refSatOfCode = PositionsOf(ref.Satellites);
+    const TCodePositions listSatOfCode = PositionsOf(list.Satellites);
     std::vector<int> refSat(ref.Transponders.size(), -1), listRefSat(list.Transponders.size(), -1);
     for (std::size_t j = 0; j < ref.Transponders.size(); ++j)
-        refSat[j] = refSatOfCode.Of(ref.Transponders[j].SatIndex);
+        refSat[j] = refSatOfCode.PositionOf(ref.Transponders[j].SatIndex);
     for (std::size_t i = 0; i < list.Transponders.size(); ++i) {
-        const int sat = listSatOfCode.Of(list.Transponders[i].SatIndex);
+        const int sat = listSatOfCode.PositionOf(list.Transponders[i].SatIndex);
         listRefSat[i] = sat >= 0 ? satPairs[static_cast<std::size_t>(sat)] : -1;
     }
     std::vector<int> pairs(list.Transponders.size(), -1);
@@ -285,8 +218,8 @@ std::vector<int> PairTransponders(const TRows& list, const TRows& ref, const std
 }
 
 std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::vector<int>& tpPairs) {
-    const TPositions refTpOfCode(ref.Transponders);
-    const TPositions listTpOfCode(list.Transponders);
+    const TCodePositions refTpOfCode = PositionsOf(ref.Transponders);
+    const TCodePositions listTpOfCode = PositionsOf(list.Transponders);
     std::vector<int> pairs(list.Channels.size(), -1);
     std::vector<std::uint8_t> used(ref.Channels.size(), 0);
     {
@@ -298,13 +231,13 @@ std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::ve
         wanted.reserve(list.Channels.size());
         free.reserve(ref.Channels.size());
         for (std::size_t i = 0; i < list.Channels.size(); ++i) {
-            const int tp = listTpOfCode.Of(list.Channels[i].TpIdx);
+            const int tp = listTpOfCode.PositionOf(list.Channels[i].TpIdx);
             const int refTp = tp >= 0 ? tpPairs[static_cast<std::size_t>(tp)] : -1;
             if (refTp >= 0)
                 wanted.push_back({key(refTp, list.Channels[i].SId), static_cast<int>(i)});
         }
         for (std::size_t j = 0; j < ref.Channels.size(); ++j) {
-            const int tp = refTpOfCode.Of(ref.Channels[j].TpIdx);
+            const int tp = refTpOfCode.PositionOf(ref.Channels[j].TpIdx);
             if (tp >= 0)
                 free.push_back({key(tp, ref.Channels[j].SId), static_cast<int>(j)});
         }

@@ -285,10 +285,12 @@ public:
     // The natural order becomes the order the sort shows and the sort goes: what the user sees
     // stays, and rows can be moved again. False when the table was not sorted.
     bool TakeSortAsOrder();
-    // Each row's integer field becomes its 1-based position in the table's order (its sort, else
-    // the natural order), whatever the filter: the numbers the image writer gives. The rows keep
+    // Each row's integer field becomes its N (NOfPosition, TableFields.h): its place in the table's
+    // order (its sort, else the natural order), whatever the filter, or among the rows the filter
+    // shows: the numbers the image writer gives. A row already so is left alone. The rows keep
     // their places, also in a sort on that field, until the next sort. Returns the rows changed.
-    int NumberRows(const TField& field);
+    enum class TNumbered { EveryRow, ShownRows };
+    int NumberRows(const TField& field, TNumbered rows = TNumbered::EveryRow);
 
     std::string SortFields;      // "N;sat_name"
     bool SortDescending = false; // applies to every sort field

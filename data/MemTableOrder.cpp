@@ -4,6 +4,7 @@
 
 #include "DataSource.h"
 #include "MemTableRows.h"
+#include "TableFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -448,7 +449,7 @@ bool TMemTable::TakeSortAsOrder() {
     return true;
 }
 
-int TMemTable::NumberRows(const TField& field) {
+int TMemTable::NumberRows(const TField& field, TNumbered rows) {
     CheckBrowseMode();
     const int f = field.Index();
     if (field.DataSet() != this || field.FieldKind() != fkData || !IsIntType(field.DataType()) ||
@@ -456,24 +457,27 @@ int TMemTable::NumberRows(const TField& field) {
         return 0;
     if (!FKilled.empty())
         PurgeOrders();
+    if (rows == TNumbered::ShownRows)
+        EnsureViewClean();
     std::vector<TTableRecorder::TIntegerChange> changes;
-    std::int32_t position = 0;
-    for (TRowId id : Order()) {
+    int position = 0;
+    // The view is the order filtered, so it numbers in the same order.
+    for (TRowId id : rows == TNumbered::ShownRows ? FView : Order()) {
         if (!Alive(id))
             continue;
-        ++position;
+        const std::int32_t n = NOfPosition(position++);
         std::uint8_t* row = Row(id);
         const bool null = ReadNullBit(row, f);
         const std::int32_t old = null ? 0 : GetInt(row, f);
-        if (!null && old == position)
+        if (!null && old == n)
             continue;
         TTableRecorder::TIntegerChange change;
         change.Code = CodeOf(row);
         change.Before = old;
-        change.After = position;
+        change.After = n;
         change.BeforeNull = null;
         changes.push_back(change);
-        SetInt(row, f, position);
+        SetInt(row, f, n);
         SyncColumns(id);
     }
     if (changes.empty())

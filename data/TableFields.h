@@ -4,6 +4,12 @@
 
 class TField;
 
+// N, the number a row shows and Save writes: its place in its table's order, counted from 1. The
+// one definition, for the table's NumberRows and the saved list (image/SavedList.h) alike.
+constexpr int NOfPosition(int position) {
+    return position + 1;
+}
+
 struct TSatelliteFields {
     TField *Code, *N, *sat_name, *LnbType_Name, *LnbType, *LnbPower, *diseqc10_tone, *diseqc10_pos, *diseqc12_pos,
         *diseqc12, *skewonoff, *skewhdata, *skewvdata, *DiSEqC11_Pos, *switch_22k, *lnb_low, *lnb_high, *ModulateType,

@@ -66,7 +66,7 @@ bool WalkImage(const std::uint8_t* bytes, std::size_t size, TVisitor& visitor, T
         return false;
     }
     end = HeaderSize;
-    const int recordCount = bytes[HeaderCountOffset] * 256 + bytes[HeaderCountOffset + 1];
+    const int recordCount = ImageRecordCount(bytes);
 
     std::bitset<256> satelliteNumbers;
     std::size_t at = HeaderSize;
@@ -166,9 +166,10 @@ public:
         if (r[ChecksumOffset(SatelliteRecordSize)] == SkipMark)
             return false;
         FDm.SatelliteTable.Append();
+        // A satellite's number is its place as Save wrote it, whatever place it is read in.
         const int number = ReadNumber(r, FSatNumber);
         FSat.Code->SetAsInteger(number);
-        FSat.N->SetAsInteger(number + 1);
+        FSat.N->SetAsInteger(NOfPosition(number));
         AssignFields(FSat, SatelliteFields, r);
         FDm.SatelliteTable.Post();
         return true;
@@ -178,7 +179,7 @@ public:
         FDm.TransponderTable.Append();
         const int code = FTp.Code->AsInteger();
         const int satNo = ReadNumber(r, FTpSatellite);
-        FTp.N->SetAsInteger(code + 1);
+        FTp.N->SetAsInteger(NOfPosition(code)); // codes count the rows from 0
         FTp.SatIndex->SetAsInteger(satNo);
         AssignFields(FTp, TransponderFields, r);
         FDm.SetTpSatNo(code, static_cast<std::uint16_t>(satNo));
@@ -194,7 +195,7 @@ public:
         // Only a transponder record read earlier in this image gives the channel its satellite;
         // whatever an earlier image left in the cache at that number does not.
         const TLoadedLinks::TChannel worked = FLinks.AddChannel(tpIdx, ReadNumber(r, FChVideoPid));
-        FCh.N->SetAsInteger(code + 1);
+        FCh.N->SetAsInteger(NOfPosition(code));
         FCh.tpIdx->SetAsInteger(tpIdx);
         AssignFields(FCh, ChannelFields, r);
         FCh.SatIndex->SetAsInteger(worked.Satellite);

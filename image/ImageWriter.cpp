@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -51,48 +50,6 @@ void WriteFields(const TFields& fields, const TRecordField<TFields> (&layout)[Co
     }
 }
 
-// A row whose N is already right is left alone: after a save that moved nothing (the usual one)
-// no row is posted.
-void SetN(TMemTable& table, TField* nField, int n) {
-    if (!nField->IsNull() && nField->AsInteger() == n)
-        return;
-    table.Edit();
-    nField->SetAsInteger(n);
-    table.Post();
-}
-
-// Sets N to 1, 2, 3 ... in the order the rows were written. The order was taken before any N
-// changed: a table sorted on N (or on anything else) is walked in its natural order meanwhile,
-// so moving rows cannot make the walk skip or repeat one.
-void Renumber(TMemTable& table, TField* codeField, TField* nField, const std::vector<int>& codesInOrder) {
-    if (!table.Sorted()) {
-        table.First();
-        for (std::size_t k = 0; k < codesInOrder.size() && !table.Eof(); ++k) {
-            SetN(table, nField, static_cast<int>(k) + 1);
-            table.Next();
-        }
-        return;
-    }
-    std::unordered_map<int, int> newN;
-    newN.reserve(codesInOrder.size());
-    for (std::size_t k = 0; k < codesInOrder.size(); ++k)
-        newN[codesInOrder[k]] = static_cast<int>(k) + 1;
-    const std::string sortFields = table.SortFields;
-    const bool sortDescending = table.SortDescending;
-    table.SortFields.clear();
-    table.SortDefault();
-    table.First();
-    while (!table.Eof()) {
-        const auto it = newN.find(codeField->AsInteger());
-        if (it != newN.end())
-            SetN(table, nField, it->second);
-        table.Next();
-    }
-    table.SortFields = sortFields;
-    table.SortDescending = sortDescending;
-    table.SortDefault();
-}
-
 } // namespace
 
 bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
@@ -116,36 +73,25 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
     TMemTable& tp = TransponderTable;
     TMemTable& ch = ChannelTable;
 
-    // Renumbering N is no user step and is not recorded. So after a save the rows keep the N it
-    // gave them through later undos: an undo puts back only the fields its step changed, and a
-    // row it brings back comes with the N it had when it went. N is not part of the image.
-    const TUndoJournal::TSuspended unrecorded(FHistory);
     stream.Clear();
     std::vector<std::uint8_t> bytes(HeaderSize + SatelliteRecordSize * std::size_t(satellites) +
                                     TransponderRecordSize * std::size_t(transponders) +
                                     ChannelRecordSize * std::size_t(channels));
     std::uint8_t* p = bytes.data();
-    p[0] = HeaderTag;
-    p[HeaderVersionOffset] = HeaderVersion;
-    p[HeaderCountOffset] = static_cast<std::uint8_t>(records >> 8);
-    p[HeaderCountOffset + 1] = static_cast<std::uint8_t>(records & 0xFF);
-    p[HeaderSumOffset] = ByteSum(p, HeaderSumOffset);
+    WriteImageHeader(p, records);
     p += HeaderSize;
 
     // Numbers and references as the one rule for the saved list gives them, row by row in the
     // order each view shows; nothing changes in the tables until all three are written.
     TSavedList saved;
     saved.KeepChannels(false);
-    std::vector<int> satOrder, tpOrder, chOrder;
-    satOrder.reserve(std::size_t(satellites));
-    tpOrder.reserve(std::size_t(transponders));
-    chOrder.reserve(std::size_t(channels));
+    int written = 0; // of the table being walked: the bytes were counted for the rows shown then
 
     sat.ForEachViewRow([&](const TStoredRow& row) {
-        if (satOrder.size() == std::size_t(satellites))
-            return; // the bytes were counted for the rows shown then
-        satOrder.push_back(row.Integer(*FSat.Code));
-        const int number = saved.AddSatellite(satOrder.back());
+        if (written == satellites)
+            return;
+        ++written;
+        const int number = saved.AddSatellite(row.Integer(*FSat.Code));
         p[TagOffset] = SatelliteTag;
         p[LengthOffset] = SatelliteLengthByte;
         WriteFields(FSat, SatelliteFields, row, p, number);
@@ -157,33 +103,41 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
             checksum = SkipMark + 1;
         p += SatelliteRecordSize;
     });
+    written = 0;
     tp.ForEachViewRow([&](const TStoredRow& row) {
-        if (tpOrder.size() == std::size_t(transponders))
+        if (written == transponders)
             return;
-        tpOrder.push_back(row.Integer(*FTp.Code));
-        const int satellite = saved.AddTransponder(tpOrder.back(), row.Integer(*FTp.SatIndex));
+        ++written;
+        const int satellite = saved.AddTransponder(row.Integer(*FTp.Code), row.Integer(*FTp.SatIndex));
         p[TagOffset] = TransponderTag;
         p[LengthOffset] = TransponderLengthByte;
         WriteFields(FTp, TransponderFields, row, p, satellite);
         p[ChecksumOffset(TransponderRecordSize)] = ByteSum(p, ChecksumOffset(TransponderRecordSize));
         p += TransponderRecordSize;
     });
+    written = 0;
     ch.ForEachViewRow([&](const TStoredRow& row) {
-        if (chOrder.size() == std::size_t(channels))
+        if (written == channels)
             return;
-        chOrder.push_back(row.Integer(*FCh.Code));
-        const TSavedList::TChannel written =
-            saved.AddChannel(chOrder.back(), row.Integer(*FCh.tpIdx), row.Integer(*FCh.V_Pid));
+        ++written;
+        const TSavedList::TChannel channel =
+            saved.AddChannel(row.Integer(*FCh.Code), row.Integer(*FCh.tpIdx), row.Integer(*FCh.V_Pid));
         p[TagOffset] = ChannelTag;
         p[LengthOffset] = ChannelLengthByte;
-        WriteFields(FCh, ChannelFields, row, p, written.Transponder);
+        WriteFields(FCh, ChannelFields, row, p, channel.Transponder);
         p[ChecksumOffset(ChannelRecordSize)] = ByteSum(p, ChecksumOffset(ChannelRecordSize));
         p += ChannelRecordSize;
     });
     stream.Write(bytes.data(), bytes.size());
 
-    Renumber(sat, FSat.Code, FSat.N, satOrder);
-    Renumber(tp, FTp.Code, FTp.N, tpOrder);
-    Renumber(ch, FCh.Code, FCh.N, chOrder);
+    // Renumbering N is no user step and is not recorded. So after a save the rows keep the N it
+    // gave them through later undos: an undo puts back only the fields its step changed, and a
+    // row it brings back comes with the N it had when it went. N is not part of the image.
+    // Only the rows whose N changes are touched: after a save that moved nothing (the usual one)
+    // none is. The rows keep their places, also in a sort on N, so the next save writes the same.
+    const TUndoJournal::TSuspended unrecorded(FHistory);
+    sat.NumberRows(*FSat.N, TMemTable::TNumbered::ShownRows);
+    tp.NumberRows(*FTp.N, TMemTable::TNumbered::ShownRows);
+    ch.NumberRows(*FCh.N, TMemTable::TNumbered::ShownRows);
     return true;
 }

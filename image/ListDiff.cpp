@@ -295,8 +295,8 @@ public:
             if (moved[static_cast<std::size_t>(a)]) {
                 TDiffEntry entry = NewEntry(TDiffKind::Moved, FB, a, b);
                 entry.Field = "N";
-                entry.Old = std::to_string(a + 1);
-                entry.New = std::to_string(b + 1);
+                entry.Old = std::to_string(NOfPosition(a));
+                entry.New = std::to_string(NOfPosition(b));
                 FOut.push_back({{b, 0, 0, -1}, std::move(entry)});
             }
             for (int f = 0; f < FTa.FieldCount; ++f) {
@@ -464,12 +464,8 @@ TListImage ListAsWritten(const TDM_QD_20& dm) {
         list.Satellites.Refs.push_back(saved.SatelliteNumber(i));
     for (int i = 0; i < saved.TransponderCount(); ++i)
         list.Transponders.Refs.push_back(saved.TransponderSatellite(i));
-    // The loader takes a transponder number as the place of its record: one past the records
-    // names no transponder.
-    for (int i = 0; i < saved.ChannelCount(); ++i) {
-        const int written = saved.Channel(i).Transponder;
-        list.Channels.Refs.push_back(written < saved.TransponderCount() ? written : -1);
-    }
+    for (int i = 0; i < saved.ChannelCount(); ++i)
+        list.Channels.Refs.push_back(saved.ChannelTransponder(i));
     return list;
 }
 

@@ -3,8 +3,6 @@
 #include "Dmform.h"
 #include "ImageFormat.h"
 
-#include <algorithm>
-
 using namespace ImageFormat;
 
 TWorkedOut WorkedOutField(const TField& field) {
@@ -49,45 +47,6 @@ bool TLoadedLinks::SatelliteUsed(int satelliteNumber) const {
 bool TLoadedLinks::TransponderUsed(int transponderNumber) const {
     return transponderNumber >= 0 && static_cast<std::size_t>(transponderNumber) < FUsedTransponders.size() &&
            FUsedTransponders[static_cast<std::size_t>(transponderNumber)] != 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-int TCodePositions::PositionOf(int code) const {
-    if (!FBuilt)
-        Build();
-    if (!FDense.empty() || FSorted.empty()) {
-        const long long at = static_cast<long long>(code) - FLow;
-        return at >= 0 && at < static_cast<long long>(FDense.size()) ? FDense[static_cast<std::size_t>(at)] : -1;
-    }
-    const auto it = std::lower_bound(FSorted.begin(), FSorted.end(), std::make_pair(code, -1));
-    return it != FSorted.end() && it->first == code ? it->second : -1;
-}
-
-void TCodePositions::Build() const {
-    FBuilt = true;
-    FDense.clear();
-    FSorted.clear();
-    if (FCodes.empty())
-        return;
-    const auto [low, high] = std::minmax_element(FCodes.begin(), FCodes.end());
-    const long long span = static_cast<long long>(*high) - *low + 1;
-    // A Code twice (no table holds one) keeps its first place, as a search from the top finds it.
-    if (span <= 2 * static_cast<long long>(FCodes.size()) + 64) {
-        FLow = *low;
-        FDense.assign(static_cast<std::size_t>(span), -1);
-        for (std::size_t i = FCodes.size(); i-- > 0;)
-            FDense[static_cast<std::size_t>(FCodes[i] - FLow)] = static_cast<int>(i);
-        return;
-    }
-    FSorted.reserve(FCodes.size());
-    for (std::size_t i = 0; i < FCodes.size(); ++i)
-        FSorted.emplace_back(FCodes[i], static_cast<int>(i));
-    std::sort(FSorted.begin(), FSorted.end());
-    FSorted.erase(
-        std::unique(FSorted.begin(), FSorted.end(),
-                    [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first == b.first; }),
-        FSorted.end());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,4 +122,26 @@ int TSavedList::SatelliteCodeOf(int number) const {
 
 int TSavedList::TransponderCodeOf(int number) const {
     return number >= 0 && number < FTransponders.Count() ? FTransponders.CodeAt(number) : number;
+}
+
+bool TSavedList::AcceptsSatelliteReference(int code) const {
+    return SatellitePosition(code) >= 0 || (SatelliteCount() == 0 && code == 0);
+}
+
+bool TSavedList::AcceptsTransponderReference(int code) const {
+    return TransponderPosition(code) >= 0 || (TransponderCount() == 0 && code == 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int ImageRecordCount(const std::uint8_t* header) {
+    return header[HeaderCountOffset] * 256 + header[HeaderCountOffset + 1];
+}
+
+void WriteImageHeader(std::uint8_t* header, int records) {
+    header[0] = HeaderTag;
+    header[HeaderVersionOffset] = HeaderVersion;
+    header[HeaderCountOffset] = static_cast<std::uint8_t>((records >> 8) & 0xFF);
+    header[HeaderCountOffset + 1] = static_cast<std::uint8_t>(records & 0xFF);
+    header[HeaderSumOffset] = ByteSum(header, HeaderSumOffset);
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The list as Save writes it and the loader reads it back. Save numbers every row by its place in
 // its table: a satellite's number is its position, a transponder's number its position among the
-// transponders. A reference is written as the place of the row it names, or as place 0 when no
-// row has that Code. The loader then works out what no record holds: a channel's satellite and
-// kind, and which satellites and transponders are used. The writer, the comparison and the CSV
-// files all take these from here, so a file, its comparison and its spreadsheet cannot disagree.
+// transponders, and every row's N is NOfPosition of its place (TableFields.h, where the table's
+// NumberRows reaches it too). A reference is written as the place of the row it names, or as
+// place 0 when no row has that Code. The loader then works out what no record holds: a channel's
+// satellite and kind, and which satellites and transponders are used. The writer, the loader, the
+// comparison, the CSV files, the PDF and the upload all take these from here, so a file, its
+// comparison, its spreadsheet and its paper cannot disagree.
+
+#include "CodeIndex.h"
+#include "TableFields.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class TDM_QD_20;
@@ -42,28 +46,6 @@ private:
     std::vector<std::uint8_t> FTransponderSatellite; // by transponder number
     std::vector<std::uint8_t> FUsedSatellites = std::vector<std::uint8_t>(0x100, 0);
     std::vector<std::uint8_t> FUsedTransponders;
-};
-
-// Where a row by its Code stands among its table's rows; -1 for a Code no row has.
-class TCodePositions {
-public:
-    void Add(int code) {
-        FCodes.push_back(code);
-        FBuilt = false;
-    }
-    int Count() const { return static_cast<int>(FCodes.size()); }
-    int CodeAt(int position) const { return FCodes[static_cast<std::size_t>(position)]; }
-    int PositionOf(int code) const;
-
-private:
-    void Build() const;
-
-    std::vector<int> FCodes;
-    // Codes close together (the usual 0, 1, 2 ...) by a table from the smallest; others sorted.
-    mutable bool FBuilt = false;
-    mutable int FLow = 0;
-    mutable std::vector<int> FDense;
-    mutable std::vector<std::pair<int, int>> FSorted;
 };
 
 // The three tables as Save writes them. Rows come satellites first, then transponders, then
@@ -116,6 +98,18 @@ public:
     // the table has no row at all does a number land on none; it then stays the number.
     int SatelliteCodeOf(int number) const;
     int TransponderCodeOf(int number) const;
+    // The place of the row a written number lands on as the loader reads it, -1 for none: a
+    // satellite number or a transponder number past the rows of its table names no row.
+    int SatelliteAt(int number) const { return number >= 0 && number < SatelliteCount() ? number : -1; }
+    int TransponderAt(int number) const { return number >= 0 && number < TransponderCount() ? number : -1; }
+    // A channel's transponder and satellite as the loaded list has them: places, -1 for none.
+    int ChannelTransponder(int position) const { return TransponderAt(Channel(position).Transponder); }
+    int ChannelSatellite(int position) const { return SatelliteAt(Channel(position).Satellite); }
+
+    // Whether a reference read from outside (a CSV file) is taken: it names a row of the table
+    // before, or is 0 when that table has none, which is where Save points a missing reference.
+    bool AcceptsSatelliteReference(int code) const;
+    bool AcceptsTransponderReference(int code) const;
 
 private:
     TCodePositions FSatellites, FTransponders;
@@ -125,3 +119,8 @@ private:
     TLoadedLinks FLoaded;
     bool FKeepChannels = true;
 };
+
+// The record count of an image: what its header announces (header: the image's first
+// ImageFormat::HeaderSize bytes), and the header Save writes for that many records.
+int ImageRecordCount(const std::uint8_t* header);
+void WriteImageHeader(std::uint8_t* header, int records);

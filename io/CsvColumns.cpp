@@ -55,10 +55,10 @@ int WidthOf(const TCsvColumn& column) {
 }
 
 TCsvTable TableOf(TMemTable& table, const char* file, const char* rowName) {
-    TCsvTable spec;
-    spec.File = file;
-    spec.RowName = rowName;
-    spec.Table = &table;
+    TCsvTable layout;
+    layout.File = file;
+    layout.RowName = rowName;
+    layout.Table = &table;
     std::vector<TCsvColumn> others;
     for (int i = 0; i < table.FieldCount(); ++i) {
         const TField& field = *table.Fields(i);
@@ -82,17 +82,17 @@ TCsvTable TableOf(TMemTable& table, const char* file, const char* rowName) {
         column.IsReference = (table.Name() == "TransponderTable" && IsReferenceIn(TransponderFields, column.Name)) ||
                              (table.Name() == "ChannelTable" && IsReferenceIn(ChannelFields, column.Name));
         if (column.Kind == TCsvKind::Text) {
-            column.TextIndex = spec.Texts++;
+            column.TextIndex = layout.Texts++;
         } else {
             column.Width = WidthOf(column);
-            column.Offset = spec.NumberBytes;
-            spec.NumberBytes += column.Width;
+            column.Offset = layout.NumberBytes;
+            layout.NumberBytes += column.Width;
         }
-        spec.Columns.push_back(std::move(column));
+        layout.Columns.push_back(std::move(column));
     }
     for (TCsvColumn& column : others)
-        spec.Columns.push_back(std::move(column));
-    return spec;
+        layout.Columns.push_back(std::move(column));
+    return layout;
 }
 
 } // namespace
@@ -124,7 +124,7 @@ int WorkedOutValue(TWorkedOut field, std::size_t table, const TSavedList& saved,
                    const TSavedList::TChannel& channel) {
     switch (field) {
     case TWorkedOut::Position:
-        return position + 1;
+        return NOfPosition(position);
     case TWorkedOut::ChannelSatellite:
         return saved.SatelliteCodeOf(channel.Satellite);
     case TWorkedOut::ChannelKind:

@@ -152,19 +152,19 @@ std::string ValueText(const TRecordValues& row, const TCsvColumn& column) {
 }
 
 // One table's file: its rows in Save's order, every value as Save writes it.
-QByteArray TableText(const TCsvTable& spec, std::size_t index, const TSavedList& saved) {
+QByteArray TableText(const TCsvTable& layout, std::size_t index, const TSavedList& saved) {
     TCsvWriter out;
-    for (const TCsvColumn& column : spec.Columns)
+    for (const TCsvColumn& column : layout.Columns)
         out.Cell(column.Name);
     out.EndRow();
 
-    TMemTable& table = *spec.Table;
+    TMemTable& table = *layout.Table;
     const int rows = table.ViewCount();
     for (int r = 0; r < rows; ++r) {
         // Fetching computes the row, which fills the name caches the later tables read.
         const TRecordValues row = table.FetchRow(r);
         const TSavedList::TChannel channel = index == 2 ? saved.Channel(r) : TSavedList::TChannel();
-        for (const TCsvColumn& column : spec.Columns) {
+        for (const TCsvColumn& column : layout.Columns) {
             if (column.Role == TCsvRole::WorkedOut) {
                 out.Cell(std::to_string(WorkedOutValue(column.WorkedOut, index, saved, r, channel)));
             } else if (column.IsReference) {
@@ -326,12 +326,12 @@ class TTableRead {
 public:
     // saved: the list so far, this table's rows are added to it; used: where the file's Used
     // cells are kept for the check after the channels; recordsSoFar: rows of the files before.
-    TTableRead(const TCsvTable& spec, std::size_t index, TCsvRows& rows, TSavedList& saved, TUsedCells& used,
+    TTableRead(const TCsvTable& layout, std::size_t index, TCsvRows& rows, TSavedList& saved, TUsedCells& used,
                std::size_t& recordsSoFar)
-        : FSpec(spec), FIndex(index), FRows(rows), FSaved(saved), FUsed(used), FRecordsSoFar(recordsSoFar) {}
+        : FLayout(layout), FIndex(index), FRows(rows), FSaved(saved), FUsed(used), FRecordsSoFar(recordsSoFar) {}
 
     bool Read(const QString& folder, QString& error) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(FSpec.File));
+        const QString path = QDir(folder).filePath(QString::fromLatin1(FLayout.File));
         QByteArray bytes;
         try {
             bytes = ReadWholeFile(path);
@@ -340,9 +340,9 @@ public:
             return false;
         }
         TCsvReader reader(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        reader.ChooseSeparator([this](const std::string& cell) { return FSpec.Find(cell) != nullptr; });
+        reader.ChooseSeparator([this](const std::string& cell) { return FLayout.Find(cell) != nullptr; });
         // One cell past the table's columns is read: the header is then refused for it by name.
-        reader.SetLimits(FSpec.Columns.size() + 1, [](std::size_t) { return HeaderCellBytes; });
+        reader.SetLimits(FLayout.Columns.size() + 1, [](std::size_t) { return HeaderCellBytes; });
         std::vector<TCsvCell> cells;
         std::size_t count = 0;
 
@@ -358,7 +358,7 @@ public:
         if (!MapHeader(cells, count, error))
             return false;
 
-        FRows = TCsvRows(FSpec.NumberBytes);
+        FRows = TCsvRows(FLayout.NumberBytes);
         reader.SetLimits(FColumnOf.size(), [this](std::size_t cell) { return Column(cell).MaxCellBytes(); });
         while ((result = reader.Next(cells, count)) == TCsvReader::TResult::Record) {
             const std::size_t complete = FRows.Count();
@@ -393,16 +393,16 @@ public:
     }
 
     // The satellites' or transponders' Used cells against the list read whole.
-    static bool CheckUsed(const TCsvTable& spec, std::size_t index, const TCsvRows& rows, const TSavedList& saved,
+    static bool CheckUsed(const TCsvTable& layout, std::size_t index, const TCsvRows& rows, const TSavedList& saved,
                           const TUsedCells& used, QString& error) {
-        const TCsvColumn* column = spec.Find("Used");
+        const TCsvColumn* column = layout.Find("Used");
         for (std::size_t r = 0; r < used.size(); ++r) {
             if (used[r] == 0)
                 continue;
             const int expected = WorkedOutValue(TWorkedOut::Used, index, saved, static_cast<int>(r), {});
             if (used[r] != 1 + expected) {
                 error = Tr(CellMessageText)
-                            .arg(QString::fromLatin1(spec.File), Number(rows.Line(r)), Utf8(column->Name),
+                            .arg(QString::fromLatin1(layout.File), Number(rows.Line(r)), Utf8(column->Name),
                                  Tr(WorkedOutText(TWorkedOut::Used, index)));
                 return false;
             }
@@ -412,18 +412,18 @@ public:
 
 private:
     const TCsvColumn& Column(std::size_t cell) const {
-        return FSpec.Columns[static_cast<std::size_t>(FColumnOf[cell])];
+        return FLayout.Columns[static_cast<std::size_t>(FColumnOf[cell])];
     }
 
     QString FileMessage(const QString& text) const {
-        return Tr(FileMessageText).arg(QString::fromLatin1(FSpec.File), text);
+        return Tr(FileMessageText).arg(QString::fromLatin1(FLayout.File), text);
     }
     // Each in one pass: what the cell said may hold "%1" itself.
     QString LineMessage(int line, const QString& text) const {
-        return Tr(LineMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), text);
+        return Tr(LineMessageText).arg(QString::fromLatin1(FLayout.File), Number(line), text);
     }
     QString CellMessage(int line, const std::string& field, const QString& text) const {
-        return Tr(CellMessageText).arg(QString::fromLatin1(FSpec.File), Number(line), Shown(field), text);
+        return Tr(CellMessageText).arg(QString::fromLatin1(FLayout.File), Number(line), Shown(field), text);
     }
 
     QString ReaderError(const TCsvReader& reader) const {
@@ -446,7 +446,7 @@ private:
         case TCsvReader::TError::NotText:
             return ReaderError(reader);
         case TCsvReader::TError::TooManyCells:
-            return LineMessage(line, Tr(TooManyColumnsText).arg(Number(qint64(FSpec.Columns.size()))));
+            return LineMessage(line, Tr(TooManyColumnsText).arg(Number(qint64(FLayout.Columns.size()))));
         case TCsvReader::TError::CellTooLong:
             return CellMessage(line, cells[reader.ErrorCell()].Text, Tr(UnknownColumnText));
         default:
@@ -487,17 +487,17 @@ private:
 
     bool MapHeader(const std::vector<TCsvCell>& cells, std::size_t count, QString& error) {
         FColumnOf.assign(count, -1);
-        std::vector<bool> seen(FSpec.Columns.size(), false);
+        std::vector<bool> seen(FLayout.Columns.size(), false);
         const int line = count > 0 ? cells[0].Line : 1;
         for (std::size_t i = 0; i < count; ++i) {
             const std::string& name = cells[i].Text;
-            const TCsvColumn* column = FSpec.Find(name);
+            const TCsvColumn* column = FLayout.Find(name);
             if (!column) {
                 error = name.empty() ? LineMessage(line, Tr(UnnamedColumnText).arg(Number(qint64(i) + 1)))
                                      : CellMessage(line, name, Tr(UnknownColumnText));
                 return false;
             }
-            const auto at = static_cast<std::size_t>(column - FSpec.Columns.data());
+            const auto at = static_cast<std::size_t>(column - FLayout.Columns.data());
             if (seen[at]) {
                 error = CellMessage(line, name, Tr(ColumnTwiceText));
                 return false;
@@ -511,9 +511,9 @@ private:
             if (column->Name == "V_Pid")
                 FVideoPid = column;
         }
-        for (std::size_t j = 0; j < FSpec.Columns.size(); ++j) {
-            if (FSpec.Columns[j].Role == TCsvRole::Data && !seen[j]) {
-                error = LineMessage(line, Tr(MissingColumnText).arg(Utf8(FSpec.Columns[j].Name)));
+        for (std::size_t j = 0; j < FLayout.Columns.size(); ++j) {
+            if (FLayout.Columns[j].Role == TCsvRole::Data && !seen[j]) {
+                error = LineMessage(line, Tr(MissingColumnText).arg(Utf8(FLayout.Columns[j].Name)));
                 return false;
             }
         }
@@ -539,7 +539,7 @@ private:
         const int position = static_cast<int>(FRows.Count());
         std::uint8_t* numbers = FRows.Add(cells[0].Line);
         std::vector<std::string>& texts = FTexts;
-        texts.assign(static_cast<std::size_t>(FSpec.Texts), std::string());
+        texts.assign(static_cast<std::size_t>(FLayout.Texts), std::string());
         // The data cells first: the worked-out ones follow them.
         for (std::size_t i = 0; i < FColumnOf.size(); ++i) {
             const TCsvColumn& column = Column(i);
@@ -623,12 +623,8 @@ private:
         }
     }
 
-    // A reference names a row of the file before, or is 0 when that file has none: where Save
-    // points a reference to a missing row.
     bool Referred(int code) const {
-        if (FIndex == 1)
-            return FSaved.SatellitePosition(code) >= 0 || (FSaved.SatelliteCount() == 0 && code == 0);
-        return FSaved.TransponderPosition(code) >= 0 || (FSaved.TransponderCount() == 0 && code == 0);
+        return FIndex == 1 ? FSaved.AcceptsSatelliteReference(code) : FSaved.AcceptsTransponderReference(code);
     }
 
     // The first refusal in the file's order: a Code that an earlier row has already, among the
@@ -665,7 +661,7 @@ public:
     const TCsvTable* FReferred = nullptr; // the table before, for messages about references
 
 private:
-    const TCsvTable& FSpec;
+    const TCsvTable& FLayout;
     std::size_t FIndex;
     TCsvRows& FRows;
     TSavedList& FSaved;
@@ -681,14 +677,14 @@ private:
 } // namespace
 
 void ExportCsvFolder(TDM_QD_20& dm, const QString& folder) {
-    const std::array<TCsvTable, 3> specs = CsvTablesOf(dm);
+    const std::array<TCsvTable, 3> layouts = CsvTablesOf(dm);
     std::vector<std::pair<QString, QByteArray>> files;
     {
         TDetachedViews views(dm);
         const TFiltersCleared everyRow(dm);
         const TSavedList saved(dm);
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            files.emplace_back(QString::fromLatin1(specs[i].File), TableText(specs[i], i, saved));
+        for (std::size_t i = 0; i < layouts.size(); ++i)
+            files.emplace_back(QString::fromLatin1(layouts[i].File), TableText(layouts[i], i, saved));
     }
     if (!QDir().mkpath(folder))
         throw EFileError(FileTextTr(FileText::CannotCreateFolder).arg(QDir::toNativeSeparators(folder)));
@@ -703,22 +699,22 @@ TCsvImport::~TCsvImport() = default;
 
 bool TCsvImport::Read(const QString& folder) {
     FError.clear();
-    TDM_QD_20 layout; // the fields of the tables, nothing more
-    const std::array<TCsvTable, 3> specs = CsvTablesOf(layout);
+    TDM_QD_20 fields; // the fields of the tables, nothing more
+    const std::array<TCsvTable, 3> layouts = CsvTablesOf(fields);
     TSavedList saved;
     saved.KeepChannels(false); // each channel is checked as it comes
     std::array<TUsedCells, 2> used;
     std::size_t records = 0;
     TUsedCells noUsed;
     bool read = true;
-    for (std::size_t i = 0; i < specs.size() && read; ++i) {
-        TTableRead table(specs[i], i, FData->Tables[i], saved, i < 2 ? used[i] : noUsed, records);
-        table.FReferred = i > 0 ? &specs[i - 1] : nullptr;
+    for (std::size_t i = 0; i < layouts.size() && read; ++i) {
+        TTableRead table(layouts[i], i, FData->Tables[i], saved, i < 2 ? used[i] : noUsed, records);
+        table.FReferred = i > 0 ? &layouts[i - 1] : nullptr;
         read = table.Read(folder, FError);
     }
     // What the channels make of the satellites and transponders, once every channel is read.
     for (std::size_t i = 0; i < 2 && read; ++i)
-        read = TTableRead::CheckUsed(specs[i], i, FData->Tables[i], saved, used[i], FError);
+        read = TTableRead::CheckUsed(layouts[i], i, FData->Tables[i], saved, used[i], FError);
     if (!read) {
         for (TCsvRows& rows : FData->Tables)
             rows = TCsvRows();
@@ -727,7 +723,7 @@ bool TCsvImport::Read(const QString& folder) {
 }
 
 void TCsvImport::Fill(TDM_QD_20& dm) const {
-    const std::array<TCsvTable, 3> specs = CsvTablesOf(dm);
+    const std::array<TCsvTable, 3> layouts = CsvTablesOf(dm);
     // A new document: no step, and the history starts afresh (ResetTables clears it).
     const TUndoJournal::TSuspended unrecorded(dm.History());
     dm.ResetTables();
@@ -735,16 +731,16 @@ void TCsvImport::Fill(TDM_QD_20& dm) const {
     const TTransponderFields& tp = dm.TpFields();
     TSavedList saved;
     saved.KeepChannels(false);
-    for (std::size_t t = 0; t < specs.size(); ++t) {
-        const TCsvTable& spec = specs[t];
+    for (std::size_t t = 0; t < layouts.size(); ++t) {
+        const TCsvTable& layout = layouts[t];
         const TCsvRows& rows = FData->Tables[t];
-        TMemTable& table = *spec.Table;
+        TMemTable& table = *layout.Table;
         TCsvRows::TTexts texts(rows);
-        std::vector<std::string> rowTexts(static_cast<std::size_t>(spec.Texts));
+        std::vector<std::string> rowTexts(static_cast<std::size_t>(layout.Texts));
         const TCsvColumn* code = nullptr;
         const TCsvColumn* reference = nullptr;
-        const TCsvColumn* videoPid = spec.Find("V_Pid");
-        for (const TCsvColumn& column : spec.Columns) {
+        const TCsvColumn* videoPid = layout.Find("V_Pid");
+        for (const TCsvColumn& column : layout.Columns) {
             if (column.IsCode)
                 code = &column;
             if (column.IsReference)
@@ -763,7 +759,7 @@ void TCsvImport::Fill(TDM_QD_20& dm) const {
                 channel = saved.AddChannel(ReadNumber(numbers, *code), ReadNumber(numbers, *reference),
                                            ReadNumber(numbers, *videoPid));
             table.Append();
-            for (const TCsvColumn& column : spec.Columns) {
+            for (const TCsvColumn& column : layout.Columns) {
                 TField* field = table.Fields(column.FieldIndex);
                 if (column.Role == TCsvRole::WorkedOut) {
                     if (column.WorkedOut != TWorkedOut::Used) // known once the channels are in
@@ -791,7 +787,7 @@ void TCsvImport::Fill(TDM_QD_20& dm) const {
     }
     // The used marks, as the loader sets them once every channel is in.
     for (std::size_t t = 0; t < 2; ++t) {
-        TMemTable& table = *specs[t].Table;
+        TMemTable& table = *layouts[t].Table;
         TField* used = table.FieldByName("Used");
         int position = 0;
         for (table.First(); !table.Eof(); table.Next(), ++position) {

@@ -4,6 +4,7 @@
 #include "WaitInput.h"
 
 #include <ImageFormat.h>
+#include <SavedList.h>
 
 #include <cstdint>
 
@@ -38,7 +39,7 @@ void Upload(ISerialPort& port, IClock& clock, ILinkUser& user, TMemoryStream& st
         user.ShowMessage(QString::fromUtf8(UploadText::DataError1));
         return;
     }
-    const int recordCount = header[2] * 256 + header[3];
+    const int recordCount = ImageRecordCount(header);
     user.SetProgressMax(recordCount);
     port.Write(header, sizeof header);
     if (!WaitInput(port, clock, 1)) {
@@ -96,7 +97,7 @@ double UploadPacingPerRecordMs(const TMemoryStream& stream) {
     if (stream.Size() < ImageFormat::HeaderSize)
         return 0;
     const std::uint8_t* header = stream.Data();
-    const int records = header[2] * 256 + header[3];
+    const int records = ImageRecordCount(header);
     if (records == 0)
         return 0;
     const double recordBytes = double(stream.Size() - ImageFormat::HeaderSize);

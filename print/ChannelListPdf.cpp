@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "Dmform.h"
+#include "SavedList.h"
 #include "WholeFile.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 namespace {
 
@@ -277,49 +277,49 @@ EFileError FileError(const char* format, const QString& name, const QString& rea
 } // namespace
 
 std::vector<TPrintedChannel> PrintedChannels(const TDM_QD_20& dm) {
-    struct TSatellite {
-        int Place;
-        QString Name;
-    };
-    std::unordered_map<int, TSatellite> satellites;
+    // Kinds, satellites and transponders as the saved list has them, so that the paper shows
+    // what the receiver will after Save, whatever the rows hold.
+    const TSavedList saved(dm);
+    std::vector<QString> satellites;
     const TSatelliteFields& s = dm.SatFields();
-    int place = 0;
     dm.SatelliteTable.ForEachStoredRow([&](const TStoredRow& row) {
-        satellites.emplace(row.Integer(*s.Code),
-                           TSatellite{place++, QString::fromStdString(Cp1251ToUtf8(row.Text(*s.sat_name)))});
+        satellites.push_back(QString::fromStdString(Cp1251ToUtf8(row.Text(*s.sat_name))));
     });
     struct TTransponder {
         int Frequency;
         int Polarisation;
     };
-    std::unordered_map<int, TTransponder> transponders;
+    std::vector<TTransponder> transponders;
     const TTransponderFields& t = dm.TpFields();
     dm.TransponderTable.ForEachStoredRow([&](const TStoredRow& row) {
-        transponders.emplace(row.Integer(*t.Code), TTransponder{row.Integer(*t.Freq), row.Integer(*t.H_V)});
+        transponders.push_back({row.Integer(*t.Freq), row.Integer(*t.H_V)});
     });
 
     std::vector<TPrintedChannel> tv, radio;
     const TChannelFields& c = dm.ChFields();
+    int position = 0;
     dm.ChannelTable.ForEachStoredRow([&](const TStoredRow& row) {
         TPrintedChannel channel;
-        channel.Tv = row.Integer(*c.ChTyp) == 1;
+        channel.Tv = saved.Channel(position).Kind == 1;
         channel.Name = QString::fromStdString(Cp1251ToUtf8(row.Text(*c.prog_name)));
-        const auto satellite = satellites.find(row.Integer(*c.SatIndex));
-        if (satellite != satellites.end()) {
-            channel.SatellitePlace = satellite->second.Place;
-            channel.Satellite = satellite->second.Name;
+        const int satellite = saved.ChannelSatellite(position);
+        if (satellite >= 0) {
+            channel.SatellitePlace = satellite;
+            channel.Satellite = satellites[static_cast<std::size_t>(satellite)];
         }
-        const auto transponder = transponders.find(row.Integer(*c.tpIdx));
-        if (transponder != transponders.end()) {
+        const int transponder = saved.ChannelTransponder(position);
+        if (transponder >= 0) {
             channel.HasTransponder = true;
-            channel.Frequency = transponder->second.Frequency;
-            channel.Polarisation = PolarisationName(transponder->second.Polarisation);
+            channel.Frequency = transponders[static_cast<std::size_t>(transponder)].Frequency;
+            channel.Polarisation = PolarisationName(transponders[static_cast<std::size_t>(transponder)].Polarisation);
         }
         channel.Sid = row.Integer(*c.s_Id);
         channel.Cas = row.Boolean(*c.isCas);
         std::vector<TPrintedChannel>& kind = channel.Tv ? tv : radio;
-        channel.Number = static_cast<int>(kind.size()) + 1;
+        // Numbered as the receiver's list of that kind numbers it.
+        channel.Number = NOfPosition(static_cast<int>(kind.size()));
         kind.push_back(std::move(channel));
+        ++position;
     });
     tv.insert(tv.end(), std::make_move_iterator(radio.begin()), std::make_move_iterator(radio.end()));
     return tv;

@@ -18,7 +18,7 @@ struct TPrintedChannel {
     bool Tv = true;
     int Number = 0; // within its kind, from 1
     QString Name;
-    int SatellitePlace = -1; // the satellite's place in its table, -1 when the list has no such satellite
+    int SatellitePlace = -1; // the satellite's place in its table, -1 when the list has no satellite
     QString Satellite;
     bool HasTransponder = false;
     int Frequency = 0;
@@ -27,7 +27,10 @@ struct TPrintedChannel {
     bool Cas = false;
 };
 
-// Every channel whatever the filters: the TV channels, then the radio ones, each in the table's order.
+// Every channel whatever the filters: the TV channels, then the radio ones, each in the table's
+// order. Kind, satellite and transponder are those of the list as Save writes it (SavedList.h):
+// a channel is TV by its video PID, and a reference to a row the list lacks lands where Save
+// points it.
 std::vector<TPrintedChannel> PrintedChannels(const TDM_QD_20& dm);
 
 struct TChannelListPdfOptions {

@@ -16,6 +16,7 @@
 
 #include <ImageOpen.h>
 #include <MemoryStream.h>
+#include <SavedList.h>
 
 #include <QAction>
 #include <QApplication>
@@ -198,7 +199,8 @@ void TfrmMain::MoveSelectedChannelsTo(int position, bool askPosition) {
     if (codes.empty() || !AskSortAsOrder(table)) {
         return;
     }
-    const int last = std::max(1, table.RowCount() - static_cast<int>(codes.size()) + 1);
+    // the N of the last place where all of them still fit
+    const int last = NOfPosition(std::max(0, table.RowCount() - static_cast<int>(codes.size())));
     if (askPosition) {
         int value = std::clamp(table.RecNo(), 1, last);
         if (!FDialogs.AskNumber(tr(PositionQuestion).arg(last), 1, last, value)) {

@@ -271,8 +271,9 @@ void ImageWriterTest::sortedByFrequency() {
     QCOMPARE(TextAt(dm.ChannelTable, 0, "TpName"), QByteArray("12000,H,27500"));
 }
 
-// Renumbering a table sorted on N moves its rows; every row is still written once, and N
-// follows the order shown when the save began.
+// Renumbering a table sorted on N: every row is written once, N follows the order shown when the
+// save began, and the rows stay where they stand until the next sort, so a second save writes the
+// same bytes.
 void ImageWriterTest::sortedOnNDescending() {
     TDM_QD_20 dm;
     AddSatellite(dm, 0, "S");
@@ -298,6 +299,7 @@ void ImageWriterTest::sortedOnNDescending() {
         const int code = IntAt(tp, row, "Code");
         QCOMPARE(IntAt(tp, row, "N"), shown.indexOf(code) + 1);
     }
+    QCOMPARE(Write(dm), image);
 }
 
 // A later save: a row added since the last one has another row's N, the others have the N that
@@ -348,6 +350,11 @@ void ImageWriterTest::writesTheCurrentView() {
     dm.ChannelTable.SetFilter("ChTyp=0");
     const QByteArray image = Write(dm);
     QCOMPARE(image.left(4), Hex("54030003"));
+    // N counts the rows written; the hidden ones keep theirs.
+    dm.ChannelTable.SetFilter("");
+    QCOMPARE(IntAt(dm.ChannelTable, 0, "N"), 1);
+    QCOMPARE(IntAt(dm.ChannelTable, 1, "N"), 1);
+    QCOMPARE(IntAt(dm.ChannelTable, 2, "N"), 3);
     QVERIFY(Load(dm, image));
     QCOMPARE(dm.ChannelTable.RecordCount(), 1);
     QCOMPARE(TextAt(dm.ChannelTable, 0, "prog_name"), QByteArray("Radio"));

@@ -1,7 +1,6 @@
 // The printed channel list: the lines made of a list (each kind numbered in the order Save writes
-// it, the satellite, frequency and polarisation, SID and CA mark, and what a row without its
-// satellite or transponder prints), and the PDF of an empty list and of one longer than a page,
-// read back with pdftotext where it is installed.
+// it; kind, satellite, frequency and polarisation as Save writes them; SID and CA mark), and the
+// PDF of an empty list and of one longer than a page, read back with pdftotext where installed.
 
 #include "ChannelListPdf.h"
 #include "Cp1251.h"
@@ -84,22 +83,34 @@ private slots:
                               "radio 1 R1 Hotbird 11766 V 20 -", "radio 2 R2 Astra 11836 H 50 -"}));
     }
 
-    // The list as the editor holds it: a sort changes the order Save writes and so the numbers; a
-    // kind changed in the grid moves the channel to the other list; a satellite or transponder
-    // the list does not have prints as nothing.
+    // The list as the editor holds it and Save writes it: a sort changes the order and so the
+    // numbers; the kind follows the video PID whatever ChTyp holds (a channel made TV with V_Pid 0
+    // is saved as radio); a reference to a transponder or satellite the list lacks prints where
+    // Save points it, the first transponder and its satellite.
     void linesFollowTheEditedList() {
         TDM_QD_20 dm;
         Load(dm, MixedList());
         dm.ChannelTable.SortFields = "prog_name";
         dm.ChannelTable.SortDescending = true;
         dm.ChannelTable.SortDefault();
-        EditChannel(dm, "A", "ChTyp", 0);
+        EditChannel(dm, "A", "ChTyp", 0);  // V_Pid 101: still TV
+        EditChannel(dm, "R1", "ChTyp", 1); // V_Pid 0: still radio
+        EditChannel(dm, "B", "V_Pid", 0);  // radio now
         EditChannel(dm, "C", "tpIdx", 999);
         EditChannel(dm, "C", "SatIndex", 999);
         dm.ChannelTable.SetFilter("ChTyp=1"); // what the grids show does not matter
         QCOMPARE(Lines(PrintedChannels(dm)),
-                 (QStringList{"tv 1 C - - - 40 -", "tv 2 B Hotbird 11766 V 30 $", "radio 1 R2 Astra 11836 H 50 -",
-                              "radio 2 R1 Hotbird 11766 V 20 -", "radio 3 A Astra 11836 H 10 -"}));
+                 (QStringList{"tv 1 C Astra 11836 H 40 -", "tv 2 A Astra 11836 H 10 -", "radio 1 R2 Astra 11836 H 50 -",
+                              "radio 2 R1 Hotbird 11766 V 20 -", "radio 3 B Hotbird 11766 V 30 $"}));
+    }
+
+    // Only a list without transponders or satellites leaves a channel without them on paper.
+    void channelsOfAListWithoutTransponders() {
+        TDM_QD_20 dm;
+        Load(dm, ImageBuilder().Channel(0, 10, 101, "Alone").Bytes());
+        QCOMPARE(Lines(PrintedChannels(dm)), (QStringList{"tv 1 Alone - - - 10 -"}));
+        Load(dm, ImageBuilder().Transponder(3, 11766, 27500, 1).Channel(0, 10, 101, "Alone").Bytes());
+        QCOMPARE(Lines(PrintedChannels(dm)), (QStringList{"tv 1 Alone - 11766 V 10 -"}));
     }
 
     // An empty list prints one page saying so for both kinds.
