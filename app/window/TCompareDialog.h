@@ -1,22 +1,16 @@
 #pragma once
 // The differences between the open list and another one, one tab per table, each line as
 // qdstool diff prints it. A double click on a line asks for that row in the main window.
-// Not modal: the user keeps working in the lists beside it.
 
 #include "ListDiff.h"
-
-#include <QDialog>
+#include "TListReportDialog.h"
 
 #include <functional>
 #include <vector>
 
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
 class QTabWidget;
 
-class TCompareDialog : public QDialog {
+class TCompareDialog : public TListReportDialog {
     Q_OBJECT
 public:
     static const char* const Caption;
@@ -41,16 +35,14 @@ public:
     QListWidget* ChannelDifferences = nullptr;
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void RetranslateUi() override;
+    void LineChosen(std::size_t index) override;
 
 private:
     QListWidget* ListOf(TDiffTable table) const;
-    void RetranslateUi();
-    void ItemActivated(QListWidgetItem* item);
 
     std::vector<TDiffEntry> FEntries;
     bool FCompared = false; // no comparison shown yet
     TOther FOther = TOther::File;
     QString FFileName;
-    QPushButton* FCloseButton = nullptr;
 };

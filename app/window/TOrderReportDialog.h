@@ -1,21 +1,14 @@
 #pragma once
 // What "Упорядочить по образцу..." did: how many channels found their pair in the reference, and
-// the rows of the open list that found none. A double click on a row selects it in the main
-// window. Not modal: the user keeps working in the lists beside it.
+// the rows of the open list that found none. A double click on a row selects it in the main window.
 
 #include "ListDiff.h"
-
-#include <QDialog>
+#include "TListReportDialog.h"
 
 #include <functional>
 #include <vector>
 
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
-
-class TOrderReportDialog : public QDialog {
+class TOrderReportDialog : public TListReportDialog {
     Q_OBJECT
 public:
     // A row without a pair: its table, its Code in the open list, and how the list names it.
@@ -37,14 +30,11 @@ public:
     QListWidget* UnmatchedRows = nullptr;
 
 protected:
-    void changeEvent(QEvent* event) override; // another interface language
+    // The dialog's own texts; the summary and the rows stay as the window composed them.
+    void RetranslateUi() override;
+    void LineChosen(std::size_t index) override;
 
 private:
-    void ItemActivated(QListWidgetItem* item);
-    // The dialog's own texts; the summary and the rows stay as the window composed them.
-    void RetranslateUi();
-
     std::vector<TLine> FLines;
     QString FSummary;
-    QPushButton* FCloseButton = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "TDBGridEh.h"
 #include "TDockablePanel.h"
 #include "TFileDialog.h"
+#include "TGrids.h"
 #include "Unit1.h"
 
 #include <ImageOpen.h>
@@ -31,9 +32,6 @@ const char* const CompareStbText = QT_TRANSLATE_NOOP("TfrmMain", "Сравнит
 const char* const ReceiveInstruction =
     QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
 const QString ImageFilter = QStringLiteral("*.qds");
-
-constexpr int TvPage = 0;
-constexpr int RadioPage = 1;
 
 } // namespace
 
@@ -159,7 +157,7 @@ bool TfrmMain::SelectComparedRow(TDiffTable table, int code) {
         if (table != TDiffTable::Channels) {
             return false;
         }
-        SetActivePage(PageControl1->currentIndex() == TvPage ? RadioPage : TvPage);
+        SetActivePage(TGrids::OtherPage(PageControl1->currentIndex()));
         PageControl1Change(PageControl1);
         return rows->Locate("Code", code);
     };
@@ -183,10 +181,9 @@ bool TfrmMain::SelectComparedRow(TDiffTable table, int code) {
     if (panel && !panel->isVisible()) {
         panel->show();
     }
-    TDBGridEh* grid = table == TDiffTable::Satellites             ? SatDBGrid
-                      : table == TDiffTable::Transponders         ? TpDBGrid
-                      : PageControl1->currentIndex() == RadioPage ? SVC_Rd_Grid
-                                                                  : SVC_TVGridEh;
+    TDBGridEh* grid = table == TDiffTable::Satellites     ? SatDBGrid
+                      : table == TDiffTable::Transponders ? TpDBGrid
+                                                          : &FGrids->ChannelGrid();
     activateWindow();
     grid->setFocus();
     return true;
