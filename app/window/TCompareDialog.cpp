@@ -60,7 +60,8 @@ void TCompareDialog::ShowDifferences(TOther other, const QString& fileName, std:
     for (QListWidget* list : {SatelliteDifferences, TransponderDifferences, ChannelDifferences})
         list->clear();
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
-        ListOf(FEntries[i].Table)->addItem(NewLine(i)); // its text and hint: RetranslateUi
+        // its text and hint: RetranslateUi
+        ListOf(FEntries[i].Table)->addItem(NewLine(i, FEntries[i].Table, FEntries[i].CodeA));
     }
     int first = -1;
     for (int tab = 0; tab < CompareTabs->count() && first < 0; ++tab) {
@@ -93,9 +94,4 @@ void TCompareDialog::RetranslateUi() {
         return;
     const QString direction = FOther == TOther::File ? tr(FileDirection).arg(FFileName) : tr(StbDirection);
     CompareLabel->setText(FEntries.empty() ? direction + QStringLiteral("\n\n") + tr(SameText) : direction);
-}
-
-void TCompareDialog::LineChosen(std::size_t index) {
-    if (OnRowChosen && index < FEntries.size())
-        OnRowChosen(FEntries[index]);
 }

@@ -5,7 +5,6 @@
 #include "ListDiff.h"
 #include "TListReportDialog.h"
 
-#include <functional>
 #include <vector>
 
 class QTabWidget;
@@ -23,10 +22,6 @@ public:
 
     // Shows the entries, above them what the two lists are and which way the words go.
     void ShowDifferences(TOther other, const QString& fileName, std::vector<TDiffEntry> entries);
-    const std::vector<TDiffEntry>& Entries() const { return FEntries; }
-
-    // A line double-clicked: its entry.
-    std::function<void(const TDiffEntry&)> OnRowChosen;
 
     QLabel* CompareLabel = nullptr;
     QTabWidget* CompareTabs = nullptr;
@@ -36,7 +31,6 @@ public:
 
 protected:
     void RetranslateUi() override;
-    void LineChosen(std::size_t index) override;
 
 private:
     QListWidget* ListOf(TDiffTable table) const;

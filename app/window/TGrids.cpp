@@ -9,6 +9,19 @@
 
 #include <utility>
 
+namespace {
+
+// A grid's signal to a handler of the window, the grid as its sender; an error the handler lets
+// out reaches the error box.
+template <typename Sender, typename Value>
+void Wire(TfrmMain& w, TDBGridEh* grid, void (TDBGridEh::*signal)(Value), void (TfrmMain::*handler)(Sender*, Value)) {
+    QObject::connect(grid, signal, &w, [&w, grid, handler](Value value) {
+        Guarded([&w, grid, handler, value] { (w.*handler)(grid, value); })();
+    });
+}
+
+} // namespace
+
 TGrids::TGrids(TDBGridEh* satellites, TDBGridEh* transponders, TDBGridEh* tv, TDBGridEh* radio, const QTabWidget* pages)
     : FAll{satellites, transponders, tv, radio}, FPages(pages) {}
 
@@ -53,40 +66,24 @@ void TGrids::Connect(TfrmMain& w) {
     }
 
     // Satellites: a press is a drag's origin and, like a key, narrows the lists to the satellite.
-    QObject::connect(sat, &TDBGridEh::GridMouseDown, &w, [&w, sat](Qt::MouseButton button) {
-        Guarded([&w, sat, button] { w.SatDBGridMouseDown(sat, button); })();
-    });
-    QObject::connect(sat, &TDBGridEh::GridKeyUp, &w,
-                     [&w, sat](int key) { Guarded([&w, sat, key] { w.SatDBGridKeyDown(sat, key); })(); });
+    Wire(w, sat, &TDBGridEh::GridMouseDown, &TfrmMain::SatDBGridMouseDown);
+    Wire(w, sat, &TDBGridEh::GridKeyUp, &TfrmMain::SatDBGridKeyDown);
     // A drop in either list is TpDBGridMouseUp's: it moves the row in the table of its sender.
-    QObject::connect(sat, &TDBGridEh::GridMouseUp, &w, [&w, sat](Qt::MouseButton button) {
-        Guarded([&w, sat, button] { w.TpDBGridMouseUp(sat, button); })();
-    });
+    Wire(w, sat, &TDBGridEh::GridMouseUp, &TfrmMain::TpDBGridMouseUp);
     // Transponders: the same, narrowing the channels to the transponder.
-    QObject::connect(tp, &TDBGridEh::GridMouseDown, &w, [&w, tp](Qt::MouseButton button) {
-        Guarded([&w, tp, button] { w.TpDBGridMouseDown(tp, button); })();
-    });
-    QObject::connect(tp, &TDBGridEh::GridKeyUp, &w,
-                     [&w, tp](int key) { Guarded([&w, tp, key] { w.TpDBGridKeyDown(tp, key); })(); });
-    QObject::connect(tp, &TDBGridEh::GridMouseUp, &w, [&w, tp](Qt::MouseButton button) {
-        Guarded([&w, tp, button] { w.TpDBGridMouseUp(tp, button); })();
-    });
+    Wire(w, tp, &TDBGridEh::GridMouseDown, &TfrmMain::TpDBGridMouseDown);
+    Wire(w, tp, &TDBGridEh::GridKeyUp, &TfrmMain::TpDBGridKeyDown);
+    Wire(w, tp, &TDBGridEh::GridMouseUp, &TfrmMain::TpDBGridMouseUp);
     // Both channel grids share the TV grid's handlers: a press is a drag's origin, a release its drop.
     for (TDBGridEh* grid : ChannelGrids()) {
-        QObject::connect(grid, &TDBGridEh::GridMouseDown, &w, [&w, grid](Qt::MouseButton button) {
-            Guarded([&w, grid, button] { w.SVC_TVGridEhMouseDown(grid, button); })();
-        });
-        QObject::connect(grid, &TDBGridEh::GridMouseUp, &w, [&w, grid](Qt::MouseButton button) {
-            Guarded([&w, grid, button] { w.SVC_TVGridEhMouseUp(grid, button); })();
-        });
+        Wire(w, grid, &TDBGridEh::GridMouseDown, &TfrmMain::SVC_TVGridEhMouseDown);
+        Wire(w, grid, &TDBGridEh::GridMouseUp, &TfrmMain::SVC_TVGridEhMouseUp);
     }
     // A title click sorts the grid's table; TpDBGridTitleClick serves all four.
     for (TDBGridEh* grid : FAll) {
-        QObject::connect(grid, &TDBGridEh::TitleClick, &w, [&w, grid](int column) {
-            Guarded([&w, grid, column] { w.TpDBGridTitleClick(grid, column); })();
-        });
+        Wire(w, grid, &TDBGridEh::TitleClick, &TfrmMain::TpDBGridTitleClick);
     }
-    // The satellites and transponders that a channel uses are drawn bold.
+    // The satellites and transponders that a channel of the loaded image used are drawn bold.
     sat->OnGetCellParams = [&w](TDBGridEh& grid, int viewRow, int column, QFont& font) {
         w.SatDBGridGetCellParams(grid, viewRow, column, font);
     };

@@ -14,8 +14,10 @@ const char* const CloseText = QT_TRANSLATE_NOOP("TListReportDialog", "Закры
 const char* const DoubleClickHint =
     QT_TRANSLATE_NOOP("TListReportDialog", "Двойной щелчок выбирает строку в открытом списке");
 
-// The line's index among the dialog's lines.
-constexpr int LineRole = Qt::UserRole;
+// What a line holds beside its text.
+constexpr int LineRole = Qt::UserRole; // its index among the dialog's lines
+constexpr int TableRole = Qt::UserRole + 1;
+constexpr int CodeRole = Qt::UserRole + 2;
 
 } // namespace
 
@@ -39,6 +41,12 @@ TListReportDialog::TListReportDialog(QWidget* parent, const char* name, const ch
     FLayout->addWidget(buttons);
 }
 
+void TListReportDialog::ShowBeside() {
+    show();
+    raise();
+    activateWindow();
+}
+
 void TListReportDialog::SetBody(QWidget* body) {
     FLayout->insertWidget(1, body, 1);
 }
@@ -52,9 +60,11 @@ QListWidget* TListReportDialog::NewList(QWidget* parent, const char* name) {
     return list;
 }
 
-QListWidgetItem* TListReportDialog::NewLine(std::size_t index, const QString& text) {
+QListWidgetItem* TListReportDialog::NewLine(std::size_t index, TDiffTable table, int code, const QString& text) {
     auto* item = new QListWidgetItem(text);
     item->setData(LineRole, static_cast<int>(index));
+    item->setData(TableRole, static_cast<int>(table));
+    item->setData(CodeRole, code);
     return item;
 }
 
@@ -77,7 +87,6 @@ void TListReportDialog::changeEvent(QEvent* event) {
 }
 
 void TListReportDialog::ItemActivated(QListWidgetItem* item) {
-    const int index = item ? item->data(LineRole).toInt() : -1;
-    if (index >= 0)
-        LineChosen(static_cast<std::size_t>(index));
+    if (item && OnRowChosen)
+        OnRowChosen(static_cast<TDiffTable>(item->data(TableRole).toInt()), item->data(CodeRole).toInt());
 }

@@ -20,13 +20,12 @@ TOrderReportDialog::TOrderReportDialog(QWidget* parent)
     RetranslateUi();
 }
 
-void TOrderReportDialog::ShowReport(const QString& summary, std::vector<TLine> lines) {
-    FLines = std::move(lines);
+void TOrderReportDialog::ShowReport(const QString& summary, const std::vector<TLine>& lines) {
     FSummary = summary;
     UnmatchedRows->clear();
-    for (std::size_t i = 0; i < FLines.size(); ++i)
-        UnmatchedRows->addItem(NewLine(i, FLines[i].Text));
-    UnmatchedRows->setVisible(!FLines.empty());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        UnmatchedRows->addItem(NewLine(i, lines[i].Table, lines[i].Code, lines[i].Text));
+    UnmatchedRows->setVisible(!lines.empty());
     RetranslateUi();
 }
 
@@ -35,10 +34,5 @@ void TOrderReportDialog::RetranslateUi() {
     setWindowTitle(tr(CaptionText));
     for (int row = 0; row < UnmatchedRows->count(); ++row)
         UnmatchedRows->item(row)->setToolTip(ChooseHint());
-    OrderLabel->setText(FLines.empty() ? FSummary : FSummary + QLatin1Char('\n') + tr(UnmatchedText));
-}
-
-void TOrderReportDialog::LineChosen(std::size_t index) {
-    if (OnRowChosen && index < FLines.size())
-        OnRowChosen(FLines[index]);
+    OrderLabel->setText(UnmatchedRows->count() == 0 ? FSummary : FSummary + QLatin1Char('\n') + tr(UnmatchedText));
 }

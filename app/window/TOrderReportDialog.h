@@ -5,7 +5,6 @@
 #include "ListDiff.h"
 #include "TListReportDialog.h"
 
-#include <functional>
 #include <vector>
 
 class TOrderReportDialog : public TListReportDialog {
@@ -20,11 +19,7 @@ public:
 
     explicit TOrderReportDialog(QWidget* parent = nullptr);
 
-    void ShowReport(const QString& summary, std::vector<TLine> lines);
-    const std::vector<TLine>& Lines() const { return FLines; }
-
-    // A line double-clicked (or Enter on it).
-    std::function<void(const TLine&)> OnRowChosen;
+    void ShowReport(const QString& summary, const std::vector<TLine>& lines);
 
     QLabel* OrderLabel = nullptr;
     QListWidget* UnmatchedRows = nullptr;
@@ -32,9 +27,7 @@ public:
 protected:
     // The dialog's own texts; the summary and the rows stay as the window composed them.
     void RetranslateUi() override;
-    void LineChosen(std::size_t index) override;
 
 private:
-    std::vector<TLine> FLines;
     QString FSummary;
 };

@@ -52,31 +52,15 @@ void TfrmMain::CreateCompareItems() {
 
 namespace {
 
-// The window's one comparison window, made on first use.
-TCompareDialog& CompareWindow(TfrmMain& window) {
-    auto* dialog = window.findChild<TCompareDialog*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialog) {
-        dialog = new TCompareDialog(&window);
-        dialog->OnRowChosen = [&window](const TDiffEntry& entry) {
-            try {
-                window.SelectComparedRow(entry.Table, entry.CodeA);
-            } catch (...) {
-                TApplication::HandleException();
-            }
-        };
-    }
-    return *dialog;
-}
-
 // The open list against the other one, both as Save would write them, shown beside the lists.
 void ShowComparison(TfrmMain& window, const TDM_QD_20& open, const TDM_QD_20& other, TCompareDialog::TOther against,
                     const QString& fileName = QString()) {
     std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(other));
-    TCompareDialog& dialog = CompareWindow(window);
+    TCompareDialog& dialog = TListReportDialog::Of<TCompareDialog>(window, [&window](TDiffTable table, int code) {
+        Guarded([&window, table, code] { window.SelectComparedRow(table, code); })();
+    });
     dialog.ShowDifferences(against, fileName, std::move(entries));
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    dialog.ShowBeside();
 }
 
 } // namespace

@@ -76,22 +76,6 @@ QAction* WithGridShortcut(QAction* item, const QKeySequence& shortcut) {
     return item;
 }
 
-// The window's one report of an applied order, made on first use.
-TOrderReportDialog& OrderReport(TfrmMain& window) {
-    auto* dialog = window.findChild<TOrderReportDialog*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialog) {
-        dialog = new TOrderReportDialog(&window);
-        dialog->OnRowChosen = [&window](const TOrderReportDialog::TLine& line) {
-            try {
-                window.SelectComparedRow(line.Table, line.Code);
-            } catch (...) {
-                TApplication::HandleException();
-            }
-        };
-    }
-    return *dialog;
-}
-
 } // namespace
 
 void TfrmMain::CreateMoveItems() {
@@ -286,11 +270,11 @@ void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
                                            .arg(result.UnmatchedTransponders.size())
                                            .arg(result.Transponders);
     }
-    TOrderReportDialog& report = OrderReport(*this);
-    report.ShowReport(summary, std::move(lines));
-    report.show();
-    report.raise();
-    report.activateWindow();
+    TOrderReportDialog& report = TListReportDialog::Of<TOrderReportDialog>(*this, [this](TDiffTable table, int code) {
+        Guarded([this, table, code] { SelectComparedRow(table, code); })();
+    });
+    report.ShowReport(summary, lines);
+    report.ShowBeside();
 }
 
 // --- duplicates ---

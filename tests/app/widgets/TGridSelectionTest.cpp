@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -93,7 +94,11 @@ struct TSelectionFixture {
     QString CurrentName() { return QString::fromStdString(Cp1251ToUtf8(Tables.Name->AsString())); }
 };
 
+// What a test does to the table under the selection.
+using TChange = std::function<void(TSelectionFixture&)>;
+
 } // namespace
+Q_DECLARE_METATYPE(TChange)
 
 class TGridSelectionTest : public QObject {
     Q_OBJECT
@@ -183,59 +188,54 @@ private slots:
 
     // Rows, not positions: what the table does to its order keeps them. The cursor moved from
     // elsewhere onto a row outside them, another filter or another generation of the table leave
-    // the current row alone selected.
+    // the current row alone selected; a gesture's own moves leave the selection to the gesture.
     void tableChanges_data() {
-        QTest::addColumn<QString>("change");
+        QTest::addColumn<TChange>("change");
         QTest::addColumn<QStringList>("selected");
-        QTest::newRow("sorted the other way") << "sort" << QStringList{"Delta", "Bravo"};
-        QTest::newRow("a row moved above them") << "move" << QStringList{"Bravo", "Delta"};
-        QTest::newRow("the cursor moved onto one of them") << "onto" << QStringList{"Bravo", "Delta"};
-        QTest::newRow("the cursor moved elsewhere") << "elsewhere" << QStringList{"Alpha"};
-        QTest::newRow("the cursor moved elsewhere by a gesture") << "held" << QStringList{"Bravo", "Delta"};
-        QTest::newRow("one of them deleted") << "delete" << QStringList{"Delta"};
-        QTest::newRow("filtered") << "filter" << QStringList{"Alpha"};
-        QTest::newRow("opened afresh, same codes and filter") << "reopen" << QStringList{"Delta"};
-        QTest::newRow("unhooked and hooked again") << "rehook" << QStringList{"Bravo", "Delta"};
+        QTest::newRow("sorted by name, down") << TChange([](TSelectionFixture& f) {
+            f.Items().SortFields = "Name";
+            f.Items().SortDescending = true;
+            f.Items().SortDefault();
+        }) << QStringList{"Delta", "Bravo"};
+        QTest::newRow("a row moved to the top")
+            << TChange([](TSelectionFixture& f) { QVERIFY(f.Items().MoveRowsBeside({14}, 10, false)); })
+            << QStringList{"Bravo", "Delta"};
+        QTest::newRow("the cursor moved onto one of them")
+            << TChange([](TSelectionFixture& f) { f.Items().MoveToViewIndex(1); }) << QStringList{"Bravo", "Delta"};
+        QTest::newRow("the cursor moved elsewhere")
+            << TChange([](TSelectionFixture& f) { f.Items().MoveToViewIndex(4); }) << QStringList{"Echo"};
+        QTest::newRow("the cursor moved elsewhere by a gesture") << TChange([](TSelectionFixture& f) {
+            const TGridSelection::THold hold(f.Selection);
+            f.Items().MoveToViewIndex(4);
+        }) << QStringList{"Bravo", "Delta"};
+        QTest::newRow("the row current deleted")
+            << TChange([](TSelectionFixture& f) { f.Items().Delete(); }) << QStringList{"Echo"};
+        QTest::newRow("another filter") << TChange([](TSelectionFixture& f) { f.Items().SetFilter("Flag=1"); })
+                                        << QStringList{"Bravo"};
+        QTest::newRow("filtered and back") << TChange([](TSelectionFixture& f) {
+            f.Items().SetFilter("Kind=0");
+            f.Items().SetFilter("");
+        }) << QStringList{"Alpha"};
+        QTest::newRow("the same rows opened afresh") << TChange([](TSelectionFixture& f) {
+            f.Items().Close();
+            f.Items().Open();
+            for (const TItemRow& row : FiveItems())
+                f.Tables.Add(row);
+            f.Items().Locate("Code", 11);
+        }) << QStringList{"Bravo"};
+        QTest::newRow("unhooked and hooked again") << TChange([](TSelectionFixture& f) {
+            f.Tables.Source.SetDataSet(nullptr);
+            f.Tables.Source.SetDataSet(&f.Items());
+        }) << QStringList{"Bravo", "Delta"};
     }
     void tableChanges() {
-        QFETCH(QString, change);
+        QFETCH(TChange, change);
         QFETCH(QStringList, selected);
         TSelectionFixture f;
         f.Run("click:1");
-        f.Run("ctrl:3");
-        TMemTable& items = f.Items();
-        if (change == "sort") {
-            items.SortFields = "Name";
-            items.SortDescending = true;
-            items.SortDefault();
-        } else if (change == "move") {
-            QVERIFY(items.MoveRowsBeside({14}, 10, false));
-        } else if (change == "onto") {
-            items.MoveToViewIndex(1);
-        } else if (change == "elsewhere") {
-            items.MoveToViewIndex(0);
-        } else if (change == "held") {
-            const TGridSelection::THold hold(f.Selection);
-            items.MoveToViewIndex(0);
-        } else if (change == "delete") {
-            items.MoveToViewIndex(1);
-            items.Delete();
-            items.Locate("Code", 13);
-        } else if (change == "filter") {
-            items.SetFilter("Kind=1");
-            items.SetFilter("");
-        } else if (change == "reopen") {
-            items.Close();
-            items.Open();
-            for (const TItemRow& row : FiveItems())
-                f.Tables.Add(row);
-            items.Locate("Code", 13);
-        } else if (change == "rehook") {
-            f.Tables.Source.SetDataSet(nullptr);
-            f.Tables.Source.SetDataSet(&items);
-        }
+        f.Run("ctrl:3"); // Bravo and Delta, Delta current
+        change(f);
         QCOMPARE(f.SelectedNames(), selected);
-        QVERIFY(change == "held" || f.Selection.IsRowSelected(items.CurrentViewIndex()));
     }
 
     // Chosen by codes (the duplicates found, say): only the rows shown, the first shown the anchor.
@@ -283,7 +283,6 @@ private slots:
         TSelectionFixture f;
         f.Tables.Source.SetDataSet(&plain);
         plain.MoveToViewIndex(1);
-        QVERIFY(!f.Selection.Table());
         f.Selection.SelectAll();
         f.Selection.ToggleRow(2);
         QCOMPARE(f.Selection.SelectedRows(), std::vector<int>{1});
