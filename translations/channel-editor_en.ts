@@ -542,14 +542,6 @@
         <translation>The open list does not have this row</translation>
     </message>
     <message>
-        <source>Двойной щелчок выбирает строку в открытом списке</source>
-        <translation>A double click selects the row in the open list</translation>
-    </message>
-    <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>Открытый список (как его запишет «Сохранить») сравнён с файлом %1: «добавлен» — есть только в файле, «удалён» — есть только в открытом списке.</source>
         <translation>The open list (as Save would write it) compared with the file %1: “added” means only in the file, “removed” only in the open list.</translation>
     </message>
@@ -601,6 +593,17 @@
     </message>
 </context>
 <context>
+    <name>TListReportDialog</name>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок выбирает строку в открытом списке</source>
+        <translation>A double click selects the row in the open list</translation>
+    </message>
+</context>
+<context>
     <name>TOrderReportDialog</name>
     <message>
         <source>Упорядочено по образцу</source>
@@ -609,14 +612,6 @@
     <message>
         <source>Без пары в образце (стоят после остальных):</source>
         <translation>Without a pair in the reference (placed after the others):</translation>
-    </message>
-    <message>
-        <source>Двойной щелчок выбирает строку в открытом списке</source>
-        <translation>A double click selects the row in the open list</translation>
-    </message>
-    <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
     </message>
 </context>
 <context>

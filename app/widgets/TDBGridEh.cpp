@@ -26,21 +26,6 @@ int RowHeightFor(const QFontMetrics& metrics) {
 bool IsCtrlDelete(const QKeyEvent* e) {
     return e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier);
 }
-
-// The keys that move the cursor from row to row; with Shift they select as they go.
-bool IsRowKey(int key) {
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), FError(this) {
@@ -53,6 +38,8 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), FError(this) {
         return true;
     };
     FModel->OnError = [this](std::exception_ptr error) { FError.Catch(std::move(error)); };
+    FSelection = std::make_unique<TGridSelection>(*FModel);
+    FSelection->OnChanged = [this] { viewport()->update(); };
 
     FTitle = new TGridHeader(Qt::Horizontal, this);
     FIndicator = new TGridHeader(Qt::Vertical, this);
@@ -84,12 +71,12 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), FError(this) {
 
     connect(FModel, &TTableModel::CurrentRowChanged, this, [this] {
         SyncCurrentFromTable();
-        FollowTableSelection();
+        FSelection->CurrentMoved();
     });
     connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
         SyncCurrentFromTable();
-        PruneSelection();
-        FollowTableSelection();
+        FSelection->RowsRead();
+        FSelection->CurrentMoved();
     });
     connect(FTitle, &QHeaderView::sectionClicked, this, [this](int column) { emit TitleClick(column); });
     connect(FTitle, &QHeaderView::sectionResized, this, &TDBGridEh::ColumnResized);
@@ -398,20 +385,32 @@ void TDBGridEh::changeEvent(QEvent* e) {
 }
 
 void TDBGridEh::keyPressEvent(QKeyEvent* e) {
-    if (!SelectionTable() || IsEditing()) {
+    if (!FSelection->Table() || IsEditing()) {
         KeyPressed(e);
         return;
     }
-    if (SelectionKey(e))
+    if (FSelection->SelectionKey(*e)) {
+        FSearchText.clear();
+        e->accept();
         return;
-    const int anchorRow = AnchorRow();
-    const bool hadCurrent = FHasCurrent;
-    const std::int32_t before = FCurrentCode;
-    {
-        const QScopedValueRollback<bool> selecting(FSelecting, true);
+    }
+    const TGridSelection::TBefore before = FSelection->Before();
+    const bool homeOrEnd = e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+    if (homeOrEnd && (e->modifiers() & Qt::ShiftModifier)) {
+        // Home and End stay in their row; with Shift they select to the first or the last row
+        FSearchText.clear();
+        const int row = e->key() == Qt::Key_Home ? 0 : FModel->rowCount() - 1;
+        const QModelIndex current = currentIndex();
+        if (row >= 0) {
+            const TGridSelection::THold hold(*FSelection);
+            setCurrentIndex(FModel->index(row, current.isValid() ? current.column() : 0));
+        }
+        e->accept();
+    } else {
+        const TGridSelection::THold hold(*FSelection);
         KeyPressed(e);
     }
-    KeyMovedCurrent(e->key(), e->modifiers(), anchorRow, hadCurrent, before);
+    FSelection->KeyMoved(before, e->key(), e->modifiers());
 }
 
 void TDBGridEh::KeyPressed(QKeyEvent* e) {
@@ -499,24 +498,20 @@ void TDBGridEh::keyboardSearch(const QString& search) {
 
 void TDBGridEh::mousePressEvent(QMouseEvent* e) {
     FSearchText.clear();
-    FCollapseOnRelease = false;
-    if (!SelectionTable()) {
+    if (!FSelection->Table()) {
         QTableView::mousePressEvent(e); // makes the pressed row current; the table follows
         if (!FError.Pending())
             emit GridMouseDown(e->button());
         return;
     }
     const QModelIndex at = indexAt(e->position().toPoint());
-    const bool wasSelected = at.isValid() && IsRowSelected(at.row());
-    const int anchorRow = AnchorRow();
+    const int row = at.isValid() ? at.row() : -1;
+    const TGridSelection::TBefore before = FSelection->Before(row);
     {
-        const QScopedValueRollback<bool> selecting(FSelecting, true);
+        const TGridSelection::THold hold(*FSelection);
         QTableView::mousePressEvent(e);
     }
-    TMemTable* table = SelectionTable();
-    if (table && at.isValid() && table->CurrentViewIndex() == at.row())
-        ClickSelects(at.row(), e->button(), e->modifiers(), wasSelected, anchorRow);
-    RememberCurrent();
+    FSelection->Pressed(before, row, e->button(), e->modifiers());
     if (!FError.Pending())
         emit GridMouseDown(e->button());
 }
@@ -529,7 +524,7 @@ void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TDBGridEh::mouseMoveEvent(QMouseEvent* e) {
     // dragging moves the cursor, never the selection: the selected rows are what is dragged
-    const QScopedValueRollback<bool> selecting(FSelecting, FSelecting || (e->buttons() & Qt::LeftButton));
+    const TGridSelection::THold hold(*FSelection, e->buttons() & Qt::LeftButton);
     QTableView::mouseMoveEvent(e);
     if (!(e->buttons() & Qt::LeftButton) || state() == QAbstractItemView::EditingState)
         return;
@@ -542,15 +537,7 @@ void TDBGridEh::mouseMoveEvent(QMouseEvent* e) {
 
 void TDBGridEh::mouseReleaseEvent(QMouseEvent* e) {
     QTableView::mouseReleaseEvent(e);
-    if (FCollapseOnRelease) {
-        // a click on a selected row without dragging selects that row alone
-        FCollapseOnRelease = false;
-        TMemTable* table = SelectionTable();
-        const int row = table ? table->CurrentViewIndex() : -1;
-        if (row >= 0 && e->button() == Qt::LeftButton && table->ViewRowCode(row) == FCollapseCode)
-            SelectOnly(row);
-        RememberCurrent();
-    }
+    FSelection->Released(e->button());
     emit GridMouseUp(e->button());
 }
 
@@ -570,119 +557,18 @@ void TDBGridEh::TitleReleased(Qt::MouseButton button) {
 QItemSelectionModel::SelectionFlags TDBGridEh::selectionCommand(const QModelIndex& index, const QEvent* event) const {
     // Several rows selectable: the view's own selection stays empty, so that it draws no row
     // as selected that the grid's selection does not hold (the cursor's row taken out, say).
-    if (FMultiSelect)
+    if (FSelection->Enabled())
         return QItemSelectionModel::Clear;
     return QTableView::selectionCommand(index, event);
 }
 
 void TDBGridEh::SetMultiSelect(bool on) {
-    if (FMultiSelect == on)
+    if (FSelection->Enabled() == on)
         return;
-    FMultiSelect = on;
+    FSelection->SetEnabled(on);
     if (selectionModel())
         selectionModel()->clearSelection();
-    FSelected.clear();
-    FHasAnchor = FHasCurrent = FCollapseOnRelease = false;
-    FSelectionGeneration = 0;
-    FSelectionFilter.clear();
-    PruneSelection();
-    FollowTableSelection();
     viewport()->update();
-}
-
-TMemTable* TDBGridEh::SelectionTable() const {
-    TMemTable* table = FMultiSelect ? Table() : nullptr;
-    return table && table->HasPrimaryIndex() ? table : nullptr;
-}
-
-bool TDBGridEh::IsRowSelected(int viewRow) const {
-    TMemTable* table = SelectionTable();
-    if (!table)
-        return viewRow >= 0 && viewRow == FModel->CurrentRow();
-    if (viewRow < 0 || viewRow >= table->ViewCount())
-        return false;
-    return FSelected.count(table->ViewRowCode(viewRow)) > 0;
-}
-
-bool TDBGridEh::IsCodeSelected(std::int32_t code) const {
-    TMemTable* table = SelectionTable();
-    if (!table) {
-        TMemTable* shown = Table();
-        const int row = shown ? shown->CurrentViewIndex() : -1;
-        return row >= 0 && shown->HasPrimaryIndex() && shown->ViewRowCode(row) == code;
-    }
-    return FSelected.count(code) > 0 && table->ViewIndexOfCode(code) >= 0;
-}
-
-std::vector<int> TDBGridEh::SelectedRows() const {
-    std::vector<int> rows;
-    TMemTable* table = SelectionTable();
-    if (!table) {
-        if (FModel->CurrentRow() >= 0)
-            rows.push_back(FModel->CurrentRow());
-        return rows;
-    }
-    if (FSelected.size() == 1) {
-        const int row = table->ViewIndexOfCode(*FSelected.begin());
-        if (row >= 0)
-            rows.push_back(row);
-        return rows;
-    }
-    if (FSelected.empty())
-        return rows;
-    const int count = table->ViewCount();
-    for (int row = 0; row < count; ++row)
-        if (FSelected.count(table->ViewRowCode(row)))
-            rows.push_back(row);
-    return rows;
-}
-
-std::vector<std::int32_t> TDBGridEh::SelectedCodes() const {
-    std::vector<std::int32_t> codes;
-    TMemTable* table = Table();
-    if (!table || !table->HasPrimaryIndex())
-        return codes;
-    for (int row : SelectedRows())
-        codes.push_back(table->ViewRowCode(row));
-    return codes;
-}
-
-int TDBGridEh::SelectedCount() const {
-    return static_cast<int>(SelectedRows().size());
-}
-
-void TDBGridEh::SelectAll() {
-    TMemTable* table = SelectionTable();
-    if (!table)
-        return;
-    const int count = table->ViewCount();
-    FSelected.clear();
-    FSelected.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row)
-        FSelected.insert(table->ViewRowCode(row));
-    if (!FHasAnchor && FHasCurrent) {
-        FAnchor = FCurrentCode;
-        FHasAnchor = true;
-    }
-    SelectionChanged();
-}
-
-void TDBGridEh::SelectCodes(const std::vector<std::int32_t>& codes) {
-    TMemTable* table = SelectionTable();
-    if (!table)
-        return;
-    FSelected.clear();
-    FHasAnchor = false;
-    for (std::int32_t code : codes) {
-        if (table->ViewIndexOfCode(code) < 0)
-            continue;
-        FSelected.insert(code);
-        if (!FHasAnchor) {
-            FAnchor = code;
-            FHasAnchor = true;
-        }
-    }
-    SelectionChanged();
 }
 
 QString TDBGridEh::SelectedRowsText() const {
@@ -717,196 +603,4 @@ QString TDBGridEh::SelectedRowsText() const {
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-void TDBGridEh::SelectOnly(int row) {
-    TMemTable* table = SelectionTable();
-    if (!table || row < 0 || row >= table->ViewCount())
-        return;
-    FSelected.clear();
-    FAnchor = table->ViewRowCode(row);
-    FHasAnchor = true;
-    FSelected.insert(FAnchor);
-    SelectionChanged();
-}
-
-void TDBGridEh::ToggleRow(int row) {
-    TMemTable* table = SelectionTable();
-    if (!table || row < 0 || row >= table->ViewCount())
-        return;
-    const std::int32_t code = table->ViewRowCode(row);
-    if (!FSelected.erase(code))
-        FSelected.insert(code);
-    FAnchor = code;
-    FHasAnchor = true;
-    SelectionChanged();
-}
-
-void TDBGridEh::SelectRange(int fromRow, int toRow, bool add) {
-    TMemTable* table = SelectionTable();
-    if (!table)
-        return;
-    const int count = table->ViewCount();
-    if (fromRow < 0 || fromRow >= count)
-        fromRow = toRow;
-    if (toRow < 0 || toRow >= count)
-        return;
-    if (!add)
-        FSelected.clear();
-    for (int row = std::min(fromRow, toRow); row <= std::max(fromRow, toRow); ++row)
-        FSelected.insert(table->ViewRowCode(row));
-    if (!FHasAnchor) {
-        FAnchor = table->ViewRowCode(fromRow);
-        FHasAnchor = true;
-    }
-    SelectionChanged();
-}
-
-int TDBGridEh::AnchorRow() const {
-    TMemTable* table = SelectionTable();
-    if (!table)
-        return -1;
-    const int row = FHasAnchor ? table->ViewIndexOfCode(FAnchor) : -1;
-    return row >= 0 ? row : table->CurrentViewIndex();
-}
-
-// After a press in the grid made the pressed row current.
-void TDBGridEh::ClickSelects(int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, bool wasSelected,
-                             int anchorRow) {
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    const bool shift = modifiers & Qt::ShiftModifier;
-    if (button != Qt::LeftButton) {
-        // the menu of a right click acts on the selection it was opened in
-        if (!wasSelected)
-            SelectOnly(row);
-        return;
-    }
-    if (shift) {
-        SelectRange(anchorRow, row, ctrl);
-    } else if (ctrl) {
-        ToggleRow(row);
-    } else if (wasSelected && FSelected.size() > 1) {
-        // the selection may be about to be dragged: the release decides
-        TMemTable* table = SelectionTable();
-        FCollapseCode = table->ViewRowCode(row);
-        FCollapseOnRelease = true;
-        FAnchor = FCollapseCode;
-        FHasAnchor = true;
-    } else {
-        SelectOnly(row);
-    }
-}
-
-bool TDBGridEh::SelectionKey(QKeyEvent* e) {
-    TMemTable* table = SelectionTable();
-    const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
-    if (e->matches(QKeySequence::SelectAll)) {
-        FSearchText.clear();
-        SelectAll();
-        e->accept();
-        return true;
-    }
-    if (e->key() == Qt::Key_Space && modifiers == Qt::ControlModifier) {
-        FSearchText.clear();
-        ToggleRow(table->CurrentViewIndex());
-        e->accept();
-        return true;
-    }
-    const bool homeOrEnd = e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
-    if (homeOrEnd && (modifiers & Qt::ShiftModifier)) {
-        // Home and End stay in their row; with Shift they select to the first or the last row
-        FSearchText.clear();
-        const int anchorRow = AnchorRow();
-        const bool hadCurrent = FHasCurrent;
-        const std::int32_t before = FCurrentCode;
-        const int row = e->key() == Qt::Key_Home ? 0 : FModel->rowCount() - 1;
-        const QModelIndex current = currentIndex();
-        if (row >= 0) {
-            const QScopedValueRollback<bool> selecting(FSelecting, true);
-            setCurrentIndex(FModel->index(row, current.isValid() ? current.column() : 0));
-        }
-        KeyMovedCurrent(e->key(), modifiers, anchorRow, hadCurrent, before);
-        e->accept();
-        return true;
-    }
-    return false;
-}
-
-// After a key, with the cursor's row before it.
-void TDBGridEh::KeyMovedCurrent(int key, Qt::KeyboardModifiers modifiers, int anchorRow, bool hadCurrent,
-                                std::int32_t before) {
-    TMemTable* table = SelectionTable();
-    if (!table)
-        return;
-    const int row = table->CurrentViewIndex();
-    const bool moved = row >= 0 && (!hadCurrent || table->ViewRowCode(row) != before);
-    if (moved) {
-        if (IsRowKey(key) && (modifiers & Qt::ShiftModifier))
-            SelectRange(anchorRow, row, false);
-        else
-            SelectOnly(row);
-    }
-    RememberCurrent();
-}
-
-void TDBGridEh::RememberCurrent() {
-    TMemTable* table = SelectionTable();
-    const int row = table ? table->CurrentViewIndex() : -1;
-    FHasCurrent = row >= 0;
-    FCurrentCode = FHasCurrent ? table->ViewRowCode(row) : 0;
-}
-
-void TDBGridEh::FollowTableSelection() {
-    TMemTable* table = SelectionTable();
-    if (!table)
-        return;
-    const int row = table->CurrentViewIndex();
-    const bool has = row >= 0;
-    const std::int32_t code = has ? table->ViewRowCode(row) : 0;
-    if (has == FHasCurrent && code == FCurrentCode)
-        return;
-    FHasCurrent = has;
-    FCurrentCode = code;
-    if (FSelecting)
-        return;
-    if (!has) {
-        FSelected.clear();
-        FHasAnchor = false;
-        SelectionChanged();
-    } else if (!FSelected.count(code)) {
-        SelectOnly(row);
-    }
-}
-
-void TDBGridEh::PruneSelection() {
-    TMemTable* table = SelectionTable();
-    if (!table)
-        return;
-    if (table->Generation() != FSelectionGeneration || table->Filter() != FSelectionFilter) {
-        // another list, or other rows shown: what was selected means nothing now
-        FSelectionGeneration = table->Generation();
-        FSelectionFilter = table->Filter();
-        FSelected.clear();
-        FHasAnchor = FHasCurrent = FCollapseOnRelease = false;
-        SelectionChanged();
-        return;
-    }
-    if (FSelected.size() > 1) {
-        std::unordered_set<std::int32_t> shown;
-        const int count = table->ViewCount();
-        for (int row = 0; row < count; ++row) {
-            const std::int32_t code = table->ViewRowCode(row);
-            if (FSelected.count(code))
-                shown.insert(code);
-        }
-        FSelected.swap(shown);
-    } else if (FSelected.size() == 1 && table->ViewIndexOfCode(*FSelected.begin()) < 0) {
-        FSelected.clear();
-    }
-    if (FHasAnchor && table->ViewIndexOfCode(FAnchor) < 0)
-        FHasAnchor = false;
-}
-
-void TDBGridEh::SelectionChanged() {
-    viewport()->update();
 }

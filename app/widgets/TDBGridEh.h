@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TDeferredError.h"
+#include "TGridSelection.h"
 #include "TTableModel.h"
 
 #include <QPointer>
@@ -11,8 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class TGridDelegate;
@@ -48,20 +49,17 @@ public:
 
     // Several rows at once (off: the current row is the one selected). Ctrl+click toggles a row,
     // Shift+click and Shift with the arrow, page, Home and End keys select from the anchor (the
-    // row last clicked), Ctrl+Space toggles the current row, Ctrl+A selects every row shown. Rows
-    // are kept by the table's primary index, so sorting and moving keep them; the current row
-    // stays the table's. The cursor moved by anything but this grid's gestures onto a row outside
-    // the selection, another filter or another generation of the table leave that row alone.
+    // row last clicked), Ctrl+Space toggles the current row, Ctrl+A selects every row shown. The
+    // rows are kept by TGridSelection (TGridSelection.h); the current row stays the table's.
     void SetMultiSelect(bool on);
-    bool MultiSelect() const { return FMultiSelect; }
-    bool IsRowSelected(int viewRow) const;
-    bool IsCodeSelected(std::int32_t code) const;
-    std::vector<int> SelectedRows() const;           // view rows, top to bottom
-    std::vector<std::int32_t> SelectedCodes() const; // the same rows' primary index values
-    int SelectedCount() const;
-    void SelectAll();
-    // Selects the rows of those codes that the grid shows, and only them (several rows at once).
-    void SelectCodes(const std::vector<std::int32_t>& codes);
+    bool MultiSelect() const { return FSelection->Enabled(); }
+    bool IsRowSelected(int viewRow) const { return FSelection->IsRowSelected(viewRow); }
+    bool IsCodeSelected(std::int32_t code) const { return FSelection->IsCodeSelected(code); }
+    std::vector<int> SelectedRows() const { return FSelection->SelectedRows(); }
+    std::vector<std::int32_t> SelectedCodes() const { return FSelection->SelectedCodes(); }
+    int SelectedCount() const { return FSelection->SelectedCount(); }
+    void SelectAll() { FSelection->SelectAll(); }
+    void SelectCodes(const std::vector<std::int32_t>& codes) { FSelection->SelectCodes(codes); }
     // The selected rows (else the current one) for a spreadsheet or a message: a title row, then
     // a line per row top to bottom, the cells as the grid shows them in its column order,
     // separated by tabs; a check box as 1 or 0.
@@ -128,21 +126,6 @@ private:
     void EditorOpened(QWidget* editor) { FEditor = editor; }
     void KeyPressed(QKeyEvent* e);
 
-    // the selection (SetMultiSelect)
-    TMemTable* SelectionTable() const; // the table while rows can be selected, else nullptr
-    bool SelectionKey(QKeyEvent* e);   // Ctrl+A, Ctrl+Space, Shift+Home/End: true when handled
-    void ClickSelects(int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, bool wasSelected,
-                      int anchorRow);
-    void KeyMovedCurrent(int key, Qt::KeyboardModifiers modifiers, int anchorRow, bool hadCurrent, std::int32_t before);
-    void SelectOnly(int row);
-    void ToggleRow(int row);
-    void SelectRange(int fromRow, int toRow, bool add);
-    int AnchorRow() const; // the anchor's view row, else the current row, else -1
-    void RememberCurrent();
-    void FollowTableSelection(); // the table's cursor moved
-    void PruneSelection();       // the rows were read again
-    void SelectionChanged();
-
     TTableModel* FModel = nullptr;
     TGridHeader* FTitle = nullptr;
     TGridHeader* FIndicator = nullptr;
@@ -159,15 +142,5 @@ private:
     qint64 FSearchKeyAt = -1; // SearchClock at the search's last key, -1 before the first
     QPointer<QWidget> FEditor;
 
-    bool FMultiSelect = false;
-    bool FSelecting = false; // a gesture of this grid moves the cursor: the gesture decides the selection
-    std::unordered_set<std::int32_t> FSelected;
-    std::int32_t FAnchor = 0;
-    bool FHasAnchor = false;
-    std::int32_t FCurrentCode = 0; // the cursor's row as the selection last saw it
-    bool FHasCurrent = false;
-    std::uint64_t FSelectionGeneration = 0; // of the table and the filter the selection belongs to
-    std::string FSelectionFilter;
-    std::int32_t FCollapseCode = 0; // a plain press on a selected row: alone selected unless dragged
-    bool FCollapseOnRelease = false;
+    std::unique_ptr<TGridSelection> FSelection;
 };

@@ -1,22 +1,15 @@
 #pragma once
 // The differences between the open list and another one, one tab per table, each line as
 // qdstool diff prints it. A double click on a line asks for that row in the main window.
-// Not modal: the user keeps working in the lists beside it.
 
 #include "ListDiff.h"
+#include "TListReportDialog.h"
 
-#include <QDialog>
-
-#include <functional>
 #include <vector>
 
-class QLabel;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
 class QTabWidget;
 
-class TCompareDialog : public QDialog {
+class TCompareDialog : public TListReportDialog {
     Q_OBJECT
 public:
     static const char* const Caption;
@@ -29,10 +22,6 @@ public:
 
     // Shows the entries, above them what the two lists are and which way the words go.
     void ShowDifferences(TOther other, const QString& fileName, std::vector<TDiffEntry> entries);
-    const std::vector<TDiffEntry>& Entries() const { return FEntries; }
-
-    // A line double-clicked: its entry.
-    std::function<void(const TDiffEntry&)> OnRowChosen;
 
     QLabel* CompareLabel = nullptr;
     QTabWidget* CompareTabs = nullptr;
@@ -41,16 +30,13 @@ public:
     QListWidget* ChannelDifferences = nullptr;
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void RetranslateUi() override;
 
 private:
     QListWidget* ListOf(TDiffTable table) const;
-    void RetranslateUi();
-    void ItemActivated(QListWidgetItem* item);
 
     std::vector<TDiffEntry> FEntries;
     bool FCompared = false; // no comparison shown yet
     TOther FOther = TOther::File;
     QString FFileName;
-    QPushButton* FCloseButton = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "TDBLookupComboBoxEh.h"
 #include "TDockablePanel.h"
 #include "TFileDialog.h"
+#include "TGrids.h"
 #include "TMultiDock.h"
 #include "UserCollation.h"
 
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 TfrmMain* frmMain = nullptr;
 
@@ -162,6 +164,7 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     CreatePopupMenus();
     CreatePanels();
     CreatePages();
+    FGrids = std::make_unique<TGrids>(SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid, PageControl1);
     CreateToolbar(); // after the panels: the "Вид" toggles follow them
     CreateStatusBar();
     CreateTray();
@@ -194,7 +197,8 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
     // The window's shortcut keys win over the grids' own key handling (see eventFilter).
     qApp->installEventFilter(this);
 
-    ConnectGrids();
+    FGrids->Connect(*this);
+    ConnectChannelSelection();
     RetranslateUi();
     FormCreate(this);
 }
@@ -481,54 +485,44 @@ void TfrmMain::CreatePages() {
     // Panels docked side by side must not squeeze the channel lists to nothing: they share what is left.
     PageControl1->setMinimumWidth(360);
 
-    TBXToolbar2 = NewInnerToolbar(this, "TBXToolbar2");
-    TBXToolbar2->addWidget(TranslatedLabel(new QLabel(TBXToolbar2), TypChLabel));
-    DBLookupComboboxEh2 = new TDBLookupComboBoxEh(TBXToolbar2);
-    DBLookupComboboxEh2->setObjectName(QStringLiteral("DBLookupComboboxEh2"));
-    TBXToolbar2->addWidget(DBLookupComboboxEh2);
-    TBXToolbar8 = NewInnerToolbar(this, "TBXToolbar8");
-    DBCheckBoxEh3 = new TDBCheckBoxEh(TBXToolbar8);
-    DBCheckBoxEh3->setObjectName(QStringLiteral("DBCheckBoxEh3"));
-    TBXToolbar8->addWidget(DBCheckBoxEh3);
-    NewGridPage(PageControl1, {TBXToolbar2, TBXToolbar8}, TabSheet3);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    SVC_TVGridEh = NewGrid(TabSheet3, "SVC_TVGridEh",
-                           {{"N", QStringLiteral("N"), 28},
-                            {"prog_name", QStringLiteral("Name"), 105},
-                            {"s_Id", QStringLiteral("SID"), 44},
-                            {"V_Pid", QStringLiteral("V_Pid"), 39},
-                            {"Pcr_Pid", QStringLiteral("Pcr_Pid"), 47},
-                            {"A_Pid", QStringLiteral("A_Pid"), 40},
-                            {"SatName", QStringLiteral("SatName"), 104},
-                            {"TpName", QStringLiteral("TpName"), 90}});
-    TabSheet3->layout()->addWidget(SVC_TVGridEh);
-    PageControl1->addTab(TabSheet3, QString());
-
+    // A channel tab: the kind chooser and the Cas box, each on a toolbar, above the grid. The two
+    // tabs differ in their components' names and their column widths only.
+    struct TNames {
+        const char *KindBar, *Kind, *CasBar, *Cas, *Page, *Grid;
+    };
+    auto addChannelPage = [this](const TNames& names, const std::array<int, 8>& widths, QToolBar*& kindBar,
+                                 TDBLookupComboBoxEh*& kind, QToolBar*& casBar, TDBCheckBoxEh*& cas, QWidget*& page,
+                                 TDBGridEh*& grid) {
+        kindBar = NewInnerToolbar(this, names.KindBar);
+        kindBar->addWidget(TranslatedLabel(new QLabel(kindBar), TypChLabel));
+        kind = new TDBLookupComboBoxEh(kindBar);
+        kind->setObjectName(QString::fromLatin1(names.Kind));
+        kindBar->addWidget(kind);
+        casBar = NewInnerToolbar(this, names.CasBar);
+        cas = new TDBCheckBoxEh(casBar);
+        cas->setObjectName(QString::fromLatin1(names.Cas));
+        casBar->addWidget(cas);
+        NewGridPage(PageControl1, {kindBar, casBar}, page);
+        page->setObjectName(QString::fromLatin1(names.Page));
+        const char* const fields[] = {"N", "prog_name", "s_Id", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"};
+        const char* const titles[] = {"N", "Name", "SID", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"};
+        std::vector<TColumnEh> columns;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            columns.push_back({fields[i], QString::fromLatin1(titles[i]), widths[i]});
+        }
+        grid = NewGrid(page, names.Grid, columns);
+        page->layout()->addWidget(grid);
+        PageControl1->addTab(page, QString());
+    };
+    addChannelPage({"TBXToolbar2", "DBLookupComboboxEh2", "TBXToolbar8", "DBCheckBoxEh3", "TabSheet3", "SVC_TVGridEh"},
+                   {28, 105, 44, 39, 47, 40, 104, 90}, TBXToolbar2, DBLookupComboboxEh2, TBXToolbar8, DBCheckBoxEh3,
+                   TabSheet3, SVC_TVGridEh);
     // The radio tab's kind chooser is bound to nothing: it shows nothing and edits nothing.
-    TBXToolbar1 = NewInnerToolbar(this, "TBXToolbar1");
-    TBXToolbar1->addWidget(TranslatedLabel(new QLabel(TBXToolbar1), TypChLabel));
-    DBLookupComboboxEh4 = new TDBLookupComboBoxEh(TBXToolbar1);
-    DBLookupComboboxEh4->setObjectName(QStringLiteral("DBLookupComboboxEh4"));
-    TBXToolbar1->addWidget(DBLookupComboboxEh4);
-    TBXToolbar9 = NewInnerToolbar(this, "TBXToolbar9");
-    DBCheckBoxEh7 = new TDBCheckBoxEh(TBXToolbar9);
-    DBCheckBoxEh7->setObjectName(QStringLiteral("DBCheckBoxEh7"));
-    TBXToolbar9->addWidget(DBCheckBoxEh7);
-    NewGridPage(PageControl1, {TBXToolbar1, TBXToolbar9}, TabSheet4);
-    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    SVC_Rd_Grid = NewGrid(TabSheet4, "SVC_Rd_Grid",
-                          {{"N", QStringLiteral("N"), 27},
-                           {"prog_name", QStringLiteral("Name"), 97},
-                           {"s_Id", QStringLiteral("SID"), 44},
-                           {"V_Pid", QStringLiteral("V_Pid"), 47},
-                           {"Pcr_Pid", QStringLiteral("Pcr_Pid"), 51},
-                           {"A_Pid", QStringLiteral("A_Pid"), 35},
-                           {"SatName", QStringLiteral("SatName"), 104},
-                           {"TpName", QStringLiteral("TpName"), 90}});
-    TabSheet4->layout()->addWidget(SVC_Rd_Grid);
-    PageControl1->addTab(TabSheet4, QString());
+    addChannelPage({"TBXToolbar1", "DBLookupComboboxEh4", "TBXToolbar9", "DBCheckBoxEh7", "TabSheet4", "SVC_Rd_Grid"},
+                   {27, 97, 44, 47, 51, 35, 104, 90}, TBXToolbar1, DBLookupComboboxEh4, TBXToolbar9, DBCheckBoxEh7,
+                   TabSheet4, SVC_Rd_Grid);
 
-    PageControl1->setCurrentIndex(0);
+    PageControl1->setCurrentIndex(TGrids::TvPage);
     PageControl1->setEnabled(false);
     connect(PageControl1, &QTabWidget::currentChanged, this, Guarded([this] { PageControl1Change(PageControl1); }));
 }
@@ -582,6 +576,7 @@ void TfrmMain::CreatePopupMenus() {
     }
 
     connect(TBXItem16, &QAction::triggered, this, Guarded([this] { TBXItem16Click(TBXItem16); }));
+    // the satellite menu's "Добавить транспондер" is the transponder menu's own command
     connect(TBXItem11, &QAction::triggered, this, Guarded([this] { TBXItem7Click(TBXItem11); }));
     connect(TBXItem17, &QAction::triggered, this, Guarded([this] { TBXItem17Click(TBXItem17); }));
     connect(TBXItem4, &QAction::triggered, this, Guarded([this] { TBXItem4Click(TBXItem4); }));
@@ -589,6 +584,7 @@ void TfrmMain::CreatePopupMenus() {
     connect(TBXItem12, &QAction::triggered, this, Guarded([this] { TBXItem12Click(TBXItem12); }));
     connect(TBXItem5, &QAction::triggered, this, Guarded([this] { TBXItem5Click(TBXItem5); }));
     connect(TBXItem19, &QAction::triggered, this, Guarded([this] { TBXItem19Click(TBXItem19); }));
+    // the channel menu's "Добавить канал" is the transponder menu's own command
     connect(TBXItem15, &QAction::triggered, this, Guarded([this] { TBXItem12Click(TBXItem15); }));
     connect(TBXItem2, &QAction::triggered, this, Guarded([this] { TBXItem2Click(TBXItem2); }));
     connect(TBXItem8, &QAction::triggered, this, Guarded([this] { TBXItem8Click(TBXItem8); }));
@@ -661,53 +657,6 @@ void TfrmMain::CreateTray() {
     TrayIcon1->show();
 }
 
-void TfrmMain::ConnectGrids() {
-    const std::pair<TDBGridEh*, QMenu*> menus[] = {
-        {SatDBGrid, SatPopupMenu}, {TpDBGrid, TpPopupMenu}, {SVC_TVGridEh, SVCPopupMenu}, {SVC_Rd_Grid, SVCPopupMenu}};
-    for (const auto& [grid, menu] : menus) {
-        for (QAction* action : menu->actions()) {
-            // Ctrl+Z and Ctrl+Y are the window's: on a grid too they would be ambiguous
-            if (action != UndoItem && action != RedoItem) {
-                grid->addAction(action);
-            }
-        }
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [grid = grid, menu = menu](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
-    }
-
-    connect(SatDBGrid, &TDBGridEh::GridMouseDown, this,
-            [this](Qt::MouseButton button) { Guarded([this, button] { SatDBGridMouseDown(SatDBGrid, button); })(); });
-    connect(SatDBGrid, &TDBGridEh::GridKeyUp, this,
-            [this](int key) { Guarded([this, key] { SatDBGridKeyDown(SatDBGrid, key); })(); });
-    connect(SatDBGrid, &TDBGridEh::GridMouseUp, this,
-            [this](Qt::MouseButton button) { Guarded([this, button] { TpDBGridMouseUp(SatDBGrid, button); })(); });
-    connect(TpDBGrid, &TDBGridEh::GridMouseDown, this,
-            [this](Qt::MouseButton button) { Guarded([this, button] { TpDBGridMouseDown(TpDBGrid, button); })(); });
-    connect(TpDBGrid, &TDBGridEh::GridKeyUp, this,
-            [this](int key) { Guarded([this, key] { TpDBGridKeyDown(TpDBGrid, key); })(); });
-    connect(TpDBGrid, &TDBGridEh::GridMouseUp, this,
-            [this](Qt::MouseButton button) { Guarded([this, button] { TpDBGridMouseUp(TpDBGrid, button); })(); });
-    for (TDBGridEh* grid : {SVC_TVGridEh, SVC_Rd_Grid}) {
-        connect(grid, &TDBGridEh::GridMouseDown, this, [this, grid](Qt::MouseButton button) {
-            Guarded([this, grid, button] { SVC_TVGridEhMouseDown(grid, button); })();
-        });
-        connect(grid, &TDBGridEh::GridMouseUp, this, [this, grid](Qt::MouseButton button) {
-            Guarded([this, grid, button] { SVC_TVGridEhMouseUp(grid, button); })();
-        });
-    }
-    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
-        connect(grid, &TDBGridEh::TitleClick, this,
-                [this, grid](int column) { Guarded([this, grid, column] { TpDBGridTitleClick(grid, column); })(); });
-    }
-    ConnectChannelSelection();
-    SatDBGrid->OnGetCellParams = [this](TDBGridEh& grid, int viewRow, int column, QFont& font) {
-        SatDBGridGetCellParams(grid, viewRow, column, font);
-    };
-    TpDBGrid->OnGetCellParams = [this](TDBGridEh& grid, int viewRow, int column, QFont& font) {
-        TpDBGridGetCellParams(grid, viewRow, column, font);
-    };
-}
-
 void TfrmMain::BindDataModule(TDM_QD_20& dataModule) {
     FDataModule = &dataModule;
     // Names sort as the user's language orders words, not by their bytes.
@@ -768,24 +717,12 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-bool TfrmMain::IsInGrid(QObject* object) const {
-    for (QObject* o = object; o != nullptr; o = o->parent()) {
-        if (o == SatDBGrid || o == TpDBGrid || o == SVC_TVGridEh || o == SVC_Rd_Grid) {
-            return true;
-        }
-        if (o == this) {
-            return false;
-        }
-    }
-    return false;
-}
-
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (FTransfer && IsLockedDuringTransfer(watched, event)) {
         return true;
     }
     // A cell editor would take Ctrl+Del for itself; the grid's delete item must get it.
-    if (event->type() == QEvent::ShortcutOverride && IsInGrid(watched)) {
+    if (event->type() == QEvent::ShortcutOverride && FGrids->GridOf(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Delete)) {
             event->ignore();

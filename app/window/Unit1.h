@@ -40,6 +40,7 @@ class TDM_QD_20;
 class TDockablePanel;
 class TFileDialog;
 class TFindBar;
+class TGrids;
 class TMemTable;
 class TMemoryStream;
 class TMultiDock;
@@ -364,13 +365,11 @@ private:
     void CreatePopupMenus();
     void CreateStatusBar();
     void CreateTray();
-    void ConnectGrids();
     void ConnectChannelSelection(); // several channels at once (Unit1Editing.cpp)
     void MoveSelectedChannels(TDBGridEh& grid, int origin);
     void StepSelectedChannels(int step);
     void ShowDockMenu(TDockablePanel* panel, const QPoint& globalPos);
     void ShareSideDocks();
-    bool IsInGrid(QObject* object) const;
     TStoredProperties CurrentStoredProperties() const;
     void ApplyStoredProperties(const TStoredProperties& properties);
     void ApplyDockSizes();
@@ -385,8 +384,6 @@ private:
     void CreateMoveItems();  // the grids' menus (Unit1Order.cpp)
     void CreateOrderItems(); // "Сервис"
     void MoveSelectedChannelsTo(int position, bool askPosition);
-    TDBGridEh& ChannelGrid() const; // of the tab shown
-    TDBGridEh* FocusedGrid() const; // the grid with the focus, else nullptr
     void WatchHistory();
     void ShowTouchedRow();
     bool SaveChanges();
@@ -407,6 +404,7 @@ private:
     IUserDialogs& FDialogs;
     TDM_QD_20* FDataModule = nullptr;
     QMainWindow* FTabsWindow = nullptr; // holds PageControl1 and the dock place TBXMultiDock4
+    std::unique_ptr<TGrids> FGrids;     // the four grids: which is which, the channel tabs, the wiring
     bool FShown = false;
     ISerialPort* FLinkPort = nullptr;                        // nullptr: ComPort
     IClock* FLinkClock = nullptr;                            // nullptr: a real clock for each conversation

@@ -3,6 +3,7 @@
 
 #include "Dmform.h"
 #include "TDBGridEh.h"
+#include "TGrids.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -68,10 +69,10 @@ void TfrmMain::PageControl1Change(QObject* /*sender*/) {
     }
     CommitPendingEdits();
     switch (PageControl1->currentIndex()) {
-    case 0:
+    case TGrids::TvPage:
         FDataModule->ChannelTable.SetFilter(TvKindFilter);
         break;
-    case 1:
+    case TGrids::RadioPage:
         FDataModule->ChannelTable.SetFilter(RadioKindFilter);
         break;
     default:
@@ -94,7 +95,8 @@ void TfrmMain::ApplySatelliteFilter() {
     WithControlsDisabled({&transponders, &channels}, [&] {
         const std::string code = std::to_string(FDataModule->SatFields().Code->AsInteger());
         transponders.SetFilter("SatIndex=" + code);
-        channels.SetFilter("SatIndex=" + code + (PageControl1->currentIndex() == 0 ? TvKindSuffix : RadioKindSuffix));
+        channels.SetFilter("SatIndex=" + code +
+                           (PageControl1->currentIndex() == TGrids::TvPage ? TvKindSuffix : RadioKindSuffix));
     });
 }
 
@@ -111,7 +113,8 @@ void TfrmMain::ApplyTransponderFilter() {
     TMemTable& channels = FDataModule->ChannelTable;
     WithControlsDisabled({&channels}, [&] {
         const std::string code = std::to_string(FDataModule->TpFields().Code->AsInteger());
-        channels.SetFilter("tpIdx=" + code + (PageControl1->currentIndex() == 0 ? TvKindSuffix : RadioKindSuffix));
+        channels.SetFilter("tpIdx=" + code +
+                           (PageControl1->currentIndex() == TGrids::TvPage ? TvKindSuffix : RadioKindSuffix));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "TDBGridEh.h"
 #include "TDockablePanel.h"
 #include "TFileDialog.h"
+#include "TGrids.h"
 #include "Unit1.h"
 
 #include <ImageOpen.h>
@@ -32,9 +33,6 @@ const char* const ReceiveInstruction =
     QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
 const QString ImageFilter = QStringLiteral("*.qds");
 
-constexpr int TvPage = 0;
-constexpr int RadioPage = 1;
-
 } // namespace
 
 void TfrmMain::CreateCompareItems() {
@@ -54,31 +52,15 @@ void TfrmMain::CreateCompareItems() {
 
 namespace {
 
-// The window's one comparison window, made on first use.
-TCompareDialog& CompareWindow(TfrmMain& window) {
-    auto* dialog = window.findChild<TCompareDialog*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialog) {
-        dialog = new TCompareDialog(&window);
-        dialog->OnRowChosen = [&window](const TDiffEntry& entry) {
-            try {
-                window.SelectComparedRow(entry.Table, entry.CodeA);
-            } catch (...) {
-                TApplication::HandleException();
-            }
-        };
-    }
-    return *dialog;
-}
-
 // The open list against the other one, both as Save would write them, shown beside the lists.
 void ShowComparison(TfrmMain& window, const TDM_QD_20& open, const TDM_QD_20& other, TCompareDialog::TOther against,
                     const QString& fileName = QString()) {
     std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(other));
-    TCompareDialog& dialog = CompareWindow(window);
+    TCompareDialog& dialog = TListReportDialog::Of<TCompareDialog>(window, [&window](TDiffTable table, int code) {
+        Guarded([&window, table, code] { window.SelectComparedRow(table, code); })();
+    });
     dialog.ShowDifferences(against, fileName, std::move(entries));
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    dialog.ShowBeside();
 }
 
 } // namespace
@@ -159,7 +141,7 @@ bool TfrmMain::SelectComparedRow(TDiffTable table, int code) {
         if (table != TDiffTable::Channels) {
             return false;
         }
-        SetActivePage(PageControl1->currentIndex() == TvPage ? RadioPage : TvPage);
+        SetActivePage(TGrids::OtherPage(PageControl1->currentIndex()));
         PageControl1Change(PageControl1);
         return rows->Locate("Code", code);
     };
@@ -183,10 +165,9 @@ bool TfrmMain::SelectComparedRow(TDiffTable table, int code) {
     if (panel && !panel->isVisible()) {
         panel->show();
     }
-    TDBGridEh* grid = table == TDiffTable::Satellites             ? SatDBGrid
-                      : table == TDiffTable::Transponders         ? TpDBGrid
-                      : PageControl1->currentIndex() == RadioPage ? SVC_Rd_Grid
-                                                                  : SVC_TVGridEh;
+    TDBGridEh* grid = table == TDiffTable::Satellites     ? SatDBGrid
+                      : table == TDiffTable::Transponders ? TpDBGrid
+                                                          : &FGrids->ChannelGrid();
     activateWindow();
     grid->setFocus();
     return true;

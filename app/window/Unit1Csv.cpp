@@ -5,6 +5,7 @@
 #include "Dmform.h"
 #include "TApplication.h"
 #include "TFileDialog.h"
+#include "TGrids.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -20,8 +21,6 @@ const char* const CsvExportTitle =
     QT_TRANSLATE_NOOP("TfrmMain", "Экспорт в CSV: папка для satellites.csv, transponders.csv и channels.csv");
 const char* const CsvImportTitle =
     QT_TRANSLATE_NOOP("TfrmMain", "Импорт из CSV: папка с satellites.csv, transponders.csv и channels.csv");
-
-constexpr int TvPage = 0;
 
 } // namespace
 
@@ -67,7 +66,7 @@ void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
     TDM_QD_20& dm = *FDataModule;
     QString refusal;
     const bool opened = OpenCsvFolder(dm, CsvFolderDialog->FileName, refusal, [this] {
-        SetActivePage(TvPage);
+        SetActivePage(TGrids::TvPage);
         FilterItem->setChecked(false);
     });
     if (!opened) {
@@ -75,9 +74,8 @@ void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
         return;
     }
 
-    // A new document that no file holds yet: Save asks for a name, and Open, Receive and closing
-    // the window ask to save it first.
-    // An imported list has no file yet: the caption of a list without one, as after a receive.
+    // A new document that no file holds yet: the caption of a list without one, as after a
+    // receive; Save asks for a name, and Open, Receive and closing the window ask to save it first.
     DocFileName.clear();
     SetCaption(OpenCaptionStart, QString());
     for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {

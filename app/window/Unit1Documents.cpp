@@ -5,6 +5,7 @@
 #include "ImageFile.h"
 #include "TDBGridEh.h"
 #include "TFileDialog.h"
+#include "TGrids.h"
 #include "Unit1.h"
 
 #include "DownloadImage.h"
@@ -39,8 +40,6 @@ const char* const SendEmptyListQuestion =
                                   "STB? Список каналов в приёмнике будет стёрт.");
 // Save As onto a file that is there already: the user says whether it goes.
 const char* const ReplaceFileQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Файл «%1» уже существует. Заменить?");
-
-constexpr int TvPage = 0;
 
 } // namespace
 
@@ -84,7 +83,7 @@ void TfrmMain::OpenDocument(const QString& name) {
 
     TImageRefusal refusal;
     const bool opened = OpenImage(dm, stream, refusal, [this] {
-        SetActivePage(TvPage);
+        SetActivePage(TGrids::TvPage);
         FilterItem->setChecked(false);
     });
     if (!opened) {
@@ -112,7 +111,7 @@ void TfrmMain::SaveDocument(const QString& name) {
     CommitPendingEdits();
 
     FilterItem->setChecked(false);
-    SetActivePage(TvPage);
+    SetActivePage(TGrids::TvPage);
 
     TMemoryStream stream;
     try {
@@ -149,7 +148,7 @@ void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fil
     const QString text =
         QString::fromStdString(ImageRefusalMessage(refusal, QDir::toNativeSeparators(fileName).toStdString()));
     if (refusal.DuplicateSatellite) {
-        FDialogs.ShowError(text); // what the table's refusal always showed: the error box
+        FDialogs.ShowError(text); // two satellites with one number: the table's refusal, in the error box
     } else {
         FDialogs.ShowMessage(text);
     }
@@ -223,8 +222,6 @@ void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
     UpdateHistoryItems();
 }
 
-// The port name is taken as typed or picked, unchecked: the next conversation opens it.
-// The port box: a typed name accepted.
 // A received list into the backups' folder; a failure is said in the status bar and stops nothing.
 void TfrmMain::KeepReceivedList(const TMemoryStream& stream) {
     const QString failure = Backups::KeepReceived(
@@ -235,6 +232,8 @@ void TfrmMain::KeepReceivedList(const TMemoryStream& stream) {
     }
 }
 
+// The port box: a typed name accepted. The name is taken as typed or picked, unchecked: the next
+// conversation opens it.
 void TfrmMain::TBXComboBoxItem1AcceptText(QObject* /*sender*/, const QString& text) {
     if (TBXComboBoxItem1->currentText() != text) {
         TBXComboBoxItem1->setCurrentText(text);

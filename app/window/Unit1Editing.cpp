@@ -3,7 +3,9 @@
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "ListOrder.h"
+#include "TCommandStep.h"
 #include "TDBGridEh.h"
+#include "TGrids.h"
 #include "Unit1.h"
 
 #include "TApplication.h"
@@ -23,23 +25,6 @@ namespace {
 // ListDragRecNo and ChannelDragRecNo hold this while no press waits for its release. RecNo
 // itself gives -1 for "no row", which counts as no origin as well.
 constexpr qint32 NoDragOrigin = 0;
-
-// One command, one step of the history; the undo items follow once it is closed.
-class TCommandStep {
-public:
-    TCommandStep(TfrmMain& window, const std::string& text) : FWindow(window) {
-        FWindow.DataModule()->History().BeginStep(text);
-    }
-    ~TCommandStep() {
-        FWindow.DataModule()->History().EndStep();
-        FWindow.UpdateHistoryItems();
-    }
-    TCommandStep(const TCommandStep&) = delete;
-    TCommandStep& operator=(const TCommandStep&) = delete;
-
-private:
-    TfrmMain& FWindow;
-};
 
 // Texts of the steps that no single row names ("удаление каналов спутника Astra 19.2E"), in the
 // language of the interface when the step is made.
@@ -125,14 +110,14 @@ void TfrmMain::TBXItem12Click(QObject* /*sender*/) {
 // --- deleting ---
 
 // "Удалить канал", Ctrl+Del in a channel grid: deletes the selected channels, one step for all;
-// the current channel alone selected, just that one, as it always was.
+// with the current channel alone selected, just that one.
 void TfrmMain::TBXItem2Click(QObject* /*sender*/) {
     if (!FDataModule) {
         return;
     }
     CommitPendingEdits();
     TMemTable& channels = FDataModule->ChannelTable;
-    TDBGridEh& grid = PageControl1->currentIndex() == 1 ? *SVC_Rd_Grid : *SVC_TVGridEh;
+    TDBGridEh& grid = FGrids->ChannelGrid();
     const std::vector<std::int32_t> codes = grid.SelectedCodes();
     const int current = channels.CurrentViewIndex();
     if (codes.empty() || (codes.size() == 1 && current >= 0 && channels.ViewRowCode(current) == codes.front())) {
@@ -274,7 +259,7 @@ void TfrmMain::ConnectChannelSelection() {
     for (QAction* item : {ChannelUpItem, ChannelDownItem}) {
         item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    for (TDBGridEh* grid : {SVC_TVGridEh, SVC_Rd_Grid}) {
+    for (TDBGridEh* grid : FGrids->ChannelGrids()) {
         grid->SetMultiSelect(true);
         grid->addActions({ChannelUpItem, ChannelDownItem});
     }
@@ -298,7 +283,7 @@ void TfrmMain::StepSelectedChannels(int step) {
     }
     CommitPendingEdits();
     TMemTable& table = FDataModule->ChannelTable;
-    TDBGridEh& grid = PageControl1->currentIndex() == 1 ? *SVC_Rd_Grid : *SVC_TVGridEh;
+    TDBGridEh& grid = FGrids->ChannelGrid();
     std::vector<std::int32_t> codes = grid.SelectedCodes();
     if (codes.empty() && table.CurrentViewIndex() >= 0) {
         codes.push_back(table.ViewRowCode(table.CurrentViewIndex()));
@@ -359,7 +344,7 @@ void TfrmMain::MoveDraggedRecord(TMemTable& table, int origin) {
 // writes the tables. Only the editor with the focus can still be open.
 void TfrmMain::CommitPendingEdits() {
     QWidget* focus = QApplication::focusWidget();
-    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+    for (TDBGridEh* grid : FGrids->All()) {
         if (focus && grid->IsEditing() && grid->isAncestorOf(focus)) {
             QWidget* editor = focus;
             while (editor->parentWidget() && editor->parentWidget() != grid->viewport()) {
@@ -395,7 +380,7 @@ void TfrmMain::TpDBGridTitleClick(TDBGridEh* grid, int column) {
     CommitPendingEdits();
     // A title click has no press of its own: a drag origin still waiting now (a press whose release
     // a context menu took) must not turn the release that ends this click into a move.
-    if (grid == SatDBGrid || grid == TpDBGrid) {
+    if (FGrids->IsListGrid(grid)) {
         ListDragRecNo = NoDragOrigin;
     } else {
         ChannelDragRecNo = NoDragOrigin;
@@ -451,7 +436,7 @@ void TfrmMain::TakeSortAsOrder(TMemTable& table) {
     if (!table.TakeSortAsOrder()) {
         return;
     }
-    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+    for (TDBGridEh* grid : FGrids->All()) {
         if (grid->Table() == &table) {
             for (int column : grid->MarkedColumnsInOrder()) {
                 grid->SetMarker(column, TSortMarker::None);
@@ -461,7 +446,7 @@ void TfrmMain::TakeSortAsOrder(TMemTable& table) {
 }
 
 void TfrmMain::ShowSortMarkers() {
-    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+    for (TDBGridEh* grid : FGrids->All()) {
         TMemTable* table = grid->Table();
         if (!table) {
             continue;

@@ -7,6 +7,7 @@
 #include "TApplication.h"
 #include "TDBGridEh.h"
 #include "TFindBar.h"
+#include "TGrids.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -58,9 +59,9 @@ void TfrmMain::CreateFindItems() {
     connect(FindBar, &TFindBar::FindNext, this, Guarded([this] { FindChannel(true); }));
     connect(FindBar, &TFindBar::FindPrevious, this, Guarded([this] { FindChannel(false); }));
     connect(FindBar, &TFindBar::Closed, this, [this] {
-        TDBGridEh* grid = PageControl1->currentIndex() == 1 ? SVC_Rd_Grid : SVC_TVGridEh;
-        if (grid->isVisible()) {
-            grid->setFocus(Qt::OtherFocusReason);
+        TDBGridEh& grid = FGrids->ChannelGrid();
+        if (grid.isVisible()) {
+            grid.setFocus(Qt::OtherFocusReason);
         }
     });
 }
@@ -107,7 +108,7 @@ bool TfrmMain::FindChannel(bool forward) {
     int found = forward ? search.FindInView(channels, start + 1, channels.ViewCount() - 1, true)
                         : search.FindInView(channels, start < 0 ? channels.ViewCount() - 1 : start - 1, 0, false);
     if (found < 0 && PageControl1->count() > 1) {
-        PageControl1->setCurrentIndex(1 - startPage); // as a click on the tab
+        PageControl1->setCurrentIndex(TGrids::OtherPage(startPage)); // as a click on the tab
         const int last = channels.ViewCount() - 1;
         found = forward ? search.FindInView(channels, 0, last, true) : search.FindInView(channels, last, 0, false);
         if (found < 0) {

@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "Dmform.h"
 #include "TApplication.h"
+#include "TGrids.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -139,7 +140,7 @@ void TfrmMain::ShowTouchedRow() {
     auto onIt = [&] { return table.CurrentViewIndex() >= 0 && code->AsInteger() == touched.Code; };
     if (!onIt() && !table.Locate("Code", touched.Code) && &table == &dm.ChannelTable && !FilterItem->isChecked()) {
         const int page = PageControl1->currentIndex();
-        PageControl1->setCurrentIndex(page == 0 ? 1 : 0);
+        PageControl1->setCurrentIndex(TGrids::OtherPage(page));
         if (!table.Locate("Code", touched.Code)) {
             PageControl1->setCurrentIndex(page);
         }

@@ -9,8 +9,10 @@
 #include "ImageFile.h"
 #include "ListOrder.h"
 #include "TApplication.h"
+#include "TCommandStep.h"
 #include "TDBGridEh.h"
 #include "TFileDialog.h"
+#include "TGrids.h"
 #include "TOrderReportDialog.h"
 #include "Unit1.h"
 
@@ -25,9 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 #include <QStatusBar>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <map>
@@ -66,53 +66,15 @@ const char* const DeleteDuplicatesStep = QT_TRANSLATE_NOOP("TfrmMain", "удал
 const char* const MoveChannelsStep = QT_TRANSLATE_N_NOOP("UndoStep", "перемещение %n каналов");
 const char* const ReferenceFilter = "*.qds *.csv";
 
-constexpr int RadioPage = 1;
-
 QString FromTable(const std::string& text) {
     return QString::fromStdString(Cp1251ToUtf8(text));
 }
-
-// One command, one step of the history; the undo items follow once it is closed.
-class TOrderStep {
-public:
-    TOrderStep(TfrmMain& window, const std::string& text) : FWindow(window) {
-        FWindow.DataModule()->History().BeginStep(text);
-    }
-    ~TOrderStep() {
-        FWindow.DataModule()->History().EndStep();
-        FWindow.UpdateHistoryItems();
-    }
-    TOrderStep(const TOrderStep&) = delete;
-    TOrderStep& operator=(const TOrderStep&) = delete;
-
-private:
-    TfrmMain& FWindow;
-};
 
 // A grid's command keys belong to the grid that has the focus, as Ctrl+Del does.
 QAction* WithGridShortcut(QAction* item, const QKeySequence& shortcut) {
     item->setShortcut(shortcut);
     item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     return item;
-}
-
-// The grid whose menu was opened last: a menu's command acts on it.
-QPointer<TDBGridEh> MenuGrid;
-
-// The window's one report of an applied order, made on first use.
-TOrderReportDialog& OrderReport(TfrmMain& window) {
-    auto* dialog = window.findChild<TOrderReportDialog*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!dialog) {
-        dialog = new TOrderReportDialog(&window);
-        dialog->OnRowChosen = [&window](const TOrderReportDialog::TLine& line) {
-            try {
-                window.SelectComparedRow(line.Table, line.Code);
-            } catch (...) {
-                TApplication::HandleException();
-            }
-        };
-    }
-    return *dialog;
 }
 
 } // namespace
@@ -152,24 +114,6 @@ void TfrmMain::CreateOrderItems() {
             Guarded([this] { FindDuplicatesItemClick(FindDuplicatesItem); }));
     connect(DeleteDuplicatesItem, &QAction::triggered, this,
             Guarded([this] { DeleteDuplicatesItemClick(DeleteDuplicatesItem); }));
-    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
-        connect(grid, &QWidget::customContextMenuRequested, this, [grid] { MenuGrid = grid; });
-    }
-}
-
-TDBGridEh& TfrmMain::ChannelGrid() const {
-    return PageControl1->currentIndex() == RadioPage ? *SVC_Rd_Grid : *SVC_TVGridEh;
-}
-
-TDBGridEh* TfrmMain::FocusedGrid() const {
-    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-        for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
-            if (widget == grid) {
-                return grid;
-            }
-        }
-    }
-    return nullptr;
 }
 
 // --- the selected channels to the top, the bottom or a position of the channel table's order ---
@@ -195,7 +139,7 @@ void TfrmMain::MoveSelectedChannelsTo(int position, bool askPosition) {
     }
     CommitPendingEdits();
     TMemTable& table = FDataModule->ChannelTable;
-    const std::vector<std::int32_t> codes = ChannelGrid().SelectedCodes();
+    const std::vector<std::int32_t> codes = FGrids->ChannelGrid().SelectedCodes();
     if (codes.empty() || !AskSortAsOrder(table)) {
         return;
     }
@@ -216,7 +160,7 @@ void TfrmMain::MoveSelectedChannelsTo(int position, bool askPosition) {
         text = QCoreApplication::translate("UndoStep", MoveChannelsStep, nullptr, static_cast<int>(codes.size()))
                    .toStdString();
     }
-    const TOrderStep step(*this, text);
+    const TCommandStep step(*this, text);
     TakeSortAsOrder(table);
     if (table.MoveRowsTo(codes, position)) {
         table.NumberRows(*FDataModule->ChFields().N);
@@ -227,9 +171,9 @@ void TfrmMain::MoveSelectedChannelsTo(int position, bool askPosition) {
 
 // The selected rows of the grid with the focus (or whose menu was opened) as tab-separated text.
 void TfrmMain::CopyRowsItemClick(QObject* /*sender*/) {
-    TDBGridEh* grid = FocusedGrid();
+    TDBGridEh* grid = FGrids->GridOf(QApplication::focusWidget());
     if (!grid) {
-        grid = MenuGrid ? MenuGrid.data() : &ChannelGrid();
+        grid = FGrids->MenuGrid() ? FGrids->MenuGrid() : &FGrids->ChannelGrid();
     }
     if (grid->Table()) {
         QApplication::clipboard()->setText(grid->SelectedRowsText());
@@ -277,7 +221,7 @@ void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
     TDM_QD_20& dm = *FDataModule;
     TReferenceOrder result;
     {
-        const TOrderStep step(*this, tr(ApplyOrderStep).toStdString());
+        const TCommandStep step(*this, tr(ApplyOrderStep).toStdString());
         result = ApplyReferenceOrder(dm, *reference);
     }
     ShowSortMarkers(); // a table whose order changed is no longer sorted
@@ -328,11 +272,11 @@ void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
                                            .arg(result.UnmatchedTransponders.size())
                                            .arg(result.Transponders);
     }
-    TOrderReportDialog& report = OrderReport(*this);
-    report.ShowReport(summary, std::move(lines));
-    report.show();
-    report.raise();
-    report.activateWindow();
+    TOrderReportDialog& report = TListReportDialog::Of<TOrderReportDialog>(*this, [this](TDiffTable table, int code) {
+        Guarded([this, table, code] { SelectComparedRow(table, code); })();
+    });
+    report.ShowReport(summary, lines);
+    report.ShowBeside();
 }
 
 // --- duplicates ---
@@ -355,7 +299,7 @@ void TfrmMain::FindDuplicatesItemClick(QObject* /*sender*/) {
     }
     if (first >= 0) {
         table.MoveToViewIndex(first);
-        ChannelGrid().SelectCodes(duplicates.Channels);
+        FGrids->ChannelGrid().SelectCodes(duplicates.Channels);
     }
     TBXStatusBar1->showMessage(tr(DuplicatesFoundText).arg(duplicates.Channels.size()));
 }
@@ -378,7 +322,7 @@ void TfrmMain::DeleteDuplicatesItemClick(QObject* /*sender*/) {
         return;
     }
     {
-        const TOrderStep step(*this, tr(DeleteDuplicatesStep).toStdString());
+        const TCommandStep step(*this, tr(DeleteDuplicatesStep).toStdString());
         const TDetachedViews detached(dm);
         RemoveDuplicates(dm, duplicates);
         // a deleted transponder may be the one the channels were narrowed to

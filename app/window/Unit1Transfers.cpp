@@ -6,6 +6,7 @@
 #include "TDBCheckBoxEh.h"
 #include "TDBGridEh.h"
 #include "TDBLookupComboBoxEh.h"
+#include "TGrids.h"
 #include "TTransferProgress.h"
 #include "Unit1.h"
 
@@ -218,13 +219,14 @@ bool TfrmMain::IsLockedDuringTransfer(QObject* watched, QEvent* event) const {
     default:
         return false; // painting, the wheel and the rest go on
     }
-    for (QObject* o = watched; o != nullptr && o != this; o = o->parent()) {
+    const TDBGridEh* grid = FGrids->GridOf(watched);
+    if (!grid) {
+        return false;
+    }
+    for (QObject* o = watched; o != grid; o = o->parent()) {
         if (qobject_cast<QScrollBar*>(o)) {
             return false; // the lists can still be scrolled
         }
-        if (o == SatDBGrid || o == TpDBGrid || o == SVC_TVGridEh || o == SVC_Rd_Grid) {
-            return true;
-        }
     }
-    return false;
+    return true;
 }

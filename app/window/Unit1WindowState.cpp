@@ -4,6 +4,7 @@
 #include "SettingsLocation.h"
 #include "TDBGridEh.h"
 #include "TDockablePanel.h"
+#include "TGrids.h"
 #include "TMultiDock.h"
 #include "Unit1.h"
 
@@ -104,7 +105,7 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
             }
         },
         this);
-    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+    for (TDBGridEh* grid : FGrids->All()) {
         grid->installEventFilter(watcher);
     }
 
@@ -238,7 +239,7 @@ void TfrmMain::FormShow(QObject* /*sender*/) {
     if (FormStorage1) {
         // Only the columns' order and widths come back; sort markers do not.
         const QStringList& sections = TFormStorage::GridSections();
-        const std::array<TDBGridEh*, 4> grids{SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid};
+        const std::array<TDBGridEh*, 4>& grids = FGrids->All();
         for (std::size_t i = 0; i < grids.size(); ++i) {
             const QList<TColumnLayout> stored = FormStorage1->ReadGridLayout(sections[static_cast<int>(i)]);
             if (!stored.isEmpty()) {
@@ -287,7 +288,7 @@ void TfrmMain::FormClose(QObject* /*sender*/) {
     FormStorage1->WriteProperties(CurrentStoredProperties());
 
     const QStringList& sections = TFormStorage::GridSections();
-    const std::array<TDBGridEh*, 4> grids{SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid};
+    const std::array<TDBGridEh*, 4>& grids = FGrids->All();
     for (std::size_t i = 0; i < grids.size(); ++i) {
         const QString& section = sections[static_cast<int>(i)];
         FormStorage1->WriteGridLayout(section, LayoutToStore(grids[i], section));
