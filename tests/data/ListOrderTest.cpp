@@ -2,6 +2,7 @@
 // collation, undone and redone to the byte of the image Save writes), moves by position, N as
 // Save numbers, the order of a reference list, and duplicates found and removed.
 #include "ListOrder.h"
+#include "SavedList.h"
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "MemoryStream.h"
