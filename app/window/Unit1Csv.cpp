@@ -23,10 +23,10 @@ const char* const CsvImportTitle =
     QT_TRANSLATE_NOOP("TfrmMain", "Импорт из CSV: папка с satellites.csv, transponders.csv и channels.csv");
 // The box after an import: what came in, and the cells that said other than the list gives.
 const char* const CsvImportedText = QT_TRANSLATE_NOOP("TfrmMain", "Импортировано из CSV: %1, %2, %3.");
-const char* const CsvSatellitesText = QT_TRANSLATE_NOOP("TfrmMain", "%n спутников");
-const char* const CsvTranspondersText = QT_TRANSLATE_NOOP("TfrmMain", "%n транспондеров");
-const char* const CsvChannelsText = QT_TRANSLATE_NOOP("TfrmMain", "%n каналов");
-const char* const CsvUnusedText = QT_TRANSLATE_NOOP(
+const char* const CsvSatellitesText = QT_TRANSLATE_N_NOOP("TfrmMain", "%n спутников");
+const char* const CsvTranspondersText = QT_TRANSLATE_N_NOOP("TfrmMain", "%n транспондеров");
+const char* const CsvChannelsText = QT_TRANSLATE_N_NOOP("TfrmMain", "%n каналов");
+const char* const CsvUnusedText = QT_TRANSLATE_N_NOOP(
     "TfrmMain", "%n ячеек не совпадают с тем, что следует из списка, и не взяты; первая: %1, строка %2, %3.");
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "MemoryStream.h"
 #include "TextCollation.h"
 
+#include "AcceptedImages.h"
+
 #include <QtTest>
 
 #include <fstream>
@@ -568,6 +570,20 @@ private slots:
             << "11002 11000"
             << ""
             << "спутников 1 из 1, транспондеров 2 из 2, каналов 0 из 0";
+        // Of two as near, the first in the list takes the reference's row, and a row takes the first
+        // of two as near in the reference, whichever lies above.
+        QTest::newRow("two list rows as near: the first")
+            << TSpec{{"Astra"}, {"0:10999:1:1", "0:11001:1:2"}, {}} << TSpec{{"Astra"}, {"0:11000:1:3"}, {}}
+            << "Astra"
+            << "10999 11001"
+            << ""
+            << "спутников 1 из 1, транспондеров 1 из 2, каналов 0 из 0";
+        QTest::newRow("two reference rows as near: the first")
+            << TSpec{{"Astra"}, {"0:11000:1:1", "0:12000:1:2", "0:10998:1:3"}, {}}
+            << TSpec{{"Astra"}, {"0:12000:1:4", "0:11001:1:5", "0:10999:1:6"}, {}} << "Astra"
+            << "12000 11000 10998"
+            << ""
+            << "спутников 1 из 1, транспондеров 3 из 3, каналов 0 из 0";
         QTest::newRow("one identity twice: first to first")
             << TSpec{{"Astra", "Astra"}, {"0:11000:1:1", "1:11000:1:2"}, {"0:1:x", "1:1:y"}}
             << TSpec{{"Astra", "Astra"}, {"1:11000:1:3", "0:11000:1:4"}, {"0:1:y", "1:1:x"}} << "Astra Astra"
@@ -611,6 +627,30 @@ private slots:
             QVERIFY(Saved(dm) == before);
             QCOMPARE(Joined(dm.TransponderTable, "Symbol"), symbolsBefore);
         }
+    }
+
+    void aListOrderedByItself_data() {
+        QTest::addColumn<QByteArray>("image");
+        for (const auto& [name, bytes] : AcceptedImages::All())
+            QTest::newRow(qPrintable(name)) << bytes;
+    }
+    // A list takes its own order as Save writes it: the bytes a resave writes, with no step, for
+    // every image the loader takes (a transponder on a satellite not there stays where Save puts it).
+    void aListOrderedByItself() {
+        QFETCH(QByteArray, image);
+        TDM_QD_20 dm;
+        TDM_QD_20 ref;
+        auto load = [&image](TDM_QD_20& list) {
+            TMemoryStream stream(std::vector<std::uint8_t>(image.begin(), image.end()));
+            return list.LoadImage(stream);
+        };
+        QVERIFY(load(dm));
+        QVERIFY(load(ref));
+        const std::vector<std::uint8_t> resaved = Saved(dm);
+        const TReferenceOrder result = ApplyReferenceOrder(dm, ref);
+        QVERIFY(Saved(dm) == resaved);
+        QVERIFY(!result.Changed);
+        QCOMPARE(int(dm.History().StepCount()), 0);
     }
 
     // A sorted list: the reference's order replaces the sort, in one step that undoes both.
