@@ -633,6 +633,26 @@ private slots:
         QTest::addColumn<QByteArray>("image");
         for (const auto& [name, bytes] : AcceptedImages::All())
             QTest::newRow(qPrintable(name)) << bytes;
+        // Save writes the first transponder on the first satellite, and the first channel on the
+        // first transponder, both before the rows that pair as they are.
+        QTest::newRow("a transponder on a satellite not there, before another")
+            << ImageBuilder()
+                   .Satellite(4, "Four")
+                   .Satellite(2, "Two")
+                   .Transponder(9, 11766, 27500, 1)
+                   .Transponder(4, 12000, 27500, 1)
+                   .Channel(0, 1, 101, "A")
+                   .Channel(1, 2, 101, "B")
+                   .Bytes();
+        QTest::newRow("a channel on a transponder not there, before another")
+            << ImageBuilder()
+                   .Satellite(0, "Zero")
+                   .Transponder(0, 11766)
+                   .Transponder(0, 12000)
+                   .Channel(7, 9, 101, "A")
+                   .Channel(1, 10, 101, "B")
+                   .Channel(0, 11, 0, "C")
+                   .Bytes();
     }
     // A list takes its own order as Save writes it: the bytes a resave writes, with no step, for
     // every image the loader takes (a transponder on a satellite not there stays where Save puts it).
