@@ -35,14 +35,26 @@ QString QdsToolImportCsvUsage() {
                           "the receiver image OUT as Save does. Every cell is checked: a number within what the\n"
                           "image stores, a name that fits its window with only characters the receiver keeps, 1 or\n"
                           "0 for a boolean, no Code twice, a transponder's SatIndex and a channel's tpIdx naming a\n"
-                          "row of the file before, and N, a channel's SatIndex and ChTyp and Used as the list gives\n"
-                          "them (change the column they follow instead). The first cell refused is named on\n"
-                          "standard error, as in\n"
+                          "row of the file before. Rows come in the files' order: N may be left empty or have\n"
+                          "gaps, but where given must rise along the rows; a row may leave Code empty and gets a\n"
+                          "new one. The worked-out columns (a channel's SatIndex and ChTyp, Used) and the looked-up\n"
+                          "ones are worked out from the list; their cells that say otherwise are not used, and one\n"
+                          "line on standard error counts them and names the first. The first cell refused is named\n"
+                          "on standard error, as in\n"
                           "  channels.csv, line 6, s_Id: 70000 is not a number from 0 to 65535\n"
                           "and OUT is left as it was. OUT is replaced only when the whole image was written.\n"
                           "\n"
                           "Exit status: 0 written; 1 a file was missing or refused, the lists do not fit an image,\n"
                           "or OUT could not be written; 2 wrong arguments.\n");
+}
+
+void PrintCsvWarning(const TCsvWarning& unused, QTextStream& err) {
+    if (unused.Cells == 0)
+        return;
+    err << "qdstool: " << unused.Cells
+        << (unused.Cells == 1 ? " cell differs from what the list gives and was not used"
+                              : " cells differ from what the list gives and were not used")
+        << "; the first: " << unused.File << ", line " << unused.Line << ", " << unused.Column << Qt::endl;
 }
 
 int QdsToolExportCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -77,10 +89,12 @@ int QdsToolImportCsv(const QStringList& args, QTextStream& out, QTextStream& err
     }
     TDM_QD_20 dm;
     QString refusal;
-    if (!OpenCsvFolder(dm, args[0], refusal)) {
+    TCsvWarning unused;
+    if (!OpenCsvFolder(dm, args[0], refusal, nullptr, &unused)) {
         err << refusal << Qt::endl;
         return 1;
     }
+    PrintCsvWarning(unused, err);
     if (!WriteImageFile(dm, args[1], err))
         return 1;
     return 0;

@@ -1,11 +1,13 @@
 #include "OrderCommands.h"
 
+#include "CsvCommands.h"
 #include "CsvFolder.h"
 #include "Dmform.h"
 #include "ImageCommands.h"
 #include "ImageFile.h"
 #include "ImageOpen.h"
 #include "ListOrder.h"
+#include "SavedList.h"
 #include "MemoryStream.h"
 
 #include <QFileInfo>
@@ -28,7 +30,7 @@ bool LoadList(TDM_QD_20& dm, const QString& path, bool csvAllowed, QTextStream& 
             err << "qdstool: " << path << ": " << import.ErrorString() << Qt::endl;
             return false;
         }
-        import.Fill(dm);
+        PrintCsvWarning(import.Fill(dm), err);
         return true;
     }
     TMemoryStream stream;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -24,10 +25,12 @@ struct TSatRow {
 
 struct TTpRow {
     std::int32_t Code, SatIndex, Freq, HV, Symbol;
+    int Satellite; // the place of its satellite as Save writes it, -1 for none (pairing only)
 };
 
 struct TChRow {
     std::int32_t Code, TpIdx, SatIndex, SId, Kind;
+    int Transponder; // the place of its transponder as Save writes it, -1 for none (pairing only)
     std::string Name; // as stored: most channels find their pair without it
 };
 
@@ -52,8 +55,9 @@ std::string Folded(const std::string& name) {
     return folded;
 }
 
-// Every row of the three tables in their order, whatever the filters.
-TRows ReadRows(const TDM_QD_20& dm, bool names) {
+// Every row of the three tables in their order, whatever the filters; links: what Save makes of
+// them, where the rows are paired.
+TRows ReadRows(const TDM_QD_20& dm, bool names, const TSavedLinks* links = nullptr) {
     TRows rows;
     const TSatelliteFields& s = dm.SatFields();
     const TTransponderFields& t = dm.TpFields();
@@ -66,22 +70,22 @@ TRows ReadRows(const TDM_QD_20& dm, bool names) {
     });
     dm.TransponderTable.ForEachStoredRow([&](const TStoredRow& row) {
         rows.Transponders.push_back({row.Integer(*t.Code), row.Integer(*t.SatIndex), row.Integer(*t.Freq),
-                                     row.Integer(*t.H_V), row.Integer(*t.Symbol)});
+                                     row.Integer(*t.H_V), row.Integer(*t.Symbol), -1});
     });
     dm.ChannelTable.ForEachStoredRow([&](const TStoredRow& row) {
         rows.Channels.push_back({row.Integer(*c.Code), row.Integer(*c.tpIdx), row.Integer(*c.SatIndex),
-                                 row.Integer(*c.s_Id), row.Integer(*c.ChTyp),
+                                 row.Integer(*c.s_Id), row.Integer(*c.ChTyp), -1,
                                  names ? row.Text(*c.prog_name) : std::string()});
     });
+    if (links) {
+        for (std::size_t i = 0; i < rows.Transponders.size() && i < links->TransponderSatellite.size(); ++i)
+            rows.Transponders[i].Satellite = links->TransponderSatellite[i];
+        for (std::size_t i = 0; i < rows.Channels.size() && i < links->ChannelTransponder.size(); ++i) {
+            rows.Channels[i].Transponder = links->ChannelTransponder[i];
+            rows.Channels[i].Kind = i < links->ChannelKind.size() ? links->ChannelKind[i] : rows.Channels[i].Kind;
+        }
+    }
     return rows;
-}
-
-// Where each code stands among the rows.
-template <class TRow> TCodePositions PositionsOf(const std::vector<TRow>& rows) {
-    TCodePositions positions;
-    for (const TRow& row : rows)
-        positions.Add(row.Code);
-    return positions;
 }
 
 // A few integers as one key of a hash map.
@@ -173,53 +177,56 @@ void PairByKey(std::vector<TKeyed<TIdentity>>& list, std::vector<TKeyed<TIdentit
     }
 }
 
-std::tuple<int, int, int> Place(int satellite, int polarisation, int frequency) {
-    return {satellite, polarisation, frequency};
-}
-
 // A re-scan may find a transponder a megahertz or two off: the same frequency is taken first,
 // then one off, then two, so that a near one never takes the pair of an exact one.
 constexpr int FrequencyTolerance = 2;
 
 std::vector<int> PairTransponders(const TRows& list, const TRows& ref, const std::vector<int>& satPairs) {
-    const TCodePositions refSatOfCode = PositionsOf(ref.Satellites);
-    const TCodePositions listSatOfCode = PositionsOf(list.Satellites);
-    std::vector<int> refSat(ref.Transponders.size(), -1), listRefSat(list.Transponders.size(), -1);
-    for (std::size_t j = 0; j < ref.Transponders.size(); ++j)
-        refSat[j] = refSatOfCode.PositionOf(ref.Transponders[j].SatIndex);
+    std::vector<int> listRefSat(list.Transponders.size(), -1);
     for (std::size_t i = 0; i < list.Transponders.size(); ++i) {
-        const int sat = listSatOfCode.PositionOf(list.Transponders[i].SatIndex);
-        listRefSat[i] = sat >= 0 ? satPairs[static_cast<std::size_t>(sat)] : -1;
+        const int sat = list.Transponders[i].Satellite;
+        listRefSat[i] = sat >= 0 && static_cast<std::size_t>(sat) < satPairs.size()
+                            ? satPairs[static_cast<std::size_t>(sat)]
+                            : -1;
     }
     std::vector<int> pairs(list.Transponders.size(), -1);
     std::vector<std::uint8_t> used(ref.Transponders.size(), 0);
-    using TPlace = std::tuple<int, int, int>;
+    using TPlace = std::tuple<int, int, int>; // satellite, polarisation, frequency
     for (int distance = 0; distance <= FrequencyTolerance; ++distance) {
-        for (int sign : {-1, 1}) {
-            if (distance == 0 && sign > 0)
-                break;
-            std::vector<TKeyed<TPlace>> wanted, free;
-            for (std::size_t i = 0; i < list.Transponders.size(); ++i) {
-                const TTpRow& tp = list.Transponders[i];
-                if (pairs[i] < 0 && listRefSat[i] >= 0)
-                    wanted.push_back({Place(listRefSat[i], tp.HV, tp.Freq + sign * distance), static_cast<int>(i)});
+        // The reference's free rows by place, each place's in the reference's order.
+        std::map<TPlace, TQueue> free;
+        for (std::size_t j = 0; j < ref.Transponders.size(); ++j) {
+            const TTpRow& tp = ref.Transponders[j];
+            if (!used[j] && tp.Satellite >= 0)
+                free[TPlace(tp.Satellite, tp.HV, tp.Freq)].Rows.push_back(static_cast<int>(j));
+        }
+        if (free.empty())
+            break;
+        // First to first: each row in the list's order takes the first free row at this distance,
+        // below or above alike.
+        for (std::size_t i = 0; i < list.Transponders.size(); ++i) {
+            const TTpRow& tp = list.Transponders[i];
+            if (pairs[i] >= 0 || listRefSat[i] < 0)
+                continue;
+            TQueue* best = nullptr;
+            for (int frequency : {tp.Freq - distance, tp.Freq + distance}) {
+                const auto it = free.find(TPlace(listRefSat[i], tp.HV, frequency));
+                if (it == free.end() || it->second.Next == it->second.Rows.size())
+                    continue;
+                if (!best || it->second.Rows[it->second.Next] < best->Rows[best->Next])
+                    best = &it->second;
             }
-            for (std::size_t j = 0; j < ref.Transponders.size(); ++j) {
-                const TTpRow& tp = ref.Transponders[j];
-                if (!used[j] && refSat[j] >= 0)
-                    free.push_back({Place(refSat[j], tp.HV, tp.Freq), static_cast<int>(j)});
-            }
-            if (wanted.empty() || free.empty())
-                return pairs;
-            PairByKey(wanted, free, pairs, used);
+            if (!best)
+                continue;
+            const int j = best->Take();
+            pairs[i] = j;
+            used[static_cast<std::size_t>(j)] = 1;
         }
     }
     return pairs;
 }
 
 std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::vector<int>& tpPairs) {
-    const TCodePositions refTpOfCode = PositionsOf(ref.Transponders);
-    const TCodePositions listTpOfCode = PositionsOf(list.Transponders);
     std::vector<int> pairs(list.Channels.size(), -1);
     std::vector<std::uint8_t> used(ref.Channels.size(), 0);
     {
@@ -231,13 +238,15 @@ std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::ve
         wanted.reserve(list.Channels.size());
         free.reserve(ref.Channels.size());
         for (std::size_t i = 0; i < list.Channels.size(); ++i) {
-            const int tp = listTpOfCode.PositionOf(list.Channels[i].TpIdx);
-            const int refTp = tp >= 0 ? tpPairs[static_cast<std::size_t>(tp)] : -1;
+            const int tp = list.Channels[i].Transponder;
+            const int refTp = tp >= 0 && static_cast<std::size_t>(tp) < tpPairs.size()
+                                  ? tpPairs[static_cast<std::size_t>(tp)]
+                                  : -1;
             if (refTp >= 0)
                 wanted.push_back({key(refTp, list.Channels[i].SId), static_cast<int>(i)});
         }
         for (std::size_t j = 0; j < ref.Channels.size(); ++j) {
-            const int tp = refTpOfCode.PositionOf(ref.Channels[j].TpIdx);
+            const int tp = ref.Channels[j].Transponder;
             if (tp >= 0)
                 free.push_back({key(tp, ref.Channels[j].SId), static_cast<int>(j)});
         }
@@ -329,10 +338,11 @@ bool SortRows(TMemTable& table, const TField& n) {
     return true;
 }
 
-TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference) {
+TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& reference,
+                                    const TSavedLinks& referenceLinks) {
     PostPending(dm);
-    const TRows list = ReadRows(dm, true);
-    const TRows ref = ReadRows(reference, true);
+    const TRows list = ReadRows(dm, true, &links);
+    const TRows ref = ReadRows(reference, true, &referenceLinks);
     const std::vector<int> satPairs = PairSatellites(list.Satellites, ref.Satellites);
     const std::vector<int> tpPairs = PairTransponders(list, ref, satPairs);
     const std::vector<int> chPairs = PairChannels(list, ref, tpPairs);

@@ -31,13 +31,23 @@ struct TReferenceOrder {
 // without a pair follow them in their present order. Pairs are found, first to first where one
 // identity occurs more than once:
 // - satellites by sat_name, whatever the case and the blanks around it; the rest by position;
-// - transponders by their satellite's pair, H_V and Freq within 2 MHz, the nearest first;
+// - transponders by their satellite's pair, H_V and Freq within 2 MHz, the nearest first (of two
+//   as near, the first in the reference);
 // - channels by their transponder's pair and s_Id; the rest by prog_name, whatever the case,
 //   among the channels of the same kind (ChTyp).
 // Nothing but the order changes, and N, which then counts as Save will number. A table whose
 // order changes loses its sort; a list whose order is the reference's already is left alone,
 // with no step.
-TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference);
+// links: what Save makes of each list's links (image/SavedList.h: SavedLinksOf), so that rows pair
+// as the lists are written: a transponder whose satellite is missing stands on the satellite Save
+// writes it on. A list applied to itself is then left as it is.
+struct TSavedLinks {
+    std::vector<int> TransponderSatellite; // by transponder row: the place of its satellite, -1 for none
+    std::vector<int> ChannelTransponder;   // by channel row: the place of its transponder, -1 for none
+    std::vector<int> ChannelKind;          // by channel row: ChTyp as the loader works it out
+};
+TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& reference,
+                                    const TSavedLinks& referenceLinks);
 
 // The rows that repeat an earlier one in their table's order. A channel repeats one of the same
 // transponder (the same satellite, Freq and H_V, whatever the row) and the same s_Id; a

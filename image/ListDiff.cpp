@@ -133,33 +133,42 @@ template <class TKey> void MatchKeys(TMatch& match, const std::vector<TKey>& a, 
 
 // The matched rows whose order relative to the other matched rows changed: those outside a
 // longest run of matched rows that keeps its order in both lists. A row that only shifted
-// because rows were added or removed before it is not among them. By A's index.
+// because rows were added or removed before it is not among them. Of runs as long, the one with
+// the most rows whose N stays is kept, and a row whose N stays is never said to have moved. By A's
+// index.
 std::vector<char> MovedRows(const TMatch& match) {
     std::vector<int> rows; // matched A rows in A's order
     for (std::size_t a = 0; a < match.AtoB.size(); ++a) {
         if (match.AtoB[a] >= 0)
             rows.push_back(static_cast<int>(a));
     }
-    // Longest increasing run of B positions: tails[k] ends the best run of length k + 1.
-    std::vector<int> tails;
+    // The heaviest increasing run of B positions, a row weighing one unit, and one more for a
+    // row that keeps its N: a tree over B's positions gives the best run ending below each.
+    using TBest = std::pair<long long, int>; // weight, the run's last row (index into rows)
+    const long long unit = static_cast<long long>(rows.size()) + 1;
+    std::vector<TBest> tree(match.BtoA.size() + 1, TBest(0, -1));
     std::vector<int> previous(rows.size(), -1);
+    TBest best(0, -1);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int b = match.AtoB[static_cast<std::size_t>(rows[k])];
-        const auto at = std::lower_bound(tails.begin(), tails.end(), b, [&](int tail, int value) {
-            return match.AtoB[static_cast<std::size_t>(rows[static_cast<std::size_t>(tail)])] < value;
-        });
-        if (at != tails.begin())
-            previous[k] = *(at - 1);
-        if (at == tails.end())
-            tails.push_back(static_cast<int>(k));
-        else
-            *at = static_cast<int>(k);
+        TBest before(0, -1);
+        for (int i = b; i > 0; i -= i & -i)
+            before = std::max(before, tree[static_cast<std::size_t>(i)]);
+        const TBest run(before.first + unit + (rows[k] == b ? 1 : 0), static_cast<int>(k));
+        previous[k] = before.second;
+        for (auto i = static_cast<std::size_t>(b) + 1; i < tree.size(); i += i & (~i + 1))
+            tree[i] = std::max(tree[i], run);
+        best = std::max(best, run);
     }
     std::vector<char> moved(match.AtoB.size(), 0);
     for (int row : rows)
         moved[static_cast<std::size_t>(row)] = 1;
-    for (int k = tails.empty() ? -1 : tails.back(); k >= 0; k = previous[static_cast<std::size_t>(k)])
+    for (int k = best.second; k >= 0; k = previous[static_cast<std::size_t>(k)])
         moved[static_cast<std::size_t>(rows[static_cast<std::size_t>(k)])] = 0;
+    for (int row : rows) {
+        if (match.AtoB[static_cast<std::size_t>(row)] == row)
+            moved[static_cast<std::size_t>(row)] = 0;
+    }
     return moved;
 }
 

@@ -134,6 +134,27 @@ bool TSavedList::AcceptsTransponderReference(int code) const {
 
 // ---------------------------------------------------------------------------------------------
 
+TSavedLinks SavedLinksOf(const TDM_QD_20& dm) {
+    const TSavedList saved(dm);
+    TSavedLinks links;
+    links.TransponderSatellite.reserve(static_cast<std::size_t>(saved.TransponderCount()));
+    for (int i = 0; i < saved.TransponderCount(); ++i)
+        links.TransponderSatellite.push_back(saved.SatelliteAt(saved.TransponderSatellite(i)));
+    links.ChannelTransponder.reserve(static_cast<std::size_t>(saved.ChannelCount()));
+    links.ChannelKind.reserve(static_cast<std::size_t>(saved.ChannelCount()));
+    for (int i = 0; i < saved.ChannelCount(); ++i) {
+        links.ChannelTransponder.push_back(saved.ChannelTransponder(i));
+        links.ChannelKind.push_back(saved.Channel(i).Kind);
+    }
+    return links;
+}
+
+TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference) {
+    return ApplyReferenceOrder(dm, SavedLinksOf(dm), reference, SavedLinksOf(reference));
+}
+
+// ---------------------------------------------------------------------------------------------
+
 int ImageRecordCount(const std::uint8_t* header) {
     return header[HeaderCountOffset] * 256 + header[HeaderCountOffset + 1];
 }

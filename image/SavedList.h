@@ -9,6 +9,7 @@
 // comparison, its spreadsheet and its paper cannot disagree.
 
 #include "CodeIndex.h"
+#include "ListOrder.h"
 #include "TableFields.h"
 
 #include <cstdint>
@@ -119,6 +120,13 @@ private:
     TLoadedLinks FLoaded;
     bool FKeepChannels = true;
 };
+
+// What Save makes of the links of dm's rows, for pairing them with another list's (ListOrder.h).
+TSavedLinks SavedLinksOf(const TDM_QD_20& dm);
+
+// The rows of dm take the order of their pairs in reference, both lists taken as Save writes them
+// (ListOrder.h says how rows pair): `apply-order L L` leaves L as `resave L` writes it.
+TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference);
 
 // The record count of an image: what its header announces (header: the image's first
 // ImageFormat::HeaderSize bytes), and the header Save writes for that many records.

@@ -15,17 +15,6 @@ constexpr std::size_t IntegerCellBytes = 11;
 // A Windows-1251 character takes at most 3 bytes of UTF-8 (€, №, ...).
 constexpr std::size_t Utf8BytesPerCharacter = 3;
 
-const char* const FollowsPositionText = QT_TRANSLATE_NOOP(
-    "CsvFolder", "follows the row's place in the file; move the row to change it, or leave the column out");
-const char* const FollowsTransponderText =
-    QT_TRANSLATE_NOOP("CsvFolder", "follows tpIdx; change tpIdx to move the channel");
-const char* const FollowsVideoPidText =
-    QT_TRANSLATE_NOOP("CsvFolder", "follows V_Pid (1 when it is above 0); change V_Pid to change it");
-const char* const FollowsSatelliteChannelsText = QT_TRANSLATE_NOOP(
-    "CsvFolder", "follows the channels (1 when one is on the satellite); leave the column out to have it worked out");
-const char* const FollowsTransponderChannelsText = QT_TRANSLATE_NOOP(
-    "CsvFolder", "follows the channels (1 when one is on the transponder); leave the column out to have it worked out");
-
 TCsvKind KindOf(const TField& field) {
     switch (field.DataType()) {
     case ftBoolean:
@@ -100,7 +89,8 @@ TCsvTable TableOf(TMemTable& table, const char* file, const char* rowName) {
 std::size_t TCsvColumn::MaxCellBytes() const {
     if (Kind != TCsvKind::Text)
         return IntegerCellBytes;
-    return static_cast<std::size_t>(std::max(Limits.MaxLength, 1)) * Utf8BytesPerCharacter;
+    // and the apostrophe that keeps a name from being taken for a formula (CsvWriter.h)
+    return static_cast<std::size_t>(std::max(Limits.MaxLength, 1)) * Utf8BytesPerCharacter + 1;
 }
 
 const TCsvColumn* TCsvTable::Find(const std::string& name) const {
@@ -133,18 +123,5 @@ int WorkedOutValue(TWorkedOut field, std::size_t table, const TSavedList& saved,
         return (table == 0 ? saved.SatelliteUsed(position) : saved.TransponderUsed(position)) ? 1 : 0;
     default:
         return 0;
-    }
-}
-
-const char* WorkedOutText(TWorkedOut field, std::size_t table) {
-    switch (field) {
-    case TWorkedOut::Position:
-        return FollowsPositionText;
-    case TWorkedOut::ChannelSatellite:
-        return FollowsTransponderText;
-    case TWorkedOut::ChannelKind:
-        return FollowsVideoPidText;
-    default:
-        return table == 0 ? FollowsSatelliteChannelsText : FollowsTransponderChannelsText;
     }
 }

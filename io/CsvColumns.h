@@ -2,8 +2,8 @@
 // The columns of each table's CSV file. First the data fields in declared order, each taking what
 // its field may hold (LimitsOf, from the record layout); then, there to be read, the fields Save
 // and the loader work out (N, a channel's SatIndex and ChTyp, Used: SavedList.h) and the lookup
-// and calculated fields, in declared order. An import takes the data columns, checks a worked-out
-// column against what the list gives, and ignores the rest.
+// and calculated fields, in declared order. An import takes the data columns and works the others
+// out from them, telling where a cell said otherwise.
 
 #include <ImageFormat.h>
 #include <SavedList.h>
@@ -60,6 +60,3 @@ std::array<TCsvTable, 3> CsvTablesOf(TDM_QD_20& dm);
 int WorkedOutValue(TWorkedOut field, std::size_t table, const TSavedList& saved, int position,
                    const TSavedList::TChannel& channel);
 
-// What a worked-out column follows, for the message refusing a file that says otherwise:
-// "follows tpIdx; change tpIdx to move the channel".
-const char* WorkedOutText(TWorkedOut field, std::size_t table);

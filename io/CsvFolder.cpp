@@ -13,12 +13,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,10 @@ const char* const NotABooleanText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not %2
 const char* const NotUtf8Text = QT_TRANSLATE_NOOP("CsvFolder", "%1 is not UTF-8 text");
 const char* const CannotStoreText = QT_TRANSLATE_NOOP("CsvFolder", "«%1» cannot be stored in the receiver");
 const char* const TooLongText = QT_TRANSLATE_NOOP("CsvFolder", "%1 is longer than %2 characters");
+const char* const NotRegularText = QT_TRANSLATE_NOOP("CsvFolder", "not a regular file");
+const char* const NotUtf8LineText = QT_TRANSLATE_NOOP("CsvFolder", "not UTF-8 text at line %1");
+const char* const NotRisingText = QT_TRANSLATE_NOOP(
+    "CsvFolder", "%1 does not rise after the N %2 of line %3: put the rows in the order of N, or clear the column");
 
 // A column name in a title row is never longer than this; a longer cell is no column's name.
 constexpr std::size_t HeaderCellBytes = 64;
@@ -78,18 +84,77 @@ QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A cell in a message: at most 40 characters of it.
-QString Shown(const std::string& cell) {
-    return cell.empty() ? Tr(EmptyCellText) : Utf8(CsvCellForMessage(cell));
+// The characters of UTF-8 text, each with its bytes; a byte that starts none stands for U+FFFD.
+// (QString::fromUtf8 would drop a byte-order mark at the start, which a message must name.)
+template <class TVisit> void ForEachCharacter(const std::string& utf8, TVisit visit) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) {
+                length = 0;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        if (length == 0) {
+            visit(char32_t(0xFFFD), utf8.substr(i, 1));
+            ++i;
+            continue;
+        }
+        visit(c, utf8.substr(i, length));
+        i += length;
+    }
 }
 
-// A character in a message: itself, or U+XXXX where it would not show (NUL, a line break).
-QString CharacterName(const std::string& utf8) {
-    const QString text = Utf8(utf8);
-    const char32_t c = text.isEmpty() ? 0 : text.toUcs4().value(0);
+// Characters a message cannot show as themselves: controls (NUL, tab, line breaks), blanks
+// other than the space, and the invisible ones (U+200B, U+FEFF).
+bool IsInvisible(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return QStringLiteral("U+%1").arg(QString::number(static_cast<uint>(c), 16).toUpper(), 4, QLatin1Char('0'));
+        return true;
+    switch (QChar::category(static_cast<uint>(c))) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    case QChar::Separator_Space:
+        return c != ' ';
+    default:
+        return false;
+    }
+}
+
+QString CodeName(char32_t c) {
+    return QStringLiteral("U+%1").arg(QString::number(static_cast<uint>(c), 16).toUpper(), 4, QLatin1Char('0'));
+}
+
+// Text for a message, each invisible character named by its code in angle brackets.
+QString Visible(const std::string& utf8) {
+    QString text;
+    ForEachCharacter(utf8, [&](char32_t c, const std::string& bytes) {
+        text += IsInvisible(c) ? QLatin1Char('<') + CodeName(c) + QLatin1Char('>') : Utf8(bytes);
+    });
     return text;
+}
+
+// A cell in a message: at most 40 characters of it.
+QString Shown(const std::string& cell) {
+    return cell.empty() ? Tr(EmptyCellText) : Visible(CsvCellForMessage(cell));
+}
+
+// A character in a message: itself, or U+XXXX where it would not show (NUL, a line break, U+200B).
+QString CharacterName(const std::string& utf8) {
+    QString name;
+    ForEachCharacter(utf8, [&](char32_t c, const std::string& bytes) {
+        if (name.isEmpty())
+            name = IsInvisible(c) ? CodeName(c) : Utf8(bytes);
+    });
+    return name.isEmpty() ? CodeName(0) : name;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -151,8 +216,9 @@ std::string ValueText(const TRecordValues& row, const TCsvColumn& column) {
     }
 }
 
-// One table's file: its rows in Save's order, every value as Save writes it.
-QByteArray TableText(const TCsvTable& layout, std::size_t index, const TSavedList& saved) {
+// One table's file: its rows in Save's order, every value as Save writes it. lookups: the same
+// rows as an import of the files fills them, for the looked-up columns; none: the table's own.
+QByteArray TableText(const TCsvTable& layout, std::size_t index, const TSavedList& saved, TMemTable* lookups) {
     TCsvWriter out;
     for (const TCsvColumn& column : layout.Columns)
         out.Cell(column.Name);
@@ -163,6 +229,7 @@ QByteArray TableText(const TCsvTable& layout, std::size_t index, const TSavedLis
     for (int r = 0; r < rows; ++r) {
         // Fetching computes the row, which fills the name caches the later tables read.
         const TRecordValues row = table.FetchRow(r);
+        const TRecordValues looked = lookups ? lookups->FetchRow(r) : TRecordValues();
         const TSavedList::TChannel channel = index == 2 ? saved.Channel(r) : TSavedList::TChannel();
         for (const TCsvColumn& column : layout.Columns) {
             if (column.Role == TCsvRole::WorkedOut) {
@@ -171,10 +238,12 @@ QByteArray TableText(const TCsvTable& layout, std::size_t index, const TSavedLis
                 // Where Save points it: at the row named, or at the first row when none has the Code.
                 out.Cell(std::to_string(index == 1 ? saved.SatelliteCodeOf(saved.TransponderSatellite(r))
                                                    : saved.TransponderCodeOf(channel.Transponder)));
-            } else if (column.Kind == TCsvKind::Integer) {
+            } else if (column.Kind == TCsvKind::Integer && column.Role == TCsvRole::Data) {
                 out.Cell(std::to_string(column.Limits.AsStored(row.Integer(column.FieldIndex))));
+            } else if (column.Kind == TCsvKind::Text) {
+                out.TextCell(ValueText(column.Role == TCsvRole::ReadOnly && lookups ? looked : row, column));
             } else {
-                out.Cell(ValueText(row, column));
+                out.Cell(ValueText(column.Role == TCsvRole::ReadOnly && lookups ? looked : row, column));
             }
         }
         out.EndRow();
@@ -206,7 +275,7 @@ public:
         std::memcpy(record, &value, sizeof value);
         return record + sizeof(std::int32_t);
     }
-    void AddText(const std::string& text) { // at most 255 bytes: the longest name is 20
+    void AddText(const std::string& text) { // less than EmptyMark bytes: the longest cell is 61
         const std::size_t size = 1 + text.size();
         if (FTexts.empty() || BlockBytes - FTextUsed.back() < size) {
             FTexts.push_back(std::make_unique<std::uint8_t[]>(BlockBytes));
@@ -217,6 +286,12 @@ public:
         std::memcpy(at + 1, text.data(), text.size());
         FTextUsed.back() += size;
     }
+    // In place of a text: a cell that was empty, or cut.
+    static constexpr std::uint8_t EmptyMark = 0xFE, CutMark = 0xFF;
+    void AddMark(std::uint8_t mark) {
+        AddText(std::string());
+        FTexts.back()[FTextUsed.back() - 1] = mark;
+    }
 
     int Line(std::size_t row) const {
         std::int32_t value;
@@ -224,19 +299,24 @@ public:
         return value;
     }
     const std::uint8_t* Numbers(std::size_t row) const { return Record(row) + sizeof(std::int32_t); }
+    std::uint8_t* Numbers(std::size_t row) { return Record(row) + sizeof(std::int32_t); }
 
     // The texts in the order they were added.
     class TTexts {
     public:
         explicit TTexts(const TCsvRows& rows) : FRows(rows) {}
-        std::string Next() {
+        // mark: 0, or the mark added in place of the text.
+        std::string Next(std::uint8_t* mark = nullptr) {
             while (FAt >= FRows.FTextUsed[FBlock]) {
                 ++FBlock;
                 FAt = 0;
             }
             const std::uint8_t* at = FRows.FTexts[FBlock].get() + FAt;
-            FAt += 1u + at[0];
-            return std::string(reinterpret_cast<const char*>(at + 1), at[0]);
+            const bool marked = at[0] >= EmptyMark;
+            if (mark)
+                *mark = marked ? at[0] : 0;
+            FAt += 1u + (marked ? 0u : at[0]);
+            return marked ? std::string() : std::string(reinterpret_cast<const char*>(at + 1), at[0]);
         }
 
     private:
@@ -310,13 +390,44 @@ bool ParseInteger(const std::string& text, long long& value) {
 }
 
 // The worked-out cells of satellites and transponders that follow the channels, checked once they
-// are read: 0 for no cell, else 1 + what the cell said (0 or 1), 3 for anything else.
+// are read: 0 for no cell or an empty one, else 1 + what the cell said (0 or 1), 3 for anything else.
 using TUsedCells = std::vector<std::uint8_t>;
+
+// The cells not used: how many, and the first by file, line and column.
+struct TUnusedCells {
+    int Count = 0;
+    std::size_t Table = 0;
+    int Line = 0;
+    std::size_t Column = 0; // in the file
+    std::string Name;
+
+    void Add(std::size_t table, int line, std::size_t column, const std::string& name) {
+        if (Count++ == 0 || std::make_tuple(table, line, column) < std::make_tuple(Table, Line, Column)) {
+            Table = table;
+            Line = line;
+            Column = column;
+            Name = name;
+        }
+    }
+};
+
+// A looked-up column the file has: the table's column and where it stands in the file.
+struct TLookedUpColumn {
+    std::size_t Column;
+    std::size_t FileColumn;
+};
+
+// One table as read: its rows, with the looked-up cells after each row's texts.
+struct TTableData {
+    TCsvRows Rows;
+    std::vector<TLookedUpColumn> LookedUp;
+};
 
 } // namespace
 
 struct TCsvImport::TData {
-    std::array<TCsvRows, 3> Tables;
+    std::array<TTableData, 3> Tables;
+    TUnusedCells Unused; // those found while reading
 };
 
 namespace {
@@ -325,21 +436,38 @@ namespace {
 class TTableRead {
 public:
     // saved: the list so far, this table's rows are added to it; used: where the file's Used
-    // cells are kept for the check after the channels; recordsSoFar: rows of the files before.
-    TTableRead(const TCsvTable& layout, std::size_t index, TCsvRows& rows, TSavedList& saved, TUsedCells& used,
-               std::size_t& recordsSoFar)
-        : FLayout(layout), FIndex(index), FRows(rows), FSaved(saved), FUsed(used), FRecordsSoFar(recordsSoFar) {}
+    // cells are kept for the check after the channels; recordsSoFar: rows of the files before;
+    // unused: the cells not used so far.
+    TTableRead(const TCsvTable& layout, std::size_t index, TTableData& data, TSavedList& saved, TUsedCells& used,
+               std::size_t& recordsSoFar, TUnusedCells& unused)
+        : FLayout(layout), FIndex(index), FData(data), FRows(data.Rows), FSaved(saved), FUsed(used),
+          FRecordsSoFar(recordsSoFar), FUnused(unused) {}
 
-    bool Read(const QString& folder, QString& error) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(FLayout.File));
-        QByteArray bytes;
+    // The file of the table in the folder, read whole; false with the message.
+    static bool ReadFile(const QString& folder, const TCsvTable& layout, QByteArray& bytes, QString& error) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(layout.File));
+        const QString file = QString::fromLatin1(layout.File);
+        // A device or a pipe under the name would be read until the memory runs out.
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile()) {
+            error = Tr(FileMessageText).arg(file, Tr(NotRegularText));
+            return false;
+        }
         try {
             bytes = ReadWholeFile(path);
         } catch (const EFileError& e) {
-            error = FileMessage(Tr(CannotReadText).arg(e.Reason()));
+            error = Tr(FileMessageText).arg(file, Tr(CannotReadText).arg(e.Reason()));
             return false;
         }
+        return true;
+    }
+
+    bool Read(const QByteArray& bytes, QString& error) {
         TCsvReader reader(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (reader.NotUtf8Line() > 0) {
+            error = FileMessage(Tr(NotUtf8LineText).arg(Number(reader.NotUtf8Line())));
+            return false;
+        }
         reader.ChooseSeparator([this](const std::string& cell) { return FLayout.Find(cell) != nullptr; });
         // One cell past the table's columns is read: the header is then refused for it by name.
         reader.SetLimits(FLayout.Columns.size() + 1, [](std::size_t) { return HeaderCellBytes; });
@@ -359,7 +487,10 @@ public:
             return false;
 
         FRows = TCsvRows(FLayout.NumberBytes);
-        reader.SetLimits(FColumnOf.size(), [this](std::size_t cell) { return Column(cell).MaxCellBytes(); });
+        // A cell the list works out is only compared: one past its limit is cut, not refused.
+        reader.SetLimits(
+            FColumnOf.size(), [this](std::size_t cell) { return Column(cell).MaxCellBytes(); },
+            [this](std::size_t cell) { return Column(cell).Role != TCsvRole::Data; });
         while ((result = reader.Next(cells, count)) == TCsvReader::TResult::Record) {
             const std::size_t complete = FRows.Count();
             if (count != FColumnOf.size()) {
@@ -381,6 +512,7 @@ public:
         error = Earlier(FRows.Count(), QString());
         if (!error.isEmpty())
             return false;
+        NewCodes();
         // The rows are all there: each later file refers to them.
         for (std::size_t r = 0; r < FRows.Count(); ++r) {
             const std::uint8_t* numbers = FRows.Numbers(r);
@@ -393,22 +525,18 @@ public:
     }
 
     // The satellites' or transponders' Used cells against the list read whole.
-    static bool CheckUsed(const TCsvTable& layout, std::size_t index, const TCsvRows& rows, const TSavedList& saved,
-                          const TUsedCells& used, QString& error) {
-        const TCsvColumn* column = layout.Find("Used");
+    static void CheckUsed(std::size_t index, const TCsvRows& rows, const TSavedList& saved, const TUsedCells& used,
+                          std::size_t usedColumn, TUnusedCells& unused) {
         for (std::size_t r = 0; r < used.size(); ++r) {
             if (used[r] == 0)
                 continue;
             const int expected = WorkedOutValue(TWorkedOut::Used, index, saved, static_cast<int>(r), {});
-            if (used[r] != 1 + expected) {
-                error = Tr(CellMessageText)
-                            .arg(QString::fromLatin1(layout.File), Number(rows.Line(r)), Utf8(column->Name),
-                                 Tr(WorkedOutText(TWorkedOut::Used, index)));
-                return false;
-            }
+            if (used[r] != 1 + expected)
+                unused.Add(index, rows.Line(r), usedColumn, "Used");
         }
-        return true;
     }
+
+    std::size_t UsedColumn() const { return FUsedColumn; }
 
 private:
     const TCsvColumn& Column(std::size_t cell) const {
@@ -464,9 +592,7 @@ private:
             return LineMessage(line, Tr(LongRowText).arg(Number(qint64(FColumnOf.size()))));
         case TCsvReader::TError::CellTooLong: {
             const TCsvColumn& column = Column(cell);
-            return CellMessage(line, column.Name,
-                               column.Role == TCsvRole::WorkedOut ? Tr(WorkedOutText(column.WorkedOut, FIndex))
-                                                                  : CellRefusal(column, cells[cell].Text));
+            return CellMessage(line, column.Name, CellRefusal(column, cells[cell].Text));
         }
         default:
             return CellMessage(line, Column(cell).Name, ReaderError(reader));
@@ -487,6 +613,7 @@ private:
 
     bool MapHeader(const std::vector<TCsvCell>& cells, std::size_t count, QString& error) {
         FColumnOf.assign(count, -1);
+        FData.LookedUp.clear();
         std::vector<bool> seen(FLayout.Columns.size(), false);
         const int line = count > 0 ? cells[0].Line : 1;
         for (std::size_t i = 0; i < count; ++i) {
@@ -510,6 +637,10 @@ private:
                 FReference = column;
             if (column->Name == "V_Pid")
                 FVideoPid = column;
+            if (column->Role == TCsvRole::ReadOnly)
+                FData.LookedUp.push_back({at, i});
+            if (column->WorkedOut == TWorkedOut::Used)
+                FUsedColumn = i;
         }
         for (std::size_t j = 0; j < FLayout.Columns.size(); ++j) {
             if (FLayout.Columns[j].Role == TCsvRole::Data && !seen[j]) {
@@ -540,14 +671,32 @@ private:
         std::uint8_t* numbers = FRows.Add(cells[0].Line);
         std::vector<std::string>& texts = FTexts;
         texts.assign(static_cast<std::size_t>(FLayout.Texts), std::string());
-        // The data cells first: the worked-out ones follow them.
+        // The data cells first: the worked-out ones follow them. A row added in a spreadsheet may
+        // leave its Code empty: it gets a new one once the file is read.
         for (std::size_t i = 0; i < FColumnOf.size(); ++i) {
             const TCsvColumn& column = Column(i);
-            if (column.Role == TCsvRole::Data && !ReadCell(column, cells[i], numbers, error))
+            if (column.Role != TCsvRole::Data)
+                continue;
+            if (column.IsCode && cells[i].Text.empty()) {
+                FNewRows.push_back(static_cast<std::uint32_t>(position));
+                continue;
+            }
+            if (!ReadCell(column, cells[i], numbers, error))
                 return false;
         }
         for (const std::string& text : texts)
             FRows.AddText(text);
+        // The looked-up cells, compared once a data module has the list (Fill).
+        for (const TLookedUpColumn& lookedUp : FData.LookedUp) {
+            const TCsvCell& cell = cells[lookedUp.FileColumn];
+            if (cell.Cut)
+                FRows.AddMark(TCsvRows::CutMark);
+            else if (cell.Text.empty())
+                FRows.AddMark(TCsvRows::EmptyMark);
+            else
+                FRows.AddText(FLayout.Columns[lookedUp.Column].Kind == TCsvKind::Text ? CsvTextOf(cell.Text)
+                                                                                       : cell.Text);
+        }
 
         // A channel's worked-out cells follow the transponders, all read already; a satellite's and a
         // transponder's Used cells follow the channels, read later.
@@ -561,17 +710,71 @@ private:
             const TCsvColumn& column = Column(i);
             if (column.Role != TCsvRole::WorkedOut)
                 continue;
-            const std::string& text = cells[i].Text;
-            if (column.WorkedOut == TWorkedOut::Used) {
-                FUsed.back() = text == FalseText ? 1 : text == TrueText ? 2 : 3;
+            const TCsvCell& cell = cells[i];
+            const std::string& text = cell.Text;
+            if (column.WorkedOut == TWorkedOut::Position) {
+                if (!CheckPosition(cell, i, error))
+                    return false;
                 continue;
             }
-            if (text != std::to_string(WorkedOutValue(column.WorkedOut, FIndex, FSaved, position, channel))) {
-                error = CellMessage(cells[i].Line, column.Name, Tr(WorkedOutText(column.WorkedOut, FIndex)));
-                return false;
+            if (column.WorkedOut == TWorkedOut::Used) {
+                FUsed.back() = cell.Cut ? 3 : text.empty() ? 0 : text == FalseText ? 1 : text == TrueText ? 2 : 3;
+                continue;
             }
+            if (!text.empty() &&
+                (cell.Cut || text != std::to_string(WorkedOutValue(column.WorkedOut, FIndex, FSaved, position, channel))))
+                FUnused.Add(FIndex, cell.Line, i, column.Name);
         }
         return true;
+    }
+
+    // N gives the rows' order, which is the file's: its values, where given, must rise along the
+    // rows, whatever the gaps a deleted row leaves. A cell that is no number is not used.
+    bool CheckPosition(const TCsvCell& cell, std::size_t fileColumn, QString& error) {
+        if (cell.Text.empty())
+            return true;
+        long long value = 0;
+        if (cell.Cut || !ParseInteger(cell.Text, value)) {
+            FUnused.Add(FIndex, cell.Line, fileColumn, Column(fileColumn).Name);
+            return true;
+        }
+        if (FLastPositionLine > 0 && value <= FLastPosition) {
+            error = CellMessage(cell.Line, Column(fileColumn).Name,
+                                Tr(NotRisingText).arg(Number(value), Number(FLastPosition), Number(FLastPositionLine)));
+            return false;
+        }
+        FLastPosition = value;
+        FLastPositionLine = cell.Line;
+        return true;
+    }
+
+    // Codes for the rows that came without one: above the largest of the file, as the tables give
+    // a new row; where that runs past what a Code holds, the smallest free ones.
+    void NewCodes() {
+        if (FNewRows.empty() || !FCode)
+            return;
+        std::vector<std::int32_t> codes;
+        codes.reserve(FRows.Count() - FNewRows.size());
+        for (std::size_t r = 0, n = 0; r < FRows.Count(); ++r) {
+            if (n < FNewRows.size() && FNewRows[n] == r) {
+                ++n;
+                continue;
+            }
+            codes.push_back(ReadNumber(FRows.Numbers(r), *FCode));
+        }
+        std::sort(codes.begin(), codes.end());
+        long long next = codes.empty() ? 0 : static_cast<long long>(codes.back()) + 1;
+        bool free = false;
+        for (std::uint32_t row : FNewRows) {
+            if (!free && next > FCode->Limits.Max) {
+                next = 0;
+                free = true;
+            }
+            while (free && std::binary_search(codes.begin(), codes.end(), static_cast<std::int32_t>(next)))
+                ++next;
+            WriteNumber(FRows.Numbers(row), *FCode, static_cast<std::int32_t>(next++));
+        }
+        FNewRows.clear();
     }
 
     bool ReadCell(const TCsvColumn& column, const TCsvCell& cell, std::uint8_t* numbers, QString& error) {
@@ -603,16 +806,17 @@ private:
         default: {
             // Every character must come back from the receiver as it went: none the code page
             // lacks, none the receiver's encoding turns into another or drops.
+            const std::string cellText = CsvTextOf(cell.Text);
             std::size_t offset = 0, length = 0;
-            if (column.Limits.ReceiverText && FindUnstorable(cell.Text, offset, length)) {
-                const std::string character = cell.Text.substr(offset, length);
+            if (column.Limits.ReceiverText && FindUnstorable(cellText, offset, length)) {
+                const std::string character = cellText.substr(offset, length);
                 if (length == 1 && static_cast<unsigned char>(character[0]) >= 0x80)
                     error = CellMessage(cell.Line, column.Name, Tr(NotUtf8Text).arg(Shown(cell.Text)));
                 else
                     error = CellMessage(cell.Line, column.Name, Tr(CannotStoreText).arg(CharacterName(character)));
                 return false;
             }
-            std::string text = Utf8ToCp1251(cell.Text);
+            std::string text = Utf8ToCp1251(cellText);
             if (column.Limits.MaxLength > 0 && text.size() > static_cast<std::size_t>(column.Limits.MaxLength)) {
                 error = CellMessage(cell.Line, column.Name, CellRefusal(column, cell.Text));
                 return false;
@@ -634,11 +838,19 @@ private:
         if (!FCode)
             return refusal;
         // Each Code with its row, sorted: rows of one Code stand together, the earliest first.
-        std::vector<std::pair<std::int32_t, std::uint32_t>> order(complete);
-        for (std::uint32_t r = 0; r < order.size(); ++r)
-            order[r] = {ReadNumber(FRows.Numbers(r), *FCode), r};
+        // Rows without a Code have none twice.
+        std::vector<std::pair<std::int32_t, std::uint32_t>> order;
+        order.reserve(complete);
+        for (std::uint32_t r = 0, n = 0; r < complete; ++r) {
+            if (n < FNewRows.size() && FNewRows[n] == r) {
+                ++n;
+                continue;
+            }
+            order.push_back({ReadNumber(FRows.Numbers(r), *FCode), r});
+        }
         std::sort(order.begin(), order.end());
-        std::size_t repeat = order.size(), first = 0;
+        constexpr std::size_t None = static_cast<std::size_t>(-1);
+        std::size_t repeat = None, first = 0;
         for (std::size_t i = 1, group = 0; i < order.size(); ++i) {
             if (order[i].first != order[i - 1].first) {
                 group = i;
@@ -650,7 +862,7 @@ private:
                 first = order[group].second;
             }
         }
-        if (repeat == order.size())
+        if (repeat == None)
             return refusal;
         return CellMessage(
             FRows.Line(repeat), FCode->Name,
@@ -663,10 +875,16 @@ public:
 private:
     const TCsvTable& FLayout;
     std::size_t FIndex;
+    TTableData& FData;
     TCsvRows& FRows;
     TSavedList& FSaved;
     TUsedCells& FUsed;
     std::size_t& FRecordsSoFar;
+    TUnusedCells& FUnused;
+    std::vector<std::uint32_t> FNewRows; // rows read without a Code, in order
+    long long FLastPosition = 0;         // the last N given, and its line (0: none yet)
+    int FLastPositionLine = 0;
+    std::size_t FUsedColumn = 0;
     std::vector<int> FColumnOf; // by file column: the table's column
     const TCsvColumn* FCode = nullptr;
     const TCsvColumn* FReference = nullptr;
@@ -683,8 +901,22 @@ void ExportCsvFolder(TDM_QD_20& dm, const QString& folder) {
         TDetachedViews views(dm);
         const TFiltersCleared everyRow(dm);
         const TSavedList saved(dm);
+        std::array<QByteArray, 3> texts;
         for (std::size_t i = 0; i < layouts.size(); ++i)
-            files.emplace_back(QString::fromLatin1(layouts[i].File), TableText(layouts[i], i, saved));
+            texts[i] = TableText(layouts[i], i, saved, nullptr);
+        // The looked-up columns as an import of these files gives them (a channel's satellite
+        // follows its transponder there, whatever the table holds), so that they read back as
+        // they are. Files an import refuses keep the table's own.
+        TCsvImport import;
+        TDM_QD_20 lookups;
+        if (import.Read(texts)) {
+            import.Fill(lookups);
+            const std::array<TCsvTable, 3> looked = CsvTablesOf(lookups);
+            for (std::size_t i = 0; i < layouts.size(); ++i)
+                texts[i] = TableText(layouts[i], i, saved, looked[i].Table);
+        }
+        for (std::size_t i = 0; i < layouts.size(); ++i)
+            files.emplace_back(QString::fromLatin1(layouts[i].File), texts[i]);
     }
     if (!QDir().mkpath(folder))
         throw EFileError(FileTextTr(FileText::CannotCreateFolder).arg(QDir::toNativeSeparators(folder)));
@@ -698,31 +930,52 @@ TCsvImport::TCsvImport() : FData(std::make_unique<TData>()) {}
 TCsvImport::~TCsvImport() = default;
 
 bool TCsvImport::Read(const QString& folder) {
+    TDM_QD_20 fields; // the fields of the tables, nothing more
+    const std::array<TCsvTable, 3> layouts = CsvTablesOf(fields);
+    return ReadTables([&](std::size_t table, QByteArray& bytes, QString& error) {
+        return TTableRead::ReadFile(folder, layouts[table], bytes, error);
+    });
+}
+
+bool TCsvImport::Read(const std::array<QByteArray, 3>& files) {
+    return ReadTables([&](std::size_t table, QByteArray& bytes, QString&) {
+        bytes = files[table];
+        return true;
+    });
+}
+
+bool TCsvImport::ReadTables(const std::function<bool(std::size_t, QByteArray&, QString&)>& bytesOf) {
     FError.clear();
+    FData->Unused = TUnusedCells();
     TDM_QD_20 fields; // the fields of the tables, nothing more
     const std::array<TCsvTable, 3> layouts = CsvTablesOf(fields);
     TSavedList saved;
     saved.KeepChannels(false); // each channel is checked as it comes
     std::array<TUsedCells, 2> used;
+    std::array<std::size_t, 2> usedColumns{};
     std::size_t records = 0;
     TUsedCells noUsed;
     bool read = true;
     for (std::size_t i = 0; i < layouts.size() && read; ++i) {
-        TTableRead table(layouts[i], i, FData->Tables[i], saved, i < 2 ? used[i] : noUsed, records);
+        TTableRead table(layouts[i], i, FData->Tables[i], saved, i < 2 ? used[i] : noUsed, records, FData->Unused);
         table.FReferred = i > 0 ? &layouts[i - 1] : nullptr;
-        read = table.Read(folder, FError);
+        QByteArray bytes; // one file at a time
+        read = bytesOf(i, bytes, FError) && table.Read(bytes, FError);
+        if (i < 2)
+            usedColumns[i] = table.UsedColumn();
     }
     // What the channels make of the satellites and transponders, once every channel is read.
     for (std::size_t i = 0; i < 2 && read; ++i)
-        read = TTableRead::CheckUsed(layouts[i], i, FData->Tables[i], saved, used[i], FError);
+        TTableRead::CheckUsed(i, FData->Tables[i].Rows, saved, used[i], usedColumns[i], FData->Unused);
     if (!read) {
-        for (TCsvRows& rows : FData->Tables)
-            rows = TCsvRows();
+        for (TTableData& table : FData->Tables)
+            table = TTableData();
+        FData->Unused = TUnusedCells();
     }
     return read;
 }
 
-void TCsvImport::Fill(TDM_QD_20& dm) const {
+TCsvWarning TCsvImport::Fill(TDM_QD_20& dm) const {
     const std::array<TCsvTable, 3> layouts = CsvTablesOf(dm);
     // A new document: no step, and the history starts afresh (ResetTables clears it).
     const TUndoJournal::TSuspended unrecorded(dm.History());
@@ -733,7 +986,8 @@ void TCsvImport::Fill(TDM_QD_20& dm) const {
     saved.KeepChannels(false);
     for (std::size_t t = 0; t < layouts.size(); ++t) {
         const TCsvTable& layout = layouts[t];
-        const TCsvRows& rows = FData->Tables[t];
+        const TCsvRows& rows = FData->Tables[t].Rows;
+        const std::size_t lookedUp = FData->Tables[t].LookedUp.size();
         TMemTable& table = *layout.Table;
         TCsvRows::TTexts texts(rows);
         std::vector<std::string> rowTexts(static_cast<std::size_t>(layout.Texts));
@@ -750,6 +1004,8 @@ void TCsvImport::Fill(TDM_QD_20& dm) const {
             const std::uint8_t* numbers = rows.Numbers(r);
             for (std::string& text : rowTexts)
                 text = texts.Next();
+            for (std::size_t k = 0; k < lookedUp; ++k)
+                texts.Next(); // compared below
             TSavedList::TChannel channel;
             if (t == 0)
                 saved.AddSatellite(ReadNumber(numbers, *code));
@@ -796,9 +1052,41 @@ void TCsvImport::Fill(TDM_QD_20& dm) const {
             table.Post();
         }
     }
+    // The looked-up cells against what the tables now give, fetched in the export's order (a
+    // row's lookups read the rows of the tables before).
+    TUnusedCells unused = FData->Unused;
+    for (std::size_t t = 0; t < layouts.size(); ++t) {
+        const TTableData& data = FData->Tables[t];
+        if (data.LookedUp.empty())
+            continue;
+        const TCsvTable& layout = layouts[t];
+        TCsvRows::TTexts texts(data.Rows);
+        for (std::size_t r = 0; r < data.Rows.Count(); ++r) {
+            for (int k = 0; k < layout.Texts; ++k)
+                texts.Next();
+            const TRecordValues row = layout.Table->FetchRow(static_cast<int>(r));
+            for (const TLookedUpColumn& lookedUp : data.LookedUp) {
+                std::uint8_t mark = 0;
+                const std::string text = texts.Next(&mark);
+                const TCsvColumn& column = layout.Columns[lookedUp.Column];
+                if (mark == TCsvRows::EmptyMark || (mark == 0 && text == ValueText(row, column)))
+                    continue;
+                unused.Add(t, data.Rows.Line(r), lookedUp.FileColumn, column.Name);
+            }
+        }
+    }
+    TCsvWarning warning;
+    warning.Cells = unused.Count;
+    if (unused.Count > 0) {
+        warning.File = QString::fromLatin1(layouts[unused.Table].File);
+        warning.Line = unused.Line;
+        warning.Column = Utf8(unused.Name);
+    }
+    return warning;
 }
 
-bool OpenCsvFolder(TDM_QD_20& dm, const QString& folder, QString& error, const std::function<void()>& beforeReplace) {
+bool OpenCsvFolder(TDM_QD_20& dm, const QString& folder, QString& error, const std::function<void()>& beforeReplace,
+                   TCsvWarning* warning) {
     TCsvImport import;
     if (!import.Read(folder)) {
         error = import.ErrorString();
@@ -807,6 +1095,8 @@ bool OpenCsvFolder(TDM_QD_20& dm, const QString& folder, QString& error, const s
     if (beforeReplace)
         beforeReplace();
     TDetachedViews views(dm);
-    import.Fill(dm);
+    const TCsvWarning unused = import.Fill(dm);
+    if (warning)
+        *warning = unused;
     return true;
 }

@@ -61,6 +61,50 @@ bool IsUtf8(const std::uint8_t* at, const std::uint8_t* end) {
     return true;
 }
 
+// UTF-8 as far as it goes: how many characters of more than one byte are well formed, how many
+// bytes are no part of one, and where the first of those lies.
+struct TUtf8Scan {
+    std::size_t Characters = 0;
+    std::size_t BadBytes = 0;
+    const std::uint8_t* FirstBad = nullptr;
+};
+
+TUtf8Scan ScanUtf8(const std::uint8_t* at, const std::uint8_t* end) {
+    TUtf8Scan scan;
+    while (at < end) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        // The length of the well-formed character starting here, or 0.
+        std::size_t length = 0;
+        for (std::size_t n = 2; n <= 4 && length == 0; ++n) {
+            if (static_cast<std::size_t>(end - at) >= n && IsUtf8(at, at + n))
+                length = n;
+        }
+        if (length > 0) {
+            ++scan.Characters;
+            at += length;
+            continue;
+        }
+        if (!scan.FirstBad)
+            scan.FirstBad = at;
+        ++scan.BadBytes;
+        ++at;
+    }
+    return scan;
+}
+
+// The physical line a byte lies on, the first being 1: CR LF, LF and CR each end a line.
+int LineOf(const std::uint8_t* begin, const std::uint8_t* at) {
+    int line = 1;
+    for (const std::uint8_t* p = begin; p < at; ++p) {
+        if (*p == '\n' || (*p == '\r' && (p + 1 == at || p[1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
 int PutUtf8(std::uint32_t c, std::uint8_t* out) {
     if (c < 0x80) {
         out[0] = static_cast<std::uint8_t>(c);
@@ -117,6 +161,10 @@ TCsvReader::TCsvReader(const char* bytes, std::size_t size)
     } else if (StartsWith(FAt, FEnd, {0xEF, 0xBB, 0xBF})) {
         FAt += 3;
         FBom = true;
+        if (!IsUtf8(FAt, FEnd)) {
+            FNotUtf8Line = LineOf(FAt, ScanUtf8(FAt, FEnd).FirstBad);
+            FBroken = true;
+        }
     } else if (StartsWith(FAt, FEnd, {0xFF, 0xFE})) {
         FAt += 2;
         FBom = true;
@@ -131,10 +179,19 @@ TCsvReader::TCsvReader(const char* bytes, std::size_t size)
         const std::uint8_t* title = FAt;
         while (title < FEnd && *title != '\n' && *title != '\r' && *title != 0)
             ++title;
-        if (title < FEnd && *title == 0)
+        if (title < FEnd && *title == 0) {
             FBroken = true;
-        else if (!IsUtf8(FAt, FEnd))
-            FEncoding = TEncoding::Windows1251;
+        } else if (!IsUtf8(FAt, FEnd)) {
+            // Windows-1251 text makes a character of UTF-8 here and there by chance, among many
+            // bytes that are none; UTF-8 text with a byte spoilt has many characters and few.
+            const TUtf8Scan scan = ScanUtf8(FAt, FEnd);
+            if (scan.Characters > scan.BadBytes) {
+                FNotUtf8Line = LineOf(FAt, scan.FirstBad);
+                FBroken = true;
+            } else {
+                FEncoding = TEncoding::Windows1251;
+            }
+        }
     }
     FFast = FEncoding == TEncoding::Utf8 && !FBroken;
 }
@@ -254,13 +311,26 @@ void TCsvReader::ChooseSeparator(const std::function<bool(const std::string&)>& 
     }
 }
 
-void TCsvReader::SetLimits(std::size_t maxCells, std::function<std::size_t(std::size_t)> maxBytes) {
+void TCsvReader::SetLimits(std::size_t maxCells, std::function<std::size_t(std::size_t)> maxBytes,
+                           std::function<bool(std::size_t)> cut) {
     FMaxCells = maxCells;
     FMaxBytes = std::move(maxBytes);
+    FCut = std::move(cut);
 }
 
 // Adds one byte to the cell; false once a cell past its limit holds enough for a message.
 bool TCsvReader::Append(TCsvCell& cell, std::size_t /*index*/, char c) {
+    if (FCutting && (cell.Cut || cell.Text.size() >= FCellLimit)) {
+        // Not in the middle of a character: what is kept stays UTF-8.
+        if (!cell.Cut && (static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+            while (!cell.Text.empty() && (static_cast<unsigned char>(cell.Text.back()) & 0xC0) == 0x80)
+                cell.Text.pop_back();
+            if (!cell.Text.empty())
+                cell.Text.pop_back();
+        }
+        cell.Cut = true;
+        return true;
+    }
     if (FOver == 0 && cell.Text.size() >= FCellLimit)
         FOver = 1;
     if (FOver > 0) {
@@ -297,8 +367,10 @@ TCsvReader::TResult TCsvReader::Next(std::vector<TCsvCell>& cells, std::size_t& 
         TCsvCell& cell = cells[index];
         cell.Text.clear();
         cell.Line = FLine;
+        cell.Cut = false;
         FOver = 0;
         FCellLimit = FMaxBytes ? FMaxBytes(index) : static_cast<std::size_t>(-1);
+        FCutting = FCut && FCut(index);
         if (Peek() == '"') {
             Get();
             for (;;) {

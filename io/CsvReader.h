@@ -16,6 +16,7 @@
 struct TCsvCell {
     std::string Text; // UTF-8
     int Line = 0;     // the physical line where the cell starts, the first being 1
+    bool Cut = false; // longer than its limit, which a cell that may be cut holds of it
 };
 
 class TCsvReader {
@@ -45,8 +46,16 @@ public:
     char Separator() const { return FSeparator; }
     void SetSeparator(char separator) { FSeparator = separator; }
 
-    // At most maxCells cells in a row, the i-th of them at most maxBytes(i) bytes of UTF-8.
-    void SetLimits(std::size_t maxCells, std::function<std::size_t(std::size_t cell)> maxBytes);
+    // At most maxCells cells in a row, the i-th of them at most maxBytes(i) bytes of UTF-8. A cell
+    // that cut(i) allows to be cut keeps its first maxBytes(i) bytes and is marked Cut; any other
+    // is refused past its limit.
+    void SetLimits(std::size_t maxCells, std::function<std::size_t(std::size_t cell)> maxBytes,
+                   std::function<bool(std::size_t cell)> cut = nullptr);
+
+    // A file that is UTF-8 (by its byte-order mark, or by the many characters it holds in UTF-8)
+    // but for bytes that are none: the physical line of the first of them, else 0. Such a file
+    // reads as no text.
+    int NotUtf8Line() const { return FNotUtf8Line; }
 
     // The next row. cells keeps its strings from one row to the next; count says how many this
     // one has. Blank lines are skipped; the line of a row is that of its first cell.
@@ -82,6 +91,9 @@ private:
     char FSeparator = ',';
     std::size_t FMaxCells = static_cast<std::size_t>(-1);
     std::function<std::size_t(std::size_t)> FMaxBytes;
+    std::function<bool(std::size_t)> FCut;
+    bool FCutting = false; // the cell being read may be cut
+    int FNotUtf8Line = 0;
     // UTF-8 bytes of the character decoded last, not yet taken, or where decoding stopped: the
     // end (-1) or bytes that are no text (-2).
     std::uint8_t FPending[4] = {};

@@ -24,3 +24,19 @@ void TCsvWriter::EndRow() {
     FText += "\r\n";
     FRowStarted = false;
 }
+
+namespace {
+
+bool NeedsMark(const std::string& utf8) {
+    return !utf8.empty() && (utf8[0] == '=' || utf8[0] == '+' || utf8[0] == '-' || utf8[0] == '@' || utf8[0] == '\'');
+}
+
+} // namespace
+
+void TCsvWriter::TextCell(const std::string& utf8) {
+    Cell(NeedsMark(utf8) ? "'" + utf8 : utf8);
+}
+
+std::string CsvTextOf(const std::string& cell) {
+    return !cell.empty() && cell[0] == '\'' ? cell.substr(1) : cell;
+}

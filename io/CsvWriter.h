@@ -5,11 +5,18 @@
 
 #include <string>
 
+// A name cell as read: without the one apostrophe TextCell put before it.
+std::string CsvTextOf(const std::string& cell);
+
 class TCsvWriter {
 public:
     explicit TCsvWriter(char separator = ',');
 
     void Cell(const std::string& utf8);
+    // A name: one that starts with = + - or @ would run as a formula where a spreadsheet opens
+    // the file, so it is written behind an apostrophe, the way spreadsheets mark text; so is one
+    // that starts with an apostrophe already, which CsvTextOf then gives back whole.
+    void TextCell(const std::string& utf8);
     void EndRow();
 
     // The file's bytes so far.

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -21,9 +23,18 @@ QString Reason(const QFileDevice& file) {
     return file.errorString();
 }
 
+TRenameFile& RenameFile() {
+    static TRenameFile rename;
+    return rename;
+}
+
+bool Rename(const QString& from, const QString& to) {
+    return RenameFile() ? RenameFile()(from, to) : QFile::rename(from, to);
+}
+
 // Writes every byte into the open file; false when not all of them went out. A full disk first
 // takes part of a write without complaint; only the next write says why.
-bool WriteWhole(QSaveFile& file, const QByteArray& bytes) {
+bool WriteWhole(QFileDevice& file, const QByteArray& bytes) {
     const auto size = static_cast<qint64>(bytes.size());
     qint64 written = 0;
     while (written < size) {
@@ -53,33 +64,127 @@ QByteArray ReadWholeFile(const QString& name) {
     return bytes;
 }
 
-void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
-    // A file another program holds open (a spreadsheet, on Windows) refuses to be replaced. Found
-    // only at the end, the files before it would already be new: every old file is tried first.
-    if (files.size() > 1) {
-        for (const auto& file : files) {
-            QFile old(file.first);
-            if (old.exists() && !old.open(QIODevice::ReadWrite))
-                throw FileError(FileText::CannotWrite, file.first, old.errorString());
-        }
+void SetRenameFile(TRenameFile rename) {
+    RenameFile() = std::move(rename);
+}
+
+namespace {
+
+// One file of several being replaced: its new bytes written aside, then its old file moved aside.
+struct TReplaced {
+    QString Name;
+    QString New; // the new bytes beside it; empty once they took its place
+    QString Old; // where the old file went; empty: there was none, or it is still in place
+    bool Placed = false;
+
+    TReplaced() = default;
+    TReplaced(const TReplaced&) = delete;
+    TReplaced& operator=(const TReplaced&) = delete;
+    ~TReplaced() {
+        if (!New.isEmpty())
+            QFile::remove(New);
     }
-    std::vector<std::unique_ptr<QSaveFile>> saves;
-    for (const auto& file : files) {
-        saves.push_back(std::make_unique<QSaveFile>(file.first));
-        QSaveFile& save = *saves.back();
-        // Unbuffered, each write reaches the system at once and a refused one brings its reason back.
+};
+
+// A name for a file beside name that no file has yet, made with the file so that no other
+// takes it meanwhile; empty with the reason when none can be made.
+QString NameBeside(const QString& name, const QString& suffix, QString& reason) {
+    QTemporaryFile file(name + suffix + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        reason = file.errorString();
+        return QString();
+    }
+    file.setAutoRemove(false);
+    return file.fileName();
+}
+
+// Takes back what the replacing did so far: the new files go, the old ones come back.
+void PutBack(std::vector<TReplaced>& files) {
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        if (it->Placed) {
+            QFile::remove(it->Name);
+            it->Placed = false;
+        }
+        if (!it->Old.isEmpty() && Rename(it->Old, it->Name))
+            it->Old.clear();
+    }
+}
+
+} // namespace
+
+void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
+    if (files.size() == 1) {
+        // One file: QSaveFile replaces it in one rename, never leaving the name without a file.
+        QSaveFile save(files[0].first);
         if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw FileError(FileText::CannotCreate, file.first, save.errorString());
-        if (!WriteWhole(save, file.second)) {
+            throw FileError(FileText::CannotCreate, files[0].first, save.errorString());
+        if (!WriteWhole(save, files[0].second)) {
             const QString reason = Reason(save);
             save.cancelWriting();
-            throw FileError(FileText::CannotWrite, file.first, reason);
+            throw FileError(FileText::CannotWrite, files[0].first, reason);
         }
+        if (!save.commit())
+            throw FileError(FileText::CannotWrite, files[0].first, Reason(save));
+        return;
     }
-    // The files not yet committed are dropped with their savers when one fails.
+    // A file another program holds open (a spreadsheet, on Windows) refuses to be replaced. Found
+    // only at the end, the files before it would already be new: every old file is tried first.
+    for (const auto& file : files) {
+        QFile old(file.first);
+        if (old.exists() && !old.open(QIODevice::ReadWrite))
+            throw FileError(FileText::CannotWrite, file.first, old.errorString());
+    }
+    std::vector<TReplaced> replaced(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!saves[i]->commit())
-            throw FileError(FileText::CannotWrite, files[i].first, Reason(*saves[i]));
+        TReplaced& file = replaced[i];
+        file.Name = files[i].first;
+        // Beside its file, so that moving it into place is a rename on one disk.
+        QString reason;
+        file.New = NameBeside(file.Name, QString(), reason);
+        if (file.New.isEmpty())
+            throw FileError(FileText::CannotCreate, file.Name, reason);
+        QFile save(file.New);
+        // Unbuffered, each write reaches the system at once and a refused one brings its reason back.
+        if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw FileError(FileText::CannotCreate, file.Name, save.errorString());
+        if (!WriteWhole(save, files[i].second))
+            throw FileError(FileText::CannotWrite, file.Name, Reason(save));
+        save.close();
+        const QFileInfo old(file.Name);
+        save.setPermissions(old.exists() ? old.permissions()
+                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther);
+    }
+    // The old files aside, the new ones into their places; any move that fails takes every
+    // step back. The temporary files left are removed with their objects.
+    for (TReplaced& file : replaced) {
+        if (!QFileInfo::exists(file.Name))
+            continue;
+        QString reason;
+        const QString asideName = NameBeside(file.Name, QStringLiteral(".old"), reason);
+        if (asideName.isEmpty()) {
+            PutBack(replaced);
+            throw FileError(FileText::CannotWrite, file.Name, reason);
+        }
+        QFile::remove(asideName); // only the name is wanted: the old file goes there
+        if (!Rename(file.Name, asideName)) {
+            PutBack(replaced);
+            throw FileError(FileText::CannotWrite, file.Name, FileTextTr(FileText::NotMoved));
+        }
+        file.Old = asideName;
+    }
+    for (TReplaced& file : replaced) {
+        if (!Rename(file.New, file.Name)) {
+            PutBack(replaced);
+            throw FileError(FileText::CannotWrite, file.Name, FileTextTr(FileText::NotMoved));
+        }
+        file.New.clear();
+        file.Placed = true;
+    }
+    for (TReplaced& file : replaced) {
+        if (!file.Old.isEmpty())
+            QFile::remove(file.Old);
     }
 }
 

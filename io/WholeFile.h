@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@ constexpr const char* CannotWrite = QT_TRANSLATE_NOOP("WholeFile", "Cannot write
 constexpr const char* CannotCreateFolder = QT_TRANSLATE_NOOP("WholeFile", "Cannot create folder \"%1\".");
 // Said when a write came up short and the system gave no reason of its own.
 constexpr const char* ShortWrite = QT_TRANSLATE_NOOP("WholeFile", "Not all bytes were written");
+// Said when a file written aside could not take the place of the old one, or the old one not make way.
+constexpr const char* NotMoved = QT_TRANSLATE_NOOP("WholeFile", "The file could not be moved");
 } // namespace FileText
 
 // One of the texts above, translated.
@@ -31,6 +34,12 @@ QByteArray ReadWholeFile(const QString& name);
 
 // Replaces each file with its bytes, all or none: every file is written aside, flushed and counted
 // before the first replaces its old one, and every old file must be writable before any is
-// replaced (a spreadsheet may hold one open). No temporary file is left behind.
+// replaced (a spreadsheet may hold one open). Then the old files are moved aside and the new ones
+// put in their place; where a move fails, the new ones go and the old ones come back. No
+// temporary file is left behind.
 void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files);
+
+// The rename SaveWholeFiles moves files with (QFile::rename); a test puts in one that fails.
+using TRenameFile = std::function<bool(const QString& from, const QString& to)>;
+void SetRenameFile(TRenameFile rename);
 void SaveWholeFile(const QString& name, const QByteArray& bytes);

@@ -252,26 +252,6 @@
         <translation>a channel</translation>
     </message>
     <message>
-        <source>follows the row&apos;s place in the file; move the row to change it, or leave the column out</source>
-        <translation>follows the row&apos;s place in the file; move the row to change it, or leave the column out</translation>
-    </message>
-    <message>
-        <source>follows tpIdx; change tpIdx to move the channel</source>
-        <translation>follows tpIdx; change tpIdx to move the channel</translation>
-    </message>
-    <message>
-        <source>follows V_Pid (1 when it is above 0); change V_Pid to change it</source>
-        <translation>follows V_Pid (1 when it is above 0); change V_Pid to change it</translation>
-    </message>
-    <message>
-        <source>follows the channels (1 when one is on the satellite); leave the column out to have it worked out</source>
-        <translation>follows the channels (1 when one is on the satellite); leave the column out to have it worked out</translation>
-    </message>
-    <message>
-        <source>follows the channels (1 when one is on the transponder); leave the column out to have it worked out</source>
-        <translation>follows the channels (1 when one is on the transponder); leave the column out to have it worked out</translation>
-    </message>
-    <message>
         <source>not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected</source>
         <translation>not a text file: UTF-8, UTF-16 with a byte-order mark or Windows-1251 expected</translation>
     </message>
@@ -290,6 +270,18 @@
     <message>
         <source>«%1» cannot be stored in the receiver</source>
         <translation>«%1» cannot be stored in the receiver</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text at line %1</source>
+        <translation>not UTF-8 text at line %1</translation>
+    </message>
+    <message>
+        <source>%1 does not rise after the N %2 of line %3: put the rows in the order of N, or clear the column</source>
+        <translation>%1 does not rise after the N %2 of line %3: put the rows in the order of N, or clear the column</translation>
     </message>
 </context>
 <context>
@@ -1059,6 +1051,38 @@
         <source>Идёт обмен с STB. Прервать?</source>
         <translation>A transfer with the STB is running. Stop it?</translation>
     </message>
+    <message>
+        <source>Импортировано из CSV: %1, %2, %3.</source>
+        <translation>Imported from CSV: %1, %2, %3.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n спутников</source>
+        <translation>
+            <numerusform>%n satellite</numerusform>
+            <numerusform>%n satellites</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n транспондеров</source>
+        <translation>
+            <numerusform>%n transponder</numerusform>
+            <numerusform>%n transponders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n каналов</source>
+        <translation>
+            <numerusform>%n channel</numerusform>
+            <numerusform>%n channels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n ячеек не совпадают с тем, что следует из списка, и не взяты; первая: %1, строка %2, %3.</source>
+        <translation>
+            <numerusform>%n cell differs from what the list gives and was not used: %1, line %2, %3.</numerusform>
+            <numerusform>%n cells differ from what the list gives and were not used; the first: %1, line %2, %3.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>UndoStep</name>
@@ -1174,6 +1198,10 @@
     <message>
         <source>Not all bytes were written</source>
         <translation>Not all bytes were written</translation>
+    </message>
+    <message>
+        <source>The file could not be moved</source>
+        <translation>The file could not be moved</translation>
     </message>
 </context>
 </TS>

@@ -21,6 +21,13 @@ const char* const CsvExportTitle =
     QT_TRANSLATE_NOOP("TfrmMain", "Экспорт в CSV: папка для satellites.csv, transponders.csv и channels.csv");
 const char* const CsvImportTitle =
     QT_TRANSLATE_NOOP("TfrmMain", "Импорт из CSV: папка с satellites.csv, transponders.csv и channels.csv");
+// The box after an import: what came in, and the cells that said other than the list gives.
+const char* const CsvImportedText = QT_TRANSLATE_NOOP("TfrmMain", "Импортировано из CSV: %1, %2, %3.");
+const char* const CsvSatellitesText = QT_TRANSLATE_N_NOOP("TfrmMain", "%n спутников");
+const char* const CsvTranspondersText = QT_TRANSLATE_N_NOOP("TfrmMain", "%n транспондеров");
+const char* const CsvChannelsText = QT_TRANSLATE_N_NOOP("TfrmMain", "%n каналов");
+const char* const CsvUnusedText = QT_TRANSLATE_N_NOOP(
+    "TfrmMain", "%n ячеек не совпадают с тем, что следует из списка, и не взяты; первая: %1, строка %2, %3.");
 
 } // namespace
 
@@ -65,10 +72,14 @@ void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
     }
     TDM_QD_20& dm = *FDataModule;
     QString refusal;
-    const bool opened = OpenCsvFolder(dm, CsvFolderDialog->FileName, refusal, [this] {
-        SetActivePage(TGrids::TvPage);
-        FilterItem->setChecked(false);
-    });
+    TCsvWarning unused;
+    const bool opened = OpenCsvFolder(
+        dm, CsvFolderDialog->FileName, refusal,
+        [this] {
+            SetActivePage(TGrids::TvPage);
+            FilterItem->setChecked(false);
+        },
+        &unused);
     if (!opened) {
         FDialogs.ShowError(refusal);
         return;
@@ -85,4 +96,14 @@ void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
     PageControl1Change(PageControl1);
     dm.History().MarkUnsaved();
     UpdateHistoryItems();
+
+    QString summary = tr(CsvImportedText)
+                          .arg(tr(CsvSatellitesText, nullptr, dm.SatelliteTable.RowCount()),
+                               tr(CsvTranspondersText, nullptr, dm.TransponderTable.RowCount()),
+                               tr(CsvChannelsText, nullptr, dm.ChannelTable.RowCount()));
+    if (unused.Cells > 0) {
+        summary += QLatin1Char('\n') + tr(CsvUnusedText, nullptr, unused.Cells)
+                                           .arg(unused.File, QString::number(unused.Line), unused.Column);
+    }
+    FDialogs.ShowMessage(summary);
 }

@@ -5,6 +5,7 @@
 #include "BareImage.h"
 #include "Dmform.h"
 #include "ListOrder.h"
+#include "SavedList.h"
 #include "MemoryStream.h"
 
 #include <benchmark/benchmark.h>

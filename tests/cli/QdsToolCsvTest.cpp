@@ -30,6 +30,8 @@ private slots:
     void roundTripGivesTheResavedImage();
     void refusedFilesLeaveOut_data();
     void refusedFilesLeaveOut();
+    void cellsNotUsedAreCounted_data();
+    void cellsNotUsedAreCounted();
     void failures_data();
     void failures();
     void help_data();
@@ -115,6 +117,39 @@ void QdsToolCsvTest::refusedFilesLeaveOut() {
     QCOMPARE(run.ExitCode, 1);
     QCOMPARE(run.Err, QByteArray("channels.csv, line 2, s_Id: 70000 is not a number from 0 to 65535\n"));
     QCOMPARE(QFile::exists(out), outExists);
+}
+
+void QdsToolCsvTest::cellsNotUsedAreCounted_data() {
+    QTest::addColumn<QList<QByteArray>>("edits"); // pairs: text in channels.csv, and what it becomes
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("one") << QList<QByteArray>{",Das Erste,1,5,1,Astra 19.2E,", ",Das Erste,1,5,0,Astra 19.2E,"}
+                         << QByteArray("qdstool: 1 cell differs from what the list gives and was not used; the "
+                                       "first: channels.csv, line 2, ChTyp\n");
+    QTest::newRow("two") << QList<QByteArray>{",Das Erste,1,5,1,Astra 19.2E,", ",Das Erste,1,5,0,Astra 19.2E,",
+                                              ",Radio 1,3,3,0,Hotbird 13E,", ",Radio 1,3,3,0,Hotbird,"}
+                         << QByteArray("qdstool: 2 cells differ from what the list gives and were not used; the "
+                                       "first: channels.csv, line 2, ChTyp\n");
+}
+
+// Cells of the worked-out and looked-up columns that say other than the list: the image is
+// written as the list gives it (exit 0), and standard error counts them and names the first.
+void QdsToolCsvTest::cellsNotUsedAreCounted() {
+    QFETCH(QList<QByteArray>, edits);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("csv");
+    QCOMPARE(RunTool({"export-csv", FDir.filePath("small-whole.qds"), folder}).ExitCode, 0);
+    QByteArray channels = ReadFile(QDir(folder).filePath("channels.csv"));
+    for (int i = 0; i < edits.size(); i += 2) {
+        QVERIFY2(channels.contains(edits[i]), channels.constData());
+        channels.replace(edits[i], edits[i + 1]);
+    }
+    QVERIFY(WriteFile(QDir(folder).filePath("channels.csv"), channels));
+    const TRun run = RunTool({"import-csv", folder, dir.filePath("out.qds")});
+    QCOMPARE(run.Err, err);
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(RunTool({"resave", FDir.filePath("small-whole.qds"), dir.filePath("resaved.qds")}).ExitCode, 0);
+    QCOMPARE(ReadFile(dir.filePath("out.qds")), ReadFile(dir.filePath("resaved.qds")));
 }
 
 void QdsToolCsvTest::failures_data() {

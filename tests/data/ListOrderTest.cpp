@@ -2,10 +2,13 @@
 // collation, undone and redone to the byte of the image Save writes), moves by position, N as
 // Save numbers, the order of a reference list, and duplicates found and removed.
 #include "ListOrder.h"
+#include "SavedList.h"
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "MemoryStream.h"
 #include "TextCollation.h"
+
+#include "AcceptedImages.h"
 
 #include <QtTest>
 
@@ -567,6 +570,20 @@ private slots:
             << "11002 11000"
             << ""
             << "спутников 1 из 1, транспондеров 2 из 2, каналов 0 из 0";
+        // Of two as near, the first in the list takes the reference's row, and a row takes the first
+        // of two as near in the reference, whichever lies above.
+        QTest::newRow("two list rows as near: the first")
+            << TSpec{{"Astra"}, {"0:10999:1:1", "0:11001:1:2"}, {}} << TSpec{{"Astra"}, {"0:11000:1:3"}, {}}
+            << "Astra"
+            << "10999 11001"
+            << ""
+            << "спутников 1 из 1, транспондеров 1 из 2, каналов 0 из 0";
+        QTest::newRow("two reference rows as near: the first")
+            << TSpec{{"Astra"}, {"0:11000:1:1", "0:12000:1:2", "0:10998:1:3"}, {}}
+            << TSpec{{"Astra"}, {"0:12000:1:4", "0:11001:1:5", "0:10999:1:6"}, {}} << "Astra"
+            << "12000 11000 10998"
+            << ""
+            << "спутников 1 из 1, транспондеров 3 из 3, каналов 0 из 0";
         QTest::newRow("one identity twice: first to first")
             << TSpec{{"Astra", "Astra"}, {"0:11000:1:1", "1:11000:1:2"}, {"0:1:x", "1:1:y"}}
             << TSpec{{"Astra", "Astra"}, {"1:11000:1:3", "0:11000:1:4"}, {"0:1:y", "1:1:x"}} << "Astra Astra"
@@ -610,6 +627,50 @@ private slots:
             QVERIFY(Saved(dm) == before);
             QCOMPARE(Joined(dm.TransponderTable, "Symbol"), symbolsBefore);
         }
+    }
+
+    void aListOrderedByItself_data() {
+        QTest::addColumn<QByteArray>("image");
+        for (const auto& [name, bytes] : AcceptedImages::All())
+            QTest::newRow(qPrintable(name)) << bytes;
+        // Save writes the first transponder on the first satellite, and the first channel on the
+        // first transponder, both before the rows that pair as they are.
+        QTest::newRow("a transponder on a satellite not there, before another")
+            << ImageBuilder()
+                   .Satellite(4, "Four")
+                   .Satellite(2, "Two")
+                   .Transponder(9, 11766, 27500, 1)
+                   .Transponder(4, 12000, 27500, 1)
+                   .Channel(0, 1, 101, "A")
+                   .Channel(1, 2, 101, "B")
+                   .Bytes();
+        QTest::newRow("a channel on a transponder not there, before another")
+            << ImageBuilder()
+                   .Satellite(0, "Zero")
+                   .Transponder(0, 11766)
+                   .Transponder(0, 12000)
+                   .Channel(7, 9, 101, "A")
+                   .Channel(1, 10, 101, "B")
+                   .Channel(0, 11, 0, "C")
+                   .Bytes();
+    }
+    // A list takes its own order as Save writes it: the bytes a resave writes, with no step, for
+    // every image the loader takes (a transponder on a satellite not there stays where Save puts it).
+    void aListOrderedByItself() {
+        QFETCH(QByteArray, image);
+        TDM_QD_20 dm;
+        TDM_QD_20 ref;
+        auto load = [&image](TDM_QD_20& list) {
+            TMemoryStream stream(std::vector<std::uint8_t>(image.begin(), image.end()));
+            return list.LoadImage(stream);
+        };
+        QVERIFY(load(dm));
+        QVERIFY(load(ref));
+        const std::vector<std::uint8_t> resaved = Saved(dm);
+        const TReferenceOrder result = ApplyReferenceOrder(dm, ref);
+        QVERIFY(Saved(dm) == resaved);
+        QVERIFY(!result.Changed);
+        QCOMPARE(int(dm.History().StepCount()), 0);
     }
 
     // A sorted list: the reference's order replaces the sort, in one step that undoes both.

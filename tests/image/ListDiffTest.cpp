@@ -131,6 +131,15 @@ void ListDiffTest::lines_data() {
             .Channel(2, 400, 401, "Four");
     }) << QStringList{"Канал «One» (SID 100, 11766,H,27500, Astra): перемещён, N 1 → 2"};
 
+    // Three channels reversed: the middle one keeps its N and is not said to move.
+    QTest::newRow("three channels reversed") << Image(Satellites, Transponders, [](ImageBuilder& b) {
+        b.Channel(1, 300, 301, "Three")
+            .Channel(0, 200, 201, "Two")
+            .Channel(0, 100, 101, "One")
+            .Channel(2, 400, 401, "Four");
+    }) << QStringList{"Канал «Three» (SID 300, 12000,V,27500, Astra): перемещён, N 3 → 1",
+                      "Канал «One» (SID 100, 11766,H,27500, Astra): перемещён, N 1 → 3"};
+
     // A channel put first shifts every N after it; none of them is reported as moved.
     QTest::newRow("channel added first") << Image(Satellites, Transponders, [](ImageBuilder& b) {
         b.Channel(1, 350, 351, "New");

@@ -11,6 +11,7 @@
 #include <CsvFolder.h>
 #include <ImageOpen.h>
 #include <ReceiverText.h>
+#include <WholeFile.h>
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,9 @@
 #include <QtTest>
 
 #include <cerrno>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 #include <cstring>
 
 namespace {
@@ -80,11 +84,18 @@ QByteArray Exported(const QByteArray& image, const QString& folder) {
 }
 
 // The image written from the folder's files, or the message that refused them.
-QByteArray ImportedImage(const QString& folder, QString& error) {
+QByteArray ImportedImage(const QString& folder, QString& error, TCsvWarning* unused = nullptr) {
     TDM_QD_20 dm;
-    if (!OpenCsvFolder(dm, folder, error))
+    if (!OpenCsvFolder(dm, folder, error, nullptr, unused))
         return {};
     return Written(dm);
+}
+
+// The cells an import did not use, as a test names them: "2: channels.csv, line 4, ChTyp"; "" for none.
+QString UnusedText(const TCsvWarning& unused) {
+    if (unused.Cells == 0)
+        return QString();
+    return QStringLiteral("%1: %2, line %3, %4").arg(unused.Cells).arg(unused.File).arg(unused.Line).arg(unused.Column);
 }
 
 QByteArray Without(const QByteArray& image, int lastRecords, int recordSize) {
@@ -218,22 +229,6 @@ QList<QList<QByteArray>> Rows(const QString& path) {
     return rows;
 }
 
-// The rows of a file without its lookup and calculated columns.
-QList<QList<QByteArray>> WithoutLookedUp(const QString& path) {
-    static const QList<QByteArray> lookedUp{"LnbType_Name", "k22_Name",  "diseqc10_Name", "diseqc11_Name",
-                                            "ModulateName", "Name",      "SatName",       "PolarName",
-                                            "TpName",       "ChTyp_Name"};
-    QList<QList<QByteArray>> rows = Rows(path);
-    const QList<QByteArray> header = rows.value(0);
-    for (QList<QByteArray>& cells : rows) {
-        for (qsizetype i = header.size(); i-- > 0;) {
-            if (lookedUp.contains(header[i]))
-                cells.removeAt(i);
-        }
-    }
-    return rows;
-}
-
 // Appends a column to the header and every row.
 void AddColumn(const QString& path, const QByteArray& name, const QByteArray& value) {
     QList<QByteArray> lines = Lines(path);
@@ -279,6 +274,18 @@ private slots:
     void receiverCharacters();
     void workedOutColumns_data();
     void workedOutColumns();
+    void lookedUpColumns_data();
+    void lookedUpColumns();
+    void spreadsheetEdits_data();
+    void spreadsheetEdits();
+    void formulas_data();
+    void formulas();
+    void notARegularFile_data();
+    void notARegularFile();
+    void notUtf8_data();
+    void notUtf8();
+    void invisibleCharactersNamed_data();
+    void invisibleCharactersNamed();
     void separatorsAndEncodings_data();
     void separatorsAndEncodings();
     void notText_data();
@@ -292,6 +299,8 @@ private slots:
     void refusedImportLeavesTheDatabase();
     void failedExportLeavesTheOldFiles_data();
     void failedExportLeavesTheOldFiles();
+    void failedRenameLeavesTheOldFiles_data();
+    void failedRenameLeavesTheOldFiles();
     void exportOnAFullDisk();
 };
 
@@ -301,9 +310,9 @@ void CsvFolderTest::roundTripOfImages_data() {
         QTest::newRow(qPrintable(name)) << bytes;
 }
 
-// Export, import, write: the bytes a resave writes, for every image the loader takes. Exported
-// again, the imported tables give the same files but for the names the read-only columns look up
-// (a channel the loader gave no satellite has one once saved).
+// Export, import, write: the bytes a resave writes, for every image the loader takes, without a
+// cell not used. Exported again, the imported tables give the same files, the looked-up columns
+// too (a channel the loader gave no satellite is exported with the one Save gives it).
 void CsvFolderTest::roundTripOfImages() {
     QFETCH(QByteArray, image);
     const QByteArray resaved = Resaved(image);
@@ -314,14 +323,15 @@ void CsvFolderTest::roundTripOfImages() {
     QCOMPARE(Exported(image, first.path()), resaved);
     TDM_QD_20 dm;
     QString error;
-    QVERIFY2(OpenCsvFolder(dm, first.path(), error), qPrintable(error));
+    TCsvWarning unused;
+    QVERIFY2(OpenCsvFolder(dm, first.path(), error, nullptr, &unused), qPrintable(error));
+    QCOMPARE(UnusedText(unused), QString());
     ExportCsvFolder(dm, second.path());
     QCOMPARE(Written(dm), resaved);
 
     QCOMPARE(Entries(second.path()), Entries(first.path()));
     for (const QString& name : FileNames)
-        QCOMPARE(WithoutLookedUp(QDir(second.path()).filePath(name)),
-                 WithoutLookedUp(QDir(first.path()).filePath(name)));
+        QCOMPARE(FileBytes(QDir(second.path()).filePath(name)), FileBytes(QDir(first.path()).filePath(name)));
 }
 
 // A list as the editor leaves it: defaults the image stores narrower (audio -26 is byte 230),
@@ -397,7 +407,9 @@ void CsvFolderTest::exportedBytes() {
 void CsvFolderTest::danglingReferenceIsRefused() {
     QTemporaryDir dir;
     QVERIFY(!Exported(FileBytes(Fixture("small.qds")), dir.path()).isEmpty());
-    QCOMPARE(Lines(dir.filePath("channels.csv")).last(), QByteArray("3,0,300,0,0,1,1,0,1,Orphan,4,5,1,New_Sat_0,,TV"));
+    // Its looked-up names are those of that transponder too.
+    QCOMPARE(Lines(dir.filePath("channels.csv")).last(),
+             QByteArray("3,0,300,0,0,1,1,0,1,Orphan,4,5,1,Astra 19.2E,\"11494,H,22000\",TV"));
     QString error;
     QVERIFY(!ImportedImage(dir.path(), error).isEmpty());
 
@@ -487,8 +499,9 @@ void CsvFolderTest::refusedCell_data() {
     QTest::newRow("character the code page lacks")
         << ch << 2 << QByteArray("prog_name") << QByteArray("NHK 日本")
         << "channels.csv, line 2, prog_name: «日» cannot be stored in the receiver";
+    // The file says it is UTF-8 by its byte-order mark.
     QTest::newRow("not UTF-8") << sat << 3 << QByteArray("sat_name") << QByteArray("Hot\xE9")
-                               << "satellites.csv, line 3, sat_name: Hot\uFFFD is not UTF-8 text";
+                               << "satellites.csv: not UTF-8 text at line 3";
 }
 
 // One cell of a folder the export wrote is spoilt: the import names it and writes nothing. A
@@ -535,6 +548,11 @@ void CsvFolderTest::receiverCharacters_data() {
                                   << refused(ch, "prog_name", "\"");
     QTest::newRow("NUL") << ch << QByteArray("prog_name") << QByteArray("A\0B", 3)
                          << refused(ch, "prog_name", "U+0000");
+    // Invisible, they are named by their code.
+    QTest::newRow("zero-width space") << ch << QByteArray("prog_name") << QByteArray("A\u200BB")
+                                      << refused(ch, "prog_name", "U+200B");
+    QTest::newRow("byte-order mark first") << sat << QByteArray("sat_name") << QByteArray("\uFEFFAstra")
+                                           << refused(sat, "sat_name", "U+FEFF");
     QTest::newRow("a letter Windows-1251 lacks")
         << ch << QByteArray("prog_name") << QByteArray("Ελλάδα") << refused(ch, "prog_name", "Ε");
     // What it keeps: the letters it places as ISO 8859-5, the rest of the code page as it is.
@@ -574,55 +592,324 @@ void CsvFolderTest::workedOutColumns_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QString>("unused");  // the cells not used, as UnusedText gives them
     const QString sat = QStringLiteral("satellites.csv");
     const QString tp = QStringLiteral("transponders.csv");
     const QString ch = QStringLiteral("channels.csv");
-    const QString position =
-        QStringLiteral("N: follows the row's place in the file; move the row to change it, or leave the column out");
-    QTest::newRow("a channel's satellite changed")
-        << ch << 4 << QByteArray("SatIndex") << QByteArray("5")
-        << "channels.csv, line 4, SatIndex: follows tpIdx; change tpIdx to move the channel";
+    QTest::newRow("a channel's satellite changed") << ch << 4 << QByteArray("SatIndex") << QByteArray("5") << QString()
+                                                   << "1: channels.csv, line 4, SatIndex";
     QTest::newRow("a channel's satellite not a number")
-        << ch << 2 << QByteArray("SatIndex") << QByteArray("x")
-        << "channels.csv, line 2, SatIndex: follows tpIdx; change tpIdx to move the channel";
+        << ch << 2 << QByteArray("SatIndex") << QByteArray("x") << QString() << "1: channels.csv, line 2, SatIndex";
+    QTest::newRow("a channel's satellite longer than any number")
+        << ch << 2 << QByteArray("SatIndex") << QByteArray(300, '5') << QString()
+        << "1: channels.csv, line 2, SatIndex";
     QTest::newRow("a TV channel made radio")
-        << ch << 2 << QByteArray("ChTyp") << QByteArray("0")
-        << "channels.csv, line 2, ChTyp: follows V_Pid (1 when it is above 0); change V_Pid to change it";
-    QTest::newRow("a channel's place") << ch << 3 << QByteArray("N") << QByteArray("1")
-                                       << "channels.csv, line 3, " + position;
-    QTest::newRow("a transponder's place emptied")
-        << tp << 2 << QByteArray("N") << QByteArray() << "transponders.csv, line 2, " + position;
-    QTest::newRow("a satellite's place") << sat << 3 << QByteArray("N") << QByteArray("02")
-                                         << "satellites.csv, line 3, " + position;
-    QTest::newRow("a satellite unused")
-        << sat << 2 << QByteArray("Used") << QByteArray("0")
-        << "satellites.csv, line 2, Used: follows the channels (1 when one is on the satellite); leave the column out "
-           "to have it worked out";
-    QTest::newRow("a transponder unused")
-        << tp << 3 << QByteArray("Used") << QByteArray("0")
-        << "transponders.csv, line 3, Used: follows the channels (1 when one is on the transponder); leave the "
-           "column out to have it worked out";
+        << ch << 2 << QByteArray("ChTyp") << QByteArray("0") << QString() << "1: channels.csv, line 2, ChTyp";
+    QTest::newRow("a satellite unused") << sat << 2 << QByteArray("Used") << QByteArray("0") << QString()
+                                        << "1: satellites.csv, line 2, Used";
+    QTest::newRow("a transponder unused") << tp << 3 << QByteArray("Used") << QByteArray("0") << QString()
+                                          << "1: transponders.csv, line 3, Used";
+    QTest::newRow("Used spelled out") << tp << 2 << QByteArray("Used") << QByteArray("yes") << QString()
+                                      << "1: transponders.csv, line 2, Used";
+    // An empty cell says nothing: it is worked out.
+    QTest::newRow("Used emptied") << tp << 2 << QByteArray("Used") << QByteArray() << QString() << QString();
+    QTest::newRow("ChTyp emptied") << ch << 3 << QByteArray("ChTyp") << QByteArray() << QString() << QString();
     // The same value again, and the radio channel's kind as V_Pid gives it.
-    QTest::newRow("a satellite as it was") << ch << 3 << QByteArray("SatIndex") << QByteArray("3") << QString();
-    QTest::newRow("radio as it was") << ch << 4 << QByteArray("ChTyp") << QByteArray("0") << QString();
+    QTest::newRow("a satellite as it was") << ch << 3 << QByteArray("SatIndex") << QByteArray("3") << QString()
+                                           << QString();
+    QTest::newRow("radio as it was") << ch << 4 << QByteArray("ChTyp") << QByteArray("0") << QString() << QString();
+    // N gives no order of its own: its values need only rise along the rows, and may be left out.
+    QTest::newRow("N with a gap") << ch << 4 << QByteArray("N") << QByteArray("10") << QString() << QString();
+    QTest::newRow("N emptied") << tp << 2 << QByteArray("N") << QByteArray() << QString() << QString();
+    QTest::newRow("N with a leading zero") << sat << 3 << QByteArray("N") << QByteArray("02") << QString()
+                                           << QString();
+    QTest::newRow("N not a number") << ch << 3 << QByteArray("N") << QByteArray("second") << QString()
+                                    << "1: channels.csv, line 3, N";
+    QTest::newRow("N against the rows' order")
+        << ch << 3 << QByteArray("N") << QByteArray("10")
+        << "channels.csv, line 4, N: 3 does not rise after the N 10 of line 3: put the rows in the order of N, or "
+           "clear the column"
+        << QString();
+    QTest::newRow("N twice") << ch << 3 << QByteArray("N") << QByteArray("1")
+                             << "channels.csv, line 3, N: 1 does not rise after the N 1 of line 2: put the rows in "
+                                "the order of N, or clear the column"
+                             << QString();
 }
 
-// The columns Save and the loader work out are there to be read: a file whose cell there differs
-// from what the list gives is refused, naming the column that decides it.
+// The columns Save and the loader work out are worked out from the list: a cell that says
+// otherwise is not used, and the import says how many there were and where the first was; only
+// an N that contradicts the rows' order refuses the folder.
 void CsvFolderTest::workedOutColumns() {
     QFETCH(QString, file);
     QFETCH(int, line);
     QFETCH(QByteArray, field);
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
+    QFETCH(QString, unused);
     QTemporaryDir dir;
     const QByteArray image = SmallWithoutOrphan();
     QVERIFY(!Exported(image, dir.path()).isEmpty());
     SetCell(dir.filePath(file), line, field, text);
     QString error;
-    const QByteArray imported = ImportedImage(dir.path(), error);
+    TCsvWarning warning;
+    const QByteArray imported = ImportedImage(dir.path(), error, &warning);
     QCOMPARE(error, message);
     QCOMPARE(imported, message.isEmpty() ? Resaved(image) : QByteArray());
+    QCOMPARE(UnusedText(warning), unused);
+}
+
+void CsvFolderTest::lookedUpColumns_data() {
+    QTest::addColumn<QList<QStringList>>("edits"); // file, line, column, text
+    QTest::addColumn<QString>("unused");
+    auto edit = [](const char* file, int line, const char* column, const char* text) {
+        return QStringList{QString::fromLatin1(file), QString::number(line), QString::fromLatin1(column),
+                           QString::fromUtf8(text)};
+    };
+    QTest::newRow("a channel's satellite name") << QList<QStringList>{edit("channels.csv", 2, "SatName", "Other")}
+                                                << "1: channels.csv, line 2, SatName";
+    QTest::newRow("a channel's transponder name")
+        << QList<QStringList>{edit("channels.csv", 3, "TpName", "1,H,2")} << "1: channels.csv, line 3, TpName";
+    QTest::newRow("a channel's kind in words")
+        << QList<QStringList>{edit("channels.csv", 2, "ChTyp_Name", "Radio")} << "1: channels.csv, line 2, ChTyp_Name";
+    QTest::newRow("a transponder's name") << QList<QStringList>{edit("transponders.csv", 2, "Name", "x")}
+                                          << "1: transponders.csv, line 2, Name";
+    QTest::newRow("a transponder's polarisation in words")
+        << QList<QStringList>{edit("transponders.csv", 3, "PolarName", "H")} << "1: transponders.csv, line 3, PolarName";
+    QTest::newRow("a satellite's LNB in words") << QList<QStringList>{edit("satellites.csv", 2, "LnbType_Name", "C")}
+                                                << "1: satellites.csv, line 2, LnbType_Name";
+    QTest::newRow("a name longer than any, cut as it is read")
+        << QList<QStringList>{edit("transponders.csv", 2, "SatName", QByteArray(500, 'x').constData())}
+        << "1: transponders.csv, line 2, SatName";
+    QTest::newRow("the same again") << QList<QStringList>{edit("transponders.csv", 2, "SatName", "Astra 19.2E")}
+                                    << QString();
+    QTest::newRow("emptied") << QList<QStringList>{edit("channels.csv", 2, "TpName", "")} << QString();
+    // Counted together with the worked-out ones; the first by file, then line, then column.
+    QTest::newRow("three, the first in the second file")
+        << QList<QStringList>{edit("channels.csv", 2, "TpName", "x"), edit("transponders.csv", 4, "PolarName", "x"),
+                              edit("transponders.csv", 4, "Used", "0"), edit("channels.csv", 2, "ChTyp", "0")}
+        << "4: transponders.csv, line 4, PolarName";
+}
+
+// Edits of the looked-up and calculated columns are not used either, and never pass unsaid.
+void CsvFolderTest::lookedUpColumns() {
+    QFETCH(QList<QStringList>, edits);
+    QFETCH(QString, unused);
+    QTemporaryDir dir;
+    const QByteArray image = SmallWithoutOrphan();
+    QVERIFY(!Exported(image, dir.path()).isEmpty());
+    for (const QStringList& e : edits)
+        SetCell(dir.filePath(e[0]), e[1].toInt(), e[2].toUtf8(), e[3].toUtf8());
+    QString error;
+    TCsvWarning warning;
+    QCOMPARE(ImportedImage(dir.path(), error, &warning), Resaved(image));
+    QCOMPARE(error, QString());
+    QCOMPARE(UnusedText(warning), unused);
+}
+
+void CsvFolderTest::spreadsheetEdits_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("unused");
+    QTest::newRow("a channel deleted: a gap in N, its transponder unused")
+        << "delete channel 2"
+        << "1: transponders.csv, line 3, Used";
+    QTest::newRow("the last channel of a transponder deleted") << "delete channel 3"
+                                                               << "1: transponders.csv, line 4, Used";
+    QTest::newRow("V_Pid set to 0: ChTyp and its words follow") << "radio"
+                                                                << "2: channels.csv, line 2, ChTyp";
+    QTest::newRow("a channel added with Code and N empty") << "add channel" << QString();
+    QTest::newRow("a satellite added with Code and N empty") << "add satellite" << QString();
+}
+
+// What people do to the files in a spreadsheet reads as the same change made in the editor.
+void CsvFolderTest::spreadsheetEdits() {
+    QFETCH(QString, edit);
+    QFETCH(QString, unused);
+    QTemporaryDir dir;
+    const QByteArray image = SmallWithoutOrphan();
+    QVERIFY(!Exported(image, dir.path()).isEmpty());
+    const QString channels = dir.filePath("channels.csv");
+    TDM_QD_20 expected;
+    QVERIFY(Load(expected, image));
+    QList<QByteArray> lines = Lines(channels);
+    if (edit.startsWith("delete channel")) {
+        const int row = edit.right(1).toInt();
+        lines.removeAt(row);
+        WriteLines(channels, lines);
+        expected.ChannelTable.First();
+        for (int r = 1; r < row; ++r)
+            expected.ChannelTable.Next();
+        expected.ChannelTable.Delete();
+    } else if (edit == "radio") {
+        SetCell(channels, 2, "V_Pid", "0");
+        expected.ChannelTable.First();
+        expected.ChannelTable.Edit();
+        SetField(expected.ChannelTable, "V_Pid", 0);
+        expected.ChannelTable.Post();
+    } else if (edit == "add channel") {
+        lines << ",1,999,1,0,0,0,0,0,New one,,,,,,";
+        WriteLines(channels, lines);
+        AddRow(expected.ChannelTable, {{"tpIdx", 1},
+                                       {"s_Id", 999},
+                                       {"isCas", true},
+                                       {"audio_name", 0},
+                                       {"V_Pid", 0},
+                                       {"Pcr_Pid", 0},
+                                       {"ProgType", 0},
+                                       {"A_Pid", 0},
+                                       {"prog_name", QByteArray("New one")}});
+    } else {
+        const QString satellites = dir.filePath("satellites.csv");
+        QList<QByteArray> rows = Lines(satellites);
+        QList<QByteArray> cells = SplitLine(rows[1]);
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i == 0 || SplitLine(rows[0])[i] == "N" || SplitLine(rows[0])[i] == "Used")
+                cells[i].clear();
+        }
+        cells[1] = "New sat";
+        rows << JoinLine(cells);
+        WriteLines(satellites, rows);
+        AddRow(expected.SatelliteTable, {{"sat_name", QByteArray("New sat")}});
+        expected.SatelliteTable.Last();
+        TDM_QD_20 first;
+        QVERIFY(Load(first, image));
+        for (const char* field : {"LnbType", "LnbPower", "diseqc10_tone", "diseqc10_pos", "diseqc12_pos", "diseqc12",
+                                  "skewonoff", "skewhdata", "skewvdata", "DiSEqC11_Pos", "switch_22k", "lnb_low",
+                                  "lnb_high", "ModulateType", "diseqc12_longitude1", "diseqc12_longitude2",
+                                  "diseqc12_longitude3", "diseqc12_longitude4"}) {
+            expected.SatelliteTable.Edit();
+            SetField(expected.SatelliteTable, field, ValueAt(first.SatelliteTable, 0, field));
+            expected.SatelliteTable.Post();
+        }
+    }
+    QString error;
+    TCsvWarning warning;
+    TDM_QD_20 dm;
+    QVERIFY2(OpenCsvFolder(dm, dir.path(), error, nullptr, &warning), qPrintable(error));
+    QCOMPARE(Written(dm), Written(expected));
+    QCOMPARE(UnusedText(warning), unused);
+    // A new row gets the Code after the largest.
+    if (edit == "add channel")
+        QCOMPARE(IntAt(dm.ChannelTable, 3, "Code"), 3);
+    if (edit == "add satellite")
+        QCOMPARE(IntAt(dm.SatelliteTable, dm.SatelliteTable.RowCount() - 1, "Code"),
+                 IntAt(dm.SatelliteTable, 0, "Code") + 1);
+}
+
+void CsvFolderTest::formulas_data() {
+    QTest::addColumn<QByteArray>("name"); // a satellite's name; the channel's is its first 14 characters
+    QTest::addColumn<QByteArray>("cell"); // the satellite's cell as written
+    QTest::newRow("=") << QByteArray("=cmd|'/c calc'!A1") << QByteArray("'=cmd|'/c calc'!A1");
+    QTest::newRow("+") << QByteArray("+1+2") << QByteArray("'+1+2");
+    QTest::newRow("-") << QByteArray("-2") << QByteArray("'-2");
+    QTest::newRow("@") << QByteArray("@SUM(1)") << QByteArray("'@SUM(1)");
+    QTest::newRow("an apostrophe already") << QByteArray("'quoted") << QByteArray("''quoted");
+    QTest::newRow("the characters later in the name") << QByteArray("a=b+c-d@e'f") << QByteArray("a=b+c-d@e'f");
+    QTest::newRow("with a comma") << QByteArray("=1,2") << QByteArray("\"'=1,2\"");
+}
+
+// A name a spreadsheet would run as a formula is written behind an apostrophe, wherever it
+// appears (its own column and those that look it up); the import takes the apostrophe off.
+void CsvFolderTest::formulas() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, cell);
+    const QByteArray image = ImageBuilder()
+                                 .Satellite(0, name)
+                                 .Transponder(0, 11766, 27500, 1, name)
+                                 .Channel(0, 101, 101, name.left(14))
+                                 .Bytes();
+    QTemporaryDir dir;
+    QVERIFY(!Exported(image, dir.path()).isEmpty());
+    const QList<QByteArray> satellites = Lines(dir.filePath("satellites.csv"));
+    QVERIFY2(satellites[1].startsWith("0," + cell + ","), satellites[1].constData());
+    // network_name and SatName of the transponder
+    QCOMPARE(Lines(dir.filePath("transponders.csv"))[1].count("," + cell + ","), 2);
+    QString error;
+    TCsvWarning unused;
+    QCOMPARE(ImportedImage(dir.path(), error, &unused), Resaved(image));
+    QCOMPARE(error, QString());
+    QCOMPARE(UnusedText(unused), QString());
+}
+
+void CsvFolderTest::notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to /dev/zero") << "zero";
+    QTest::newRow("a named pipe") << "fifo";
+    QTest::newRow("a folder") << "folder";
+}
+
+// A name that is not a regular file is refused before it is read: a device or a pipe would be
+// read until the memory runs out.
+void CsvFolderTest::notARegularFile() {
+#ifndef Q_OS_UNIX
+    QSKIP("devices and named pipes of a Unix system");
+#else
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    const QString path = dir.filePath("transponders.csv");
+    QVERIFY(QFile::remove(path));
+    if (kind == "zero")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir(dir.path()).mkdir("transponders.csv"));
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
+    QCOMPARE(error, QStringLiteral("transponders.csv: not a regular file"));
+#endif
+}
+
+void CsvFolderTest::notUtf8_data() {
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<int>("line"); // where the bad byte goes, after a Cyrillic name on line 3
+    QTest::newRow("with a byte-order mark") << true << 4;
+    QTest::newRow("without, on the last line") << false << 4;
+    QTest::newRow("without, on the line of the Cyrillic") << false << 3;
+    QTest::newRow("without, on the title row") << false << 1;
+}
+
+// A UTF-8 file with a byte that is none is named as such, at the line of that byte: not read
+// as Windows-1251, whose letters would be blamed on the first line with Cyrillic.
+void CsvFolderTest::notUtf8() {
+    QFETCH(bool, bom);
+    QFETCH(int, line);
+    QTemporaryDir dir;
+    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    const QString path = dir.filePath("channels.csv");
+    QList<QByteArray> lines = Lines(path);
+    QVERIFY(lines[2].contains("Первый канал"));
+    lines[line - 1].append("\xE9");
+    QByteArray bytes = bom ? Bom : QByteArray();
+    for (const QByteArray& l : lines)
+        bytes += l + "\r\n";
+    QVERIFY(WriteBytes(path, bytes));
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
+    QCOMPARE(error, QStringLiteral("channels.csv: not UTF-8 text at line %1").arg(line));
+}
+
+void CsvFolderTest::invisibleCharactersNamed_data() {
+    QTest::addColumn<QByteArray>("cell"); // in s_Id of the first channel
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("zero-width space") << QByteArray("\u200B5") << "<U+200B>5";
+    QTest::newRow("byte-order mark") << QByteArray("\uFEFF5") << "<U+FEFF>5";
+    QTest::newRow("no-break space") << QByteArray("5\u00A0") << "5<U+00A0>";
+    QTest::newRow("line breaks") << QByteArray("1\r\n2\n") << "1<U+000D><U+000A>2<U+000A>";
+    QTest::newRow("NUL") << QByteArray("1\0", 2) << "1<U+0000>";
+    QTest::newRow("tab") << QByteArray("\t1") << "<U+0009>1";
+}
+
+// A quoted cell shows what cannot be seen by its code: no raw NUL, CR or LF reaches a message.
+void CsvFolderTest::invisibleCharactersNamed() {
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    QVERIFY(!Exported(SmallWithoutOrphan(), dir.path()).isEmpty());
+    SetCell(dir.filePath("channels.csv"), 2, "s_Id", cell);
+    QString error;
+    QCOMPARE(ImportedImage(dir.path(), error), QByteArray());
+    QCOMPARE(error, "channels.csv, line 2, s_Id: " + shown + " is not a number from 0 to 65535");
 }
 
 namespace {
@@ -1030,6 +1317,51 @@ void CsvFolderTest::failedExportLeavesTheOldFiles() {
         if (!blocked.isEmpty() && name != blocked)
             QCOMPARE(FileBytes(QDir(folder).filePath(name)), "old " + name.toUtf8());
     }
+}
+
+void CsvFolderTest::failedRenameLeavesTheOldFiles_data() {
+    QTest::addColumn<bool>("old");   // the folder holds the three files of an earlier export
+    QTest::addColumn<int>("failing"); // the rename that fails, the first being 1
+    // With old files: three moved aside, then three new ones into their places.
+    for (int n = 1; n <= 6; ++n)
+        QTest::addRow("old files, rename %d of 6 fails", n) << true << n;
+    for (int n = 1; n <= 3; ++n)
+        QTest::addRow("a new folder, rename %d of 3 fails", n) << false << n;
+}
+
+// A rename that fails half-way, as on a disk that goes away or a file another program locks:
+// the folder is left as it was, the old three files whole and nothing else beside them.
+void CsvFolderTest::failedRenameLeavesTheOldFiles() {
+    QFETCH(bool, old);
+    QFETCH(int, failing);
+    QTemporaryDir dir;
+    if (old) {
+        for (const QString& name : FileNames)
+            QVERIFY(WriteBytes(dir.filePath(name), "old " + name.toUtf8()));
+    }
+    const QStringList entries = Entries(dir.path());
+    TDM_QD_20 dm;
+    QVERIFY(Load(dm, SmallWithoutOrphan()));
+    int renames = 0;
+    SetRenameFile([&](const QString& from, const QString& to) {
+        return ++renames != failing && QFile::rename(from, to);
+    });
+    QString reason;
+    try {
+        ExportCsvFolder(dm, dir.path());
+    } catch (const EFileError& error) {
+        reason = error.Text();
+    }
+    SetRenameFile(nullptr);
+    QVERIFY2(reason.startsWith(QStringLiteral("Cannot write file \"")), qPrintable(reason));
+    QCOMPARE(Entries(dir.path()), entries);
+    for (const QString& name : entries)
+        QCOMPARE(FileBytes(dir.filePath(name)), "old " + name.toUtf8());
+
+    // The same export without the failure replaces all three.
+    ExportCsvFolder(dm, dir.path());
+    QCOMPARE(Entries(dir.path()), (QStringList{"channels.csv", "satellites.csv", "transponders.csv"}));
+    QVERIFY(FileBytes(dir.filePath("channels.csv")).startsWith(Bom + "Code,"));
 }
 
 // The disk fills while the files are written: the export fails with the system's reason and

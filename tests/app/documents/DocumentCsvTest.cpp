@@ -222,6 +222,42 @@ private slots:
         QVERIFY(!W().windowTitle().endsWith(" *"));
     }
 
+    // A box says what came in, and counts the cells of the worked-out and looked-up columns that
+    // said other than the list and were not used, naming the first.
+    void importSaysWhatItTookAndWhatNot() {
+        const QString folder = TempPath(QStringLiteral("csv"));
+        ExportImage(SamplePath, folder);
+        Import(folder);
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(f->Dialogs().Messages.size(), 1);
+        const QString summary = f->Dialogs().Messages[0];
+        QVERIFY2(summary.startsWith(QStringLiteral("Импортировано из CSV: ")), qPrintable(summary));
+        QVERIFY2(!summary.contains(QLatin1Char('\n')), qPrintable(summary));
+        QVERIFY2(summary.contains(QString::number(RowCount(Dm().ChannelTable))), qPrintable(summary));
+
+        // The first channel's kind in words, and the second's, changed in the spreadsheet.
+        const QString path = QDir(folder).filePath(QStringLiteral("channels.csv"));
+        QByteArray channels = FileBytes(path);
+        for (int row = 1; row <= 2; ++row) {
+            int end = -1;
+            for (int i = 0; i <= row; ++i)
+                end = channels.indexOf("\r\n", end + 1);
+            const int last = channels.lastIndexOf(',', end);
+            channels.replace(last + 1, end - last - 1, "Другое");
+        }
+        QVERIFY(WriteBytes(path, channels));
+        f->Dialogs().Clear();
+        f->Dialogs().Answers = {TAnswer::No}; // the imported list is not saved
+        Import(folder);
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        QCOMPARE(f->Dialogs().Messages.size(), 1);
+        const QStringList lines = f->Dialogs().Messages[0].split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].startsWith(QStringLiteral("2 ")), qPrintable(lines[1]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("первая: channels.csv, строка 2, ChTyp_Name.")), qPrintable(lines[1]));
+        QCOMPARE(WriterImageOf(Dm()), WriterImageOf(FileBytes(SamplePath)));
+    }
+
     // An imported list has no file: its Save As dialog starts without a name, not with the file
     // the list before it was saved to.
     void saveAsAfterImportStartsWithoutAName() {
