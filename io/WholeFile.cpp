@@ -10,15 +10,13 @@
 namespace {
 
 EFileError FileError(const char* format, const QString& name, const QString& reason) {
-    return EFileError(FileTextTr(format).arg(QDir::toNativeSeparators(name), reason), reason);
+    return FileErrorOf(format, name, reason);
 }
 
-// The device's own reason, taken right where the step failed: a later close or cancel replaces
-// it with "Unknown error".
-QString Reason(const QFileDevice& file) {
-    if (file.error() == QFileDevice::NoError)
-        return FileTextTr(FileText::ShortWrite);
-    return file.errorString();
+// The device's own reason in words, taken right where the step failed: a later close or cancel
+// replaces it with "Unknown error".
+QString Reason(const QFileDevice& file, const QString& name, bool writing = true) {
+    return FileReason(file, name, writing);
 }
 
 // Writes every byte into the open file; false when not all of them went out. A full disk first
@@ -46,10 +44,10 @@ QString FileTextTr(const char* text) {
 QByteArray ReadWholeFile(const QString& name) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FileText::CannotOpen, name, file.errorString());
+        throw FileError(FileText::CannotOpen, name, Reason(file, name, false));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(FileText::CannotRead, name, file.errorString());
+        throw FileError(FileText::CannotRead, name, Reason(file, name, false));
     return bytes;
 }
 
@@ -60,7 +58,7 @@ void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
         for (const auto& file : files) {
             QFile old(file.first);
             if (old.exists() && !old.open(QIODevice::ReadWrite))
-                throw FileError(FileText::CannotWrite, file.first, old.errorString());
+                throw FileError(FileText::CannotWrite, file.first, Reason(old, file.first));
         }
     }
     std::vector<std::unique_ptr<QSaveFile>> saves;
@@ -69,9 +67,9 @@ void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
         QSaveFile& save = *saves.back();
         // Unbuffered, each write reaches the system at once and a refused one brings its reason back.
         if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw FileError(FileText::CannotCreate, file.first, save.errorString());
+            throw FileError(FileText::CannotCreate, file.first, Reason(save, file.first));
         if (!WriteWhole(save, file.second)) {
-            const QString reason = Reason(save);
+            const QString reason = Reason(save, file.first);
             save.cancelWriting();
             throw FileError(FileText::CannotWrite, file.first, reason);
         }
@@ -79,7 +77,7 @@ void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
     // The files not yet committed are dropped with their savers when one fails.
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!saves[i]->commit())
-            throw FileError(FileText::CannotWrite, files[i].first, Reason(*saves[i]));
+            throw FileError(FileText::CannotWrite, files[i].first, Reason(*saves[i], files[i].first));
     }
 }
 
