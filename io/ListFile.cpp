@@ -99,7 +99,9 @@ QString SaveList(TDM_QD_20& dm, const QString& path, const TSaveListOptions& opt
 }
 
 TStreamedFile::TStreamedFile(const QString& name) : FName(name), FFile(std::make_unique<QSaveFile>(name)) {
-    if (!FFile->open(QIODevice::WriteOnly))
+    // Unbuffered, a refused write brings the system's reason back at once and keeps it: a later
+    // write or flush would put "Unknown error" in its place.
+    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileErrorOf(FileText::CannotCreate, FName, *FFile, true);
 }
 

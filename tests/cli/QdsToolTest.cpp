@@ -307,13 +307,13 @@ void QdsToolTest::help_data() {
     QTest::newRow("diff exit status") << QStringList{"diff", "--help"}
                                       << QByteArray(
                                              "Exit status: 0 the lists are the same (nothing is printed); 1 they "
-                                             "differ; 2 wrong\n");
+                                             "differ; 2\n");
     QTest::newRow("receive") << QStringList{"receive", "--help"} << QByteArray("receive");
     QTest::newRow("send") << QStringList{"send", "--help"} << QByteArray("send");
     QTest::newRow("send takes --allow-empty")
         << QStringList{"send", "--help"}
-        << QByteArray("A list with no channels would wipe the receiver's channel list: it is refused with a\n"
-                      "warning unless --allow-empty is given.");
+        << QByteArray("A list with no channels would wipe the receiver's channel list: it is refused\n"
+                      "with a warning unless --allow-empty is given.");
 }
 
 void QdsToolTest::help() {
