@@ -170,9 +170,11 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
 
     OpenDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->Filter = TFileDialog::Text(TFileDialog::OpenListFilter); // again at each Open, in the language then
     OpenDialog1->ListFile = [this] { return DocFileName; };
     SaveDialog1 = new TFileDialog(TFileDialog::TKind::Save, FDialogs, this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->Filter = TFileDialog::Text(TFileDialog::ListFilter);
     SaveDialog1->ListFile = [this] { return DocFileName; };
     SaveDialog1->DefaultExt = ImageSuffix;
 
