@@ -65,15 +65,15 @@ QString FileReasonOfSystemText(const QString& systemText) {
 QString FileReason(const QFileDevice& file, const QString& name, bool writing) {
     if (file.error() == QFileDevice::NoError)
         return FileTextTr(FileReasonText::ShortWrite);
+    // A folder in the file's place, whatever the system calls it (Windows: access denied).
+    const QFileInfo info(name);
+    if (info.isDir())
+        return FileTextTr(FileReasonText::IsFolder);
     const QString system = file.errorString();
     const QString words = FileReasonOfSystemText(system);
     if (words != system)
         return words;
-    // Qt's own texts for what the system was not asked: a folder in the file's place, an
-    // existing file that may not be written.
-    const QFileInfo info(name);
-    if (info.isDir())
-        return FileTextTr(FileReasonText::IsFolder);
+    // Qt's own text for what the system was not asked: an existing file that may not be written.
     if (info.exists() && (writing ? !info.isWritable() : !info.isReadable()))
         return FileTextTr(FileReasonText::NoPermission);
     return system;
