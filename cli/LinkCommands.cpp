@@ -1,13 +1,13 @@
 #include "LinkCommands.h"
 
-#include "ImageCommands.h"
 #include "StopSignals.h"
+#include "ToolPrologue.h"
 
 #include <CollectingLinkUser.h>
 #include <Dmform.h>
 #include <DownloadImage.h>
 #include <EComPortError.h>
-#include <ImageFile.h>
+#include <ListFile.h>
 #include <ImageOpen.h>
 #include <MemoryStream.h>
 #include <SystemClock.h>
@@ -35,48 +35,6 @@ namespace {
 // Sending an empty list wipes the receiver's: qdstool asks no questions, so it refuses instead.
 const char* const EmptyListWarning =
     "В списке нет ни одного канала. Отправить пустой список в STB? Список каналов в приёмнике будет стёрт.";
-
-struct LinkArguments {
-    QString port;
-    QString file;
-    bool help = false;
-    bool allowEmpty = false;
-};
-
-// Accepts "--port NAME" or "--port=NAME" and exactly one file, in any order; --allow-empty only
-// where the command takes it.
-bool ParseArguments(const QStringList& args, LinkArguments& parsed, bool takesAllowEmpty) {
-    QStringList files;
-    bool portSeen = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            parsed.help = true;
-        } else if (takesAllowEmpty && arg == QLatin1String("--allow-empty")) {
-            parsed.allowEmpty = true;
-        } else if (arg == QLatin1String("--port")) {
-            if (portSeen || i + 1 >= args.size())
-                return false;
-            parsed.port = args[++i];
-            portSeen = true;
-        } else if (arg.startsWith(QLatin1String("--port="))) {
-            if (portSeen)
-                return false;
-            parsed.port = arg.mid(7);
-            portSeen = true;
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            return false;
-        } else {
-            files.append(arg);
-        }
-    }
-    if (parsed.help)
-        return true;
-    if (!portSeen || parsed.port.isEmpty() || files.size() != 1)
-        return false;
-    parsed.file = files.first();
-    return true;
-}
 
 void PrintMessages(const QStringList& messages, QTextStream& stream) {
     for (const QString& message : messages)
@@ -148,49 +106,54 @@ bool StandardErrorIsTerminal() {
 } // namespace
 
 QString QdsToolReceiveUsage() {
-    return QStringLiteral("Usage: qdstool receive --port NAME OUT\n"
-                          "\n"
-                          "Fetches the channel database from the receiver on the serial port NAME (COM3,\n"
-                          "/dev/ttyUSB0, a pseudo-terminal path) as the editor's Receive does, and writes the\n"
-                          "image as it arrived to OUT. Switch the receiver off and hold its power key for five\n"
-                          "seconds first, so that its loader answers. OUT is written only after a whole download,\n"
-                          "and replaced only when the whole image was written.\n"
-                          "\n"
-                          "While standard error is a terminal, the records done of the total and the time left\n"
-                          "are shown there on one line.\n"
-                          "\n"
-                          "SIGINT (Ctrl+C) or SIGTERM stops the download as the editor's \"Прервать\" does: the\n"
-                          "port is drained, its settings put back and closed, OUT is left absent or as it was, and\n"
-                          "\"Приём прерван.\" goes to standard error.\n"
-                          "\n"
-                          "Exit status: 0 written; 1 the port failed, the receiver did not answer as expected\n"
-                          "(its message on standard error) or OUT could not be written; 2 wrong arguments;\n"
-                          "130 stopped by SIGINT, 143 stopped by SIGTERM.\n");
+    return QStringLiteral(
+        "Usage: qdstool receive --port NAME [--backup] OUT\n"
+        "\n"
+        "Fetches the channel database from the receiver on the serial port NAME (COM3,\n"
+        "/dev/ttyUSB0, a pseudo-terminal path) as the editor's Receive does, and writes\n"
+        "the image as it arrived to OUT. Switch the receiver off and hold its power key\n"
+        "for five seconds first, so that its loader answers. OUT is written only after a\n"
+        "whole download, and replaced only when the whole image was written.\n"
+        "\n"
+        "While standard error is a terminal, the records done of the total and the time\n"
+        "left are shown there on one line.\n"
+        "\n"
+        "SIGINT (Ctrl+C) or SIGTERM stops the download as the editor's \"Прервать\" does:\n"
+        "the port is drained, its settings put back and closed, OUT is left absent or as\n"
+        "it was, and \"Приём прерван.\" goes to standard error.\n"
+        "\n"
+        "--backup keeps an existing OUT as OUT.bak before it is replaced; when that copy\n"
+        "cannot be written, OUT is left as it was.\n"
+        "\n"
+        "Exit status: 0 written; 1 the port failed, the receiver did not answer as\n"
+        "expected (its message on standard error) or OUT could not be written; 2 wrong\n"
+        "arguments; 130 stopped by SIGINT, 143 stopped by SIGTERM.\n");
 }
 
 QString QdsToolSendUsage() {
-    return QStringLiteral("Usage: qdstool send --port NAME [--allow-empty] FILE\n"
-                          "\n"
-                          "Loads the receiver image FILE as the editor's Open does, writes it as Save does\n"
-                          "(renumbered in table order) and sends it to the receiver on the serial port NAME as\n"
-                          "the editor's Send does, each record with a fresh checksum. Switch the receiver off and\n"
-                          "hold its power key for five seconds first.\n"
-                          "\n"
-                          "A list with no channels would wipe the receiver's channel list: it is refused with a\n"
-                          "warning unless --allow-empty is given.\n"
-                          "\n"
-                          "While standard error is a terminal, the records done of the total and the time left\n"
-                          "are shown there on one line.\n"
-                          "\n"
-                          "SIGINT (Ctrl+C) or SIGTERM stops the upload as the editor's \"Прервать\" does: the\n"
-                          "port is drained, its settings put back and closed, and standard error says that the\n"
-                          "receiver's list is incomplete and must be sent again.\n"
-                          "\n"
-                          "Exit status: 0 sent (the receiver's loader took every record); 1 FILE could not be\n"
-                          "read or was rejected, it holds no channels (without --allow-empty), the database does\n"
-                          "not fit an image, the port failed or the receiver refused or did not answer (the\n"
-                          "message on standard error); 2 wrong arguments; 130 stopped by SIGINT, 143 stopped by\n"
-                          "SIGTERM.\n");
+    return QStringLiteral(
+        "Usage: qdstool send --port NAME [--allow-empty] FILE\n"
+        "\n"
+        "Loads the receiver image FILE as the editor's Open does, writes it as Save does\n"
+        "(renumbered in table order) and sends it to the receiver on the serial port NAME\n"
+        "as the editor's Send does, each record with a fresh checksum. Switch the\n"
+        "receiver off and hold its power key for five seconds first.\n"
+        "\n"
+        "A list with no channels would wipe the receiver's channel list: it is refused\n"
+        "with a warning unless --allow-empty is given.\n"
+        "\n"
+        "While standard error is a terminal, the records done of the total and the time\n"
+        "left are shown there on one line.\n"
+        "\n"
+        "SIGINT (Ctrl+C) or SIGTERM stops the upload as the editor's \"Прервать\" does: the\n"
+        "port is drained, its settings put back and closed, and standard error says that\n"
+        "the receiver's list is incomplete and must be sent again.\n"
+        "\n"
+        "Exit status: 0 sent (the receiver's loader took every record); 1 FILE could not\n"
+        "be read or was rejected, it holds no channels (without --allow-empty), the\n"
+        "database does not fit an image, the port failed or the receiver refused or did\n"
+        "not answer (the message on standard error); 2 wrong arguments; 130 stopped by\n"
+        "SIGINT, 143 stopped by SIGTERM.\n");
 }
 
 int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -213,17 +176,16 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, ISerialPort& port, IClock& clock,
                    const TStopRequest& stop, bool progressLine) {
-    LinkArguments parsed;
-    if (!ParseArguments(args, parsed, false)) {
-        err << QdsToolReceiveUsage();
-        return 2;
-    }
-    if (parsed.help) {
-        out << QdsToolReceiveUsage();
-        return 0;
-    }
+    TToolArguments parsed;
+    TToolSyntax syntax{1};
+    syntax.Port = true;
+    syntax.Backup = true;
+    const int usage = ToolPrologue(args, syntax, QdsToolReceiveUsage(), out, err, parsed);
+    if (usage >= 0)
+        return usage;
+    const QString& file = parsed.Operands[0];
 
-    TProgressLineUser user(parsed.port, progressLine ? &err : nullptr, false, DownloadTiming::PacingPerRecordMs);
+    TProgressLineUser user(parsed.Port, progressLine ? &err : nullptr, false, DownloadTiming::PacingPerRecordMs);
     TMemoryStream stream;
     bool downloaded = false;
     try {
@@ -251,9 +213,11 @@ int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, 
     PrintMessages(user.Messages, out);
 
     try {
-        SaveImageFile(parsed.file, stream);
+        TSaveListOptions options;
+        options.Backup = parsed.Backup ? TSaveListOptions::TBackup::Required : TSaveListOptions::TBackup::None;
+        SaveList(stream, file, options); // as it arrived
     } catch (const EFileError& error) {
-        err << "qdstool: cannot write " << parsed.file << ": " << error.Reason() << Qt::endl;
+        PrintFileError(err, error);
         return 1;
     }
     return 0;
@@ -261,37 +225,30 @@ int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, 
 
 int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISerialPort& port, IClock& clock,
                 const TStopRequest& stop, bool progressLine) {
-    LinkArguments parsed;
-    if (!ParseArguments(args, parsed, true)) {
-        err << QdsToolSendUsage();
-        return 2;
-    }
-    if (parsed.help) {
-        out << QdsToolSendUsage();
-        return 0;
-    }
+    TToolArguments parsed;
+    TToolSyntax syntax{1};
+    syntax.Port = true;
+    syntax.AllowEmpty = true;
+    const int usage = ToolPrologue(args, syntax, QdsToolSendUsage(), out, err, parsed);
+    if (usage >= 0)
+        return usage;
 
     TDM_QD_20 dm;
     TMemoryStream image;
-    try {
-        TMemoryStream loaded;
-        ReadImageFile(parsed.file, loaded);
-        if (!OpenImage(dm, loaded, parsed.file, err))
-            return 1;
-        if (!parsed.allowEmpty && dm.ChannelTable.RowCount() == 0) {
-            err << QString::fromUtf8(EmptyListWarning) << Qt::endl;
-            return 1;
-        }
-        image = SaveImage(dm);
-    } catch (const EFileError& error) {
-        err << "qdstool: cannot read " << parsed.file << ": " << error.Reason() << Qt::endl;
+    if (!LoadToolList(dm, parsed.Operands[0], err))
         return 1;
+    if (!parsed.AllowEmpty && dm.ChannelTable.RowCount() == 0) {
+        err << QString::fromUtf8(EmptyListWarning) << Qt::endl;
+        return 1;
+    }
+    try {
+        image = SaveImage(dm);
     } catch (const std::exception& error) {
         err << QString::fromStdString(error.what()) << Qt::endl;
         return 1;
     }
 
-    TProgressLineUser user(parsed.port, progressLine ? &err : nullptr, true, UploadPacingPerRecordMs(image));
+    TProgressLineUser user(parsed.Port, progressLine ? &err : nullptr, true, UploadPacingPerRecordMs(image));
     try {
         UploadImage(port, clock, user, image, stop);
     } catch (const ELinkStopped&) {

@@ -4,6 +4,8 @@
 
 #include <StopRequest.h>
 
+#include "ReportTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +34,8 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISe
 
 // The messages of a stopped conversation, as the editor words them.
 namespace QdsToolStopText {
-constexpr const char* Receive = "Приём прерван.";
-constexpr const char* Send = "Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.";
+constexpr const char* Receive = ReportText::ReceiveStopped;
+constexpr const char* Send = ReportText::SendStopped;
 } // namespace QdsToolStopText
 
 QString QdsToolReceiveUsage();

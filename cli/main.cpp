@@ -8,36 +8,36 @@
 #include "LinkCommands.h"
 #include "OrderCommands.h"
 #include "PdfCommand.h"
+#include "ToolPrologue.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
-QString ToolUsage() {
-    QString text = QStringLiteral(
-        "Usage: qdstool COMMAND [ARGUMENTS]\n"
-        "\n"
-        "Commands:\n"
-        "  dump FILE                 print the receiver image FILE as JSON (satellites, transponders, channels)\n"
-        "  resave IN OUT             load the image IN and write it to OUT as the editor saves it\n"
-        "  diff A B                  print what differs between the images A and B, one line per difference\n"
-        "  export-csv FILE DIR       write the three tables of the image FILE as CSV files into DIR\n"
-        "  import-csv DIR OUT        read the CSV files of DIR and write them to the image OUT\n"
-        "  export-pdf FILE OUT.pdf   write the channel list of the image FILE as a printable PDF\n"
-        "  apply-order REF IN OUT    put the lists of IN in the order of the reference REF, write OUT\n"
-        "  dedupe IN OUT             remove repeated channels and transponders of IN, write OUT\n");
-    text += QStringLiteral("  receive --port NAME OUT   fetch the receiver's database over the serial cable into OUT\n"
-                           "  send --port NAME FILE     send the image FILE to the receiver over the serial cable\n");
-    text += QStringLiteral("\n"
-                           "Run \"qdstool COMMAND --help\" for the arguments and exit status of one command.\n");
-    return text;
-}
+using TCommand = int (*)(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// Every command by its name; ToolUsage() lists them.
+const std::pair<const char*, TCommand> Commands[] = {
+    {"dump", QdsToolDump},
+    {"resave", QdsToolResave},
+    {"diff", QdsToolDiff},
+    {"export-csv", QdsToolExportCsv},
+    {"import-csv", QdsToolImportCsv},
+    {"export-pdf", QdsToolExportPdf},
+    {"apply-order", QdsToolApplyOrder},
+    {"dedupe", QdsToolDedupe},
+    {"receive", QdsToolReceive},
+    {"send", QdsToolSend},
+};
 
 } // namespace
 
@@ -70,29 +70,17 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         out << ToolUsage();
         result = 0;
-    } else if (command == QLatin1String("dump")) {
-        result = QdsToolDump(rest, out, err);
-    } else if (command == QLatin1String("resave")) {
-        result = QdsToolResave(rest, out, err);
-    } else if (command == QLatin1String("diff")) {
-        result = QdsToolDiff(rest, out, err);
-    } else if (command == QLatin1String("export-csv")) {
-        result = QdsToolExportCsv(rest, out, err);
-    } else if (command == QLatin1String("import-csv")) {
-        result = QdsToolImportCsv(rest, out, err);
-    } else if (command == QLatin1String("export-pdf")) {
-        result = QdsToolExportPdf(rest, out, err);
-    } else if (command == QLatin1String("apply-order")) {
-        result = QdsToolApplyOrder(rest, out, err);
-    } else if (command == QLatin1String("dedupe")) {
-        result = QdsToolDedupe(rest, out, err);
-    } else if (command == QLatin1String("receive")) {
-        result = QdsToolReceive(rest, out, err);
-    } else if (command == QLatin1String("send")) {
-        result = QdsToolSend(rest, out, err);
+    } else if (command == QLatin1String("--version")) {
+        out << ToolVersion();
+        result = 0;
     } else {
-        err << "qdstool: unknown command \"" << command << "\"\n\n" << ToolUsage();
-        result = 2;
+        const auto found = std::find_if(std::begin(Commands), std::end(Commands),
+                                        [&command](const auto& entry) { return command == QLatin1String(entry.first); });
+        if (found != std::end(Commands)) {
+            result = found->second(rest, out, err);
+        } else {
+            err << "qdstool: unknown command \"" << command << "\"\n\n" << ToolUsage();
+        }
     }
     out.flush();
     err.flush();

@@ -12,15 +12,13 @@
 namespace {
 
 EFileError FileError(const char* format, const QString& name, const QString& reason) {
-    return EFileError(FileTextTr(format).arg(QDir::toNativeSeparators(name), reason), reason);
+    return FileErrorOf(format, name, reason);
 }
 
-// The device's own reason, taken right where the step failed: a later close or cancel replaces
-// it with "Unknown error".
-QString Reason(const QFileDevice& file) {
-    if (file.error() == QFileDevice::NoError)
-        return FileTextTr(FileText::ShortWrite);
-    return file.errorString();
+// The device's own reason in words, taken right where the step failed: a later close or cancel
+// replaces it with "Unknown error".
+QString Reason(const QFileDevice& file, const QString& name, bool writing = true) {
+    return FileReason(file, name, writing);
 }
 
 TRenameFile& RenameFile() {
@@ -57,10 +55,10 @@ QString FileTextTr(const char* text) {
 QByteArray ReadWholeFile(const QString& name) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FileText::CannotOpen, name, file.errorString());
+        throw FileError(FileText::CannotOpen, name, Reason(file, name, false));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(FileText::CannotRead, name, file.errorString());
+        throw FileError(FileText::CannotRead, name, Reason(file, name, false));
     return bytes;
 }
 
@@ -117,14 +115,14 @@ void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
         // One file: QSaveFile replaces it in one rename, never leaving the name without a file.
         QSaveFile save(files[0].first);
         if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw FileError(FileText::CannotCreate, files[0].first, save.errorString());
+            throw FileError(FileText::CannotCreate, files[0].first, Reason(save, files[0].first));
         if (!WriteWhole(save, files[0].second)) {
-            const QString reason = Reason(save);
+            const QString reason = Reason(save, files[0].first);
             save.cancelWriting();
             throw FileError(FileText::CannotWrite, files[0].first, reason);
         }
         if (!save.commit())
-            throw FileError(FileText::CannotWrite, files[0].first, Reason(save));
+            throw FileError(FileText::CannotWrite, files[0].first, Reason(save, files[0].first));
         return;
     }
     // A file another program holds open (a spreadsheet, on Windows) refuses to be replaced. Found
@@ -132,7 +130,7 @@ void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
     for (const auto& file : files) {
         QFile old(file.first);
         if (old.exists() && !old.open(QIODevice::ReadWrite))
-            throw FileError(FileText::CannotWrite, file.first, old.errorString());
+            throw FileError(FileText::CannotWrite, file.first, Reason(old, file.first));
     }
     std::vector<TReplaced> replaced(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -146,9 +144,9 @@ void SaveWholeFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
         QFile save(file.New);
         // Unbuffered, each write reaches the system at once and a refused one brings its reason back.
         if (!save.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw FileError(FileText::CannotCreate, file.Name, save.errorString());
+            throw FileError(FileText::CannotCreate, file.Name, Reason(save, file.Name));
         if (!WriteWhole(save, files[i].second))
-            throw FileError(FileText::CannotWrite, file.Name, Reason(save));
+            throw FileError(FileText::CannotWrite, file.Name, Reason(save, file.Name));
         save.close();
         const QFileInfo old(file.Name);
         save.setPermissions(old.exists() ? old.permissions()

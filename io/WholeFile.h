@@ -1,8 +1,9 @@
 #pragma once
 // Files read whole and replaced in one step, for every file the editor and qdstool read and
-// write: images and CSV folders alike. Failures raise EFileError with the system's reason.
+// write: images and CSV folders alike. Failures raise EFileError naming the file and why in words.
 
 #include "EFileError.h"
+#include "FileReason.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,17 +14,15 @@
 #include <vector>
 
 // In the editor in the language of its interface; qdstool, which loads no translation, prints
-// them as they are written.
+// them as they are written. %2 is the reason in words (FileReason.h).
 namespace FileText {
-constexpr const char* CannotOpen = QT_TRANSLATE_NOOP("WholeFile", "Cannot open file \"%1\". %2");
-constexpr const char* CannotRead = QT_TRANSLATE_NOOP("WholeFile", "Cannot read file \"%1\". %2");
-constexpr const char* CannotCreate = QT_TRANSLATE_NOOP("WholeFile", "Cannot create file \"%1\". %2");
-constexpr const char* CannotWrite = QT_TRANSLATE_NOOP("WholeFile", "Cannot write file \"%1\". %2");
-constexpr const char* CannotCreateFolder = QT_TRANSLATE_NOOP("WholeFile", "Cannot create folder \"%1\".");
-// Said when a write came up short and the system gave no reason of its own.
-constexpr const char* ShortWrite = QT_TRANSLATE_NOOP("WholeFile", "Not all bytes were written");
+constexpr const char* CannotOpen = QT_TRANSLATE_NOOP("WholeFile", "Не удалось открыть файл «%1»: %2");
+constexpr const char* CannotRead = QT_TRANSLATE_NOOP("WholeFile", "Не удалось прочитать файл «%1»: %2");
+constexpr const char* CannotCreate = QT_TRANSLATE_NOOP("WholeFile", "Не удалось создать файл «%1»: %2");
+constexpr const char* CannotWrite = QT_TRANSLATE_NOOP("WholeFile", "Не удалось записать файл «%1»: %2");
+constexpr const char* CannotCreateFolder = QT_TRANSLATE_NOOP("WholeFile", "Не удалось создать папку «%1»");
 // Said when a file written aside could not take the place of the old one, or the old one not make way.
-constexpr const char* NotMoved = QT_TRANSLATE_NOOP("WholeFile", "The file could not be moved");
+constexpr const char* NotMoved = QT_TRANSLATE_NOOP("WholeFile", "файл не удалось переместить");
 } // namespace FileText
 
 // One of the texts above, translated.

@@ -2,17 +2,18 @@
 
 #include "Cp1251.h"
 #include "Dmform.h"
+#include "ListFile.h"
 #include "SavedList.h"
 #include "WholeFile.h"
 
 #include <QCoreApplication>
+#include <QFileDevice>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -270,10 +271,6 @@ private:
     qreal FRowHeight = 0, FSectionHeight = 0, FHeaderHeight = 0, FFooterHeight = 0;
 };
 
-EFileError FileError(const char* format, const QString& name, const QString& reason) {
-    return EFileError(FileTextTr(format).arg(QDir::toNativeSeparators(name), reason), reason);
-}
-
 } // namespace
 
 std::vector<TPrintedChannel> PrintedChannels(const TDM_QD_20& dm) {
@@ -327,30 +324,20 @@ std::vector<TPrintedChannel> PrintedChannels(const TDM_QD_20& dm) {
 
 void WriteChannelListPdf(const TDM_QD_20& dm, const QString& fileName, const TChannelListPdfOptions& options) {
     const std::vector<TPrintedChannel> channels = PrintedChannels(dm);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(FileText::CannotCreate, fileName, file.errorString());
+    TStreamedFile file(fileName); // dropped without Commit, it leaves the old file as it was
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.Device());
         writer.setResolution(Resolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter));
         writer.setTitle(options.ListName.isEmpty() ? Tr(TitleText) : Tr(NamedTitleText).arg(options.ListName));
         writer.setCreator(QString::fromLatin1(CreatorText));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            throw FileError(FileText::CannotWrite, fileName, file.errorString());
-        }
+        if (!painter.begin(&writer))
+            throw FileErrorOf(FileText::CannotWrite, fileName, static_cast<QFileDevice&>(file.Device()), true);
         TPdfPainter pdf(writer, channels, options);
         pdf.Draw(painter, pdf.Paginate(DocumentLines(channels, options.BySatellite)));
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(FileText::CannotWrite, fileName, reason);
-    }
-    if (!file.commit())
-        throw FileError(FileText::CannotWrite, fileName, file.errorString());
+    file.Commit();
 }

@@ -501,6 +501,25 @@
     </message>
 </context>
 <context>
+    <name>ReportText</name>
+    <message>
+        <source>Упорядочено по образцу: каналов %1 из %2; без пары: %3</source>
+        <translation>Ordered by reference: %1 of %2 channels; without a pair: %3</translation>
+    </message>
+    <message>
+        <source>Удалено дубликатов: каналов %1, транспондеров %2</source>
+        <translation>Duplicates deleted: %1 channels, %2 transponders</translation>
+    </message>
+    <message>
+        <source>Приём прерван.</source>
+        <translation>Receiving stopped.</translation>
+    </message>
+    <message>
+        <source>Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.</source>
+        <translation>Sending stopped. The receiver&apos;s list is incomplete: send the list again.</translation>
+    </message>
+</context>
+<context>
     <name>TApplication</name>
     <message>
         <source>Unknown error</source>
@@ -540,6 +559,41 @@
     <message>
         <source>Открытый список (как его запишет «Сохранить») сравнён со списком приёмника: «добавлен» — есть только в приёмнике, «удалён» — есть только в открытом списке.</source>
         <translation>The open list (as Save would write it) compared with the receiver&apos;s list: “added” means only in the receiver, “removed” only in the open list.</translation>
+    </message>
+</context>
+<context>
+    <name>TFileDialog</name>
+    <message>
+        <source>Файл «%1» уже существует. Заменить?</source>
+        <translation>The file “%1” already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>Списки DI-20 (*.qds)</source>
+        <translation>DI-20 lists (*.qds)</translation>
+    </message>
+    <message>
+        <source>Списки DI-20 (*.qds);;Резервные копии списков (*.bak)</source>
+        <translation>DI-20 lists (*.qds);;List backups (*.bak)</translation>
+    </message>
+    <message>
+        <source>Списки DI-20 и файлы CSV (*.qds *.csv)</source>
+        <translation>DI-20 lists and CSV files (*.qds *.csv)</translation>
+    </message>
+    <message>
+        <source>Документы PDF (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Открыть список</source>
+        <translation>Open list</translation>
+    </message>
+    <message>
+        <source>Сохранить список как</source>
+        <translation>Save list as</translation>
+    </message>
+    <message>
+        <source>Сравнить с файлом</source>
+        <translation>Compare with file</translation>
     </message>
 </context>
 <context>
@@ -944,10 +998,6 @@
         <translation>DERidoza v1.0.0.4 [Example Software] [https://www.example.org]</translation>
     </message>
     <message>
-        <source>Файл «%1» уже существует. Заменить?</source>
-        <translation>The file “%1” already exists. Replace it?</translation>
-    </message>
-    <message>
         <source>сортировка: %1</source>
         <translation>sort: %1</translation>
     </message>
@@ -1000,14 +1050,6 @@
         <translation>Delete the duplicates: %1 channels, %2 transponders?</translation>
     </message>
     <message>
-        <source>Удалено дубликатов: каналов %1, транспондеров %2</source>
-        <translation>Duplicates deleted: %1 channels, %2 transponders</translation>
-    </message>
-    <message>
-        <source>Упорядочено по образцу: каналов %1 из %2; без пары: %3</source>
-        <translation>Ordered by reference: %1 of %2 channels; without a pair: %3</translation>
-    </message>
-    <message>
         <source>Спутников без пары: %1 из %2; транспондеров без пары: %3 из %4</source>
         <translation>Satellites without a pair: %1 of %2; transponders without a pair: %3 of %4</translation>
     </message>
@@ -1038,14 +1080,6 @@
     <message>
         <source>Приём списка из STB</source>
         <translation>Receiving the list from the STB</translation>
-    </message>
-    <message>
-        <source>Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.</source>
-        <translation>Sending stopped. The receiver&apos;s list is incomplete: send the list again.</translation>
-    </message>
-    <message>
-        <source>Приём прерван.</source>
-        <translation>Receiving stopped.</translation>
     </message>
     <message>
         <source>Идёт обмен с STB. Прервать?</source>
@@ -1176,32 +1210,64 @@
 <context>
     <name>WholeFile</name>
     <message>
-        <source>Cannot open file &quot;%1&quot;. %2</source>
-        <translation>Cannot open file &quot;%1&quot;. %2</translation>
+        <source>нет такого файла или папки</source>
+        <translation>no such file or folder</translation>
     </message>
     <message>
-        <source>Cannot read file &quot;%1&quot;. %2</source>
-        <translation>Cannot read file &quot;%1&quot;. %2</translation>
+        <source>нет прав на доступ</source>
+        <translation>permission denied</translation>
     </message>
     <message>
-        <source>Cannot create file &quot;%1&quot;. %2</source>
-        <translation>Cannot create file &quot;%1&quot;. %2</translation>
+        <source>диск заполнен</source>
+        <translation>the disk is full</translation>
     </message>
     <message>
-        <source>Cannot write file &quot;%1&quot;. %2</source>
-        <translation>Cannot write file &quot;%1&quot;. %2</translation>
+        <source>файл слишком велик</source>
+        <translation>the file is too large</translation>
     </message>
     <message>
-        <source>Cannot create folder &quot;%1&quot;.</source>
-        <translation>Cannot create folder &quot;%1&quot;.</translation>
+        <source>диск защищён от записи</source>
+        <translation>the disk is read-only</translation>
     </message>
     <message>
-        <source>Not all bytes were written</source>
-        <translation>Not all bytes were written</translation>
+        <source>это папка, а не файл</source>
+        <translation>it is a folder, not a file</translation>
     </message>
     <message>
-        <source>The file could not be moved</source>
-        <translation>The file could not be moved</translation>
+        <source>слишком длинное имя</source>
+        <translation>the name is too long</translation>
+    </message>
+    <message>
+        <source>файл занят другой программой</source>
+        <translation>the file is in use by another program</translation>
+    </message>
+    <message>
+        <source>записаны не все байты</source>
+        <translation>not all bytes were written</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл «%1»: %2</source>
+        <translation>Cannot open file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл «%1»: %2</source>
+        <translation>Cannot read file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось создать файл «%1»: %2</source>
+        <translation>Cannot create file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл «%1»: %2</source>
+        <translation>Cannot write file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось создать папку «%1»</source>
+        <translation>Cannot create folder &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>файл не удалось переместить</source>
+        <translation>the file could not be moved</translation>
     </message>
 </context>
 </TS>

@@ -1,10 +1,11 @@
 #include "ShellIntegrationXdg.h"
 
+#include "WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -33,9 +34,11 @@ bool WriteIfChanged(const QString& path, const QByteArray& content, bool& change
         return true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    try {
+        SaveWholeFile(path, content);
+    } catch (const EFileError&) {
         return false;
+    }
     changed = true;
     return true;
 }

@@ -1,11 +1,11 @@
 #include "Backups.h"
 
+#include "WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -20,18 +20,14 @@ const char* const CannotCreateFolderText = QT_TRANSLATE_NOOP("Backups", "нел�
 
 const char* const DataFolderName = "channel-editor";
 const char* const ReceivedFolderName = "received";
-const char* const BackupSuffix = ".bak";
 const char* const StampFormat = "yyyy-MM-dd_HH-mm-ss";
 
+// The file helper's write: every byte out, flushed and counted before the file is in place.
 QString WriteWhole(const QString& name, const QByteArray& bytes) {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    try {
+        SaveWholeFile(name, bytes);
+    } catch (const EFileError& error) {
+        return error.Reason();
     }
     return {};
 }
@@ -93,26 +89,8 @@ QString KeepReceived(const QByteArray& image, const QDateTime& when) {
     return {};
 }
 
-QString KeepReplaced(const QString& name) {
-    const QFileInfo info(name);
-    if (!info.exists() || !info.isFile()) {
-        return {};
-    }
-    QFile old(name);
-    if (!old.open(QIODevice::ReadOnly)) {
-        return QCoreApplication::translate("Backups", ReplacedFailedText)
-            .arg(QDir::toNativeSeparators(name), old.errorString());
-    }
-    const QByteArray bytes = old.readAll();
-    if (old.error() != QFileDevice::NoError) {
-        return QCoreApplication::translate("Backups", ReplacedFailedText)
-            .arg(QDir::toNativeSeparators(name), old.errorString());
-    }
-    const QString reason = WriteWhole(name + QString::fromLatin1(BackupSuffix), bytes);
-    if (!reason.isEmpty()) {
-        return QCoreApplication::translate("Backups", ReplacedFailedText).arg(QDir::toNativeSeparators(name), reason);
-    }
-    return {};
+QString ReplacedFailure(const QString& name, const QString& reason) {
+    return QCoreApplication::translate("Backups", ReplacedFailedText).arg(QDir::toNativeSeparators(name), reason);
 }
 
 } // namespace Backups

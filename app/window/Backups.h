@@ -1,7 +1,8 @@
 #pragma once
 // Copies kept of what the user could lose: every list received from the receiver, in received/
-// of the program's data folder, and the file a save replaces, as NAME.qds.bak beside it. Each
-// returns the text of what went wrong, empty on success: a backup never stops the command.
+// of the program's data folder, and the file a save replaces, as NAME.qds.bak beside it (written
+// by the file door, io/ListFile.h). Each says what went wrong, empty on success: a backup never
+// stops the command.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,8 +22,8 @@ QString ReceivedFolder();
 
 // The image as received, written to received/YYYY-MM-DD_HH-MM-SS.qds (when, local time).
 QString KeepReceived(const QByteArray& image, const QDateTime& when);
-// The file about to be replaced, copied to name + ".bak" (one generation, replaced atomically).
-// Nothing to do when the file does not exist.
-QString KeepReplaced(const QString& name);
+// The status bar's text when the copy of the file a save replaced (NAME.qds.bak, made by
+// SaveList in io/ListFile.h) could not be written; reason: why, in words.
+QString ReplacedFailure(const QString& name, const QString& reason);
 
 } // namespace Backups

@@ -9,6 +9,7 @@ struct TFileDialogOptions {
     QString DefaultSuffix; // added to a typed name without an extension
     QString FileName;      // proposed name (a folder dialog: the folder it starts in)
     QString Title;         // empty: the dialog's own
+    QString Folder;        // the folder it starts in, where FileName names none
 };
 
 // The buttons of a question: Да, Нет and, where offered, Отмена.

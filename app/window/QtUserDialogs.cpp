@@ -22,8 +22,11 @@ QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& op
         dialog.setNameFilter(options.Filter);
     }
     dialog.setDefaultSuffix(options.DefaultSuffix);
-    // Save As asks itself before it replaces a file (the question tests can answer): the dialog's
-    // own prompt, the native one on Windows included, would ask a second time.
+    if (!options.Folder.isEmpty()) {
+        dialog.setDirectory(options.Folder);
+    }
+    // Every save dialog asks itself before it replaces a file (TFileDialog, the question tests can
+    // answer): the dialog's own prompt, the native one on Windows included, would ask a second time.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
     if (!options.FileName.isEmpty()) {
         dialog.selectFile(options.FileName);
@@ -87,7 +90,8 @@ QString QtUserDialogs::SaveFileName(const TFileDialogOptions& options) {
 }
 
 QString QtUserDialogs::FolderName(const TFileDialogOptions& options) {
-    QFileDialog dialog(QApplication::activeWindow(), options.Title, options.FileName);
+    QFileDialog dialog(QApplication::activeWindow(), options.Title,
+                       options.FileName.isEmpty() ? options.Folder : options.FileName);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

@@ -94,7 +94,6 @@ const char* const TrayHint =
 // Each language in its own words, whatever the interface's language.
 const char* const RussianName = "Русский";
 const char* const EnglishName = "English";
-const QString ImageFilter = QStringLiteral("*.qds");
 const QString ImageSuffix = QStringLiteral("qds");
 
 const QKeySequence DeleteShortcut(Qt::CTRL | Qt::Key_Delete);
@@ -171,10 +170,12 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
 
     OpenDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->Filter = ImageFilter;
+    OpenDialog1->Filter = TFileDialog::Text(TFileDialog::OpenListFilter); // again at each Open, in the language then
+    OpenDialog1->ListFile = [this] { return DocFileName; };
     SaveDialog1 = new TFileDialog(TFileDialog::TKind::Save, FDialogs, this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->Filter = ImageFilter;
+    SaveDialog1->Filter = TFileDialog::Text(TFileDialog::ListFilter);
+    SaveDialog1->ListFile = [this] { return DocFileName; };
     SaveDialog1->DefaultExt = ImageSuffix;
 
     ComPort = new TSystemComPort(this);

@@ -45,6 +45,7 @@ class TMemTable;
 class TMemoryStream;
 class TMultiDock;
 struct TImageRefusal;
+struct TListRefusal;
 class TTransferProgress;
 enum class TDiffTable;
 
@@ -391,6 +392,7 @@ private:
     void KeepReceivedList(const TMemoryStream& stream);
     // The message of an image the loader refused (Open, Receive, Compare), naming the file.
     void ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName);
+    void ShowListRefusal(const TListRefusal& refusal);
     void StartLinkThread();
     void StopLinkThread();
     void LockForTransfer();

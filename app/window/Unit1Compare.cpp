@@ -3,7 +3,7 @@
 // window beside the lists. Nothing of the open document changes.
 
 #include "Dmform.h"
-#include "ImageFile.h"
+#include "ListFile.h"
 #include "ListDiff.h"
 #include "TApplication.h"
 #include "TCompareDialog.h"
@@ -31,7 +31,6 @@ const char* const CompareStbText = QT_TRANSLATE_NOOP("TfrmMain", "Сравнит
 // The instruction Receive shows: the receiver must wait in its loader for any download.
 const char* const ReceiveInstruction =
     QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
-const QString ImageFilter = QStringLiteral("*.qds");
 
 } // namespace
 
@@ -44,7 +43,7 @@ void TfrmMain::CreateCompareItems() {
 
     CompareDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     CompareDialog1->setObjectName(QStringLiteral("CompareDialog1"));
-    CompareDialog1->Filter = ImageFilter;
+    CompareDialog1->ListFile = [this] { return DocFileName; };
 
     connect(CompareFileItem, &QAction::triggered, this, Guarded([this] { CompareFileItemClick(CompareFileItem); }));
     connect(CompareStbItem, &QAction::triggered, this, Guarded([this] { CompareStbItemClick(CompareStbItem); }));
@@ -71,17 +70,17 @@ void TfrmMain::CompareFileItemClick(QObject* /*sender*/) {
         return;
     }
     CommitPendingEdits(); // compared as Save would write it: with the text still being typed
+    CompareDialog1->Title = TFileDialog::Text(TFileDialog::CompareTitle);
+    CompareDialog1->Filter = TFileDialog::Text(TFileDialog::OpenListFilter);
     if (!CompareDialog1->Execute()) {
         return;
     }
     const QString name = CompareDialog1->FileName;
-    TMemoryStream stream;
-    ReadImageFile(name, stream); // a file that cannot be read goes to the error box, as with Open
-    // The other list is loaded aside, checked as Open checks it; a refused one gets Open's message.
+    // The other list is loaded aside, read and checked as Open does; a refused one gets Open's message.
     const auto other = std::make_unique<TDM_QD_20>();
-    TImageRefusal refusal;
-    if (!OpenImage(*other, stream, refusal)) {
-        ShowRefusedImage(refusal, name);
+    TListRefusal refusal;
+    if (!LoadList(*other, name, refusal)) {
+        ShowListRefusal(refusal);
         return;
     }
     ShowComparison(*this, *FDataModule, *other, TCompareDialog::TOther::File, QDir::toNativeSeparators(name));

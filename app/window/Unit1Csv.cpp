@@ -40,6 +40,7 @@ void TfrmMain::CreateCsvItems() {
     // One dialog for both: an import starts in the folder of the last export, and back.
     CsvFolderDialog = new TFileDialog(TFileDialog::TKind::Folder, FDialogs, this);
     CsvFolderDialog->setObjectName(QStringLiteral("CsvFolderDialog"));
+    CsvFolderDialog->ListFile = [this] { return DocFileName; };
     connect(CsvExportItem, &QAction::triggered, this, Guarded([this] { CsvExportItemClick(CsvExportItem); }));
     connect(CsvImportItem, &QAction::triggered, this, Guarded([this] { CsvImportItemClick(CsvImportItem); }));
 }

@@ -2,7 +2,7 @@
 
 #include "Backups.h"
 #include "Dmform.h"
-#include "ImageFile.h"
+#include "ListFile.h"
 #include "TDBGridEh.h"
 #include "TFileDialog.h"
 #include "TGrids.h"
@@ -38,8 +38,6 @@ const char* const SendInstruction =
 const char* const SendEmptyListQuestion =
     QT_TRANSLATE_NOOP("TfrmMain", "В списке нет ни одного канала. Отправить пустой список в "
                                   "STB? Список каналов в приёмнике будет стёрт.");
-// Save As onto a file that is there already: the user says whether it goes.
-const char* const ReplaceFileQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Файл «%1» уже существует. Заменить?");
 
 } // namespace
 
@@ -70,25 +68,28 @@ void TfrmMain::OpenDocument(const QString& name) {
     // The new image is read and checked aside; only an image the loader takes replaces the open
     // list. A file that cannot be read, a failed download or a refused image leave the document,
     // its name, the caption, the grids and the commands exactly as they were.
-    TMemoryStream stream;
+    const auto beforeReplace = [this] {
+        SetActivePage(TGrids::TvPage);
+        FilterItem->setChecked(false);
+    };
     const QFileInfo file(name);
     if (!name.isEmpty() && file.exists() && !file.isDir()) {
-        ReadImageFile(name, stream);
+        TListRefusal refusal;
+        if (!LoadList(dm, name, refusal, TListSources::Image, beforeReplace)) {
+            ShowListRefusal(refusal);
+            return;
+        }
     } else {
+        TMemoryStream stream;
         if (!DownloadToStream(stream)) {
             return; // the conversation has shown its own message, or was stopped
         }
         KeepReceivedList(stream); // before anything is shown: it may be the only copy there is
-    }
-
-    TImageRefusal refusal;
-    const bool opened = OpenImage(dm, stream, refusal, [this] {
-        SetActivePage(TGrids::TvPage);
-        FilterItem->setChecked(false);
-    });
-    if (!opened) {
-        ShowRefusedImage(refusal, name);
-        return;
+        TImageRefusal refusal;
+        if (!OpenImage(dm, stream, refusal, beforeReplace)) {
+            ShowRefusedImage(refusal, name);
+            return;
+        }
     }
 
     DocFileName = name;
@@ -135,22 +136,25 @@ void TfrmMain::SaveDocument(const QString& name) {
         return;
     }
     // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
-    const QString failure = Backups::KeepReplaced(name);
-    if (!failure.isEmpty()) {
-        ShowBackupFailure(failure);
+    const QString backupFailure = SaveList(stream, name, {TSaveListOptions::TBackup::IfPossible});
+    if (!backupFailure.isEmpty()) {
+        ShowBackupFailure(Backups::ReplacedFailure(name, backupFailure));
     }
-    SaveImageFile(name, stream);
     dm.History().MarkClean(); // what is on disk now: unchanged until the next step
     UpdateHistoryItems();
 }
 
 void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName) {
-    const QString text =
-        QString::fromStdString(ImageRefusalMessage(refusal, QDir::toNativeSeparators(fileName).toStdString()));
-    if (refusal.DuplicateSatellite) {
-        FDialogs.ShowError(text); // two satellites with one number: the table's refusal, in the error box
+    ShowListRefusal(RefusalOf(refusal, fileName));
+}
+
+// A list that could not be read: the loader's "Data Error !" in a message, everything else (the
+// file unreadable, the table's or the CSV reader's refusal) in the error box.
+void TfrmMain::ShowListRefusal(const TListRefusal& refusal) {
+    if (refusal.Kind == TListRefusal::TKind::Image) {
+        FDialogs.ShowMessage(refusal.Text);
     } else {
-        FDialogs.ShowMessage(text);
+        FDialogs.ShowError(refusal.Text);
     }
 }
 
@@ -187,6 +191,8 @@ void TfrmMain::TBXItem1Click(QObject* /*sender*/) {
     if (!AskToSaveChanges()) {
         return;
     }
+    OpenDialog1->Title = TFileDialog::Text(TFileDialog::OpenListTitle);
+    OpenDialog1->Filter = TFileDialog::Text(TFileDialog::OpenListFilter);
     if (OpenDialog1->Execute()) {
         OpenDocument(OpenDialog1->FileName);
     }
@@ -207,12 +213,10 @@ void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
     // The dialog starts at the document's own file; a list no file holds (received, imported)
     // starts without a name, never with a file saved earlier.
     SaveDialog1->FileName = DocFileName;
+    SaveDialog1->Title = TFileDialog::Text(TFileDialog::SaveListTitle);
+    SaveDialog1->Filter = TFileDialog::Text(TFileDialog::ListFilter);
+    // A file that is there already: the dialog asks whether it goes (Нет leaves it and the document).
     if (!SaveDialog1->Execute()) {
-        return;
-    }
-    const QFileInfo chosen(SaveDialog1->FileName);
-    if (chosen.exists() && !chosen.isDir() &&
-        FDialogs.Ask(tr(ReplaceFileQuestion).arg(chosen.fileName()), false, TAnswer::No) != TAnswer::Yes) {
         return;
     }
     DocFileName = SaveDialog1->FileName;

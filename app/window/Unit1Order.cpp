@@ -6,8 +6,9 @@
 #include "Cp1251.h"
 #include "CsvFolder.h"
 #include "Dmform.h"
-#include "ImageFile.h"
+#include "ListFile.h"
 #include "ListOrder.h"
+#include "ReportTexts.h"
 #include "TApplication.h"
 #include "TCommandStep.h"
 #include "TDBGridEh.h"
@@ -51,9 +52,6 @@ const char* const DeleteDuplicatesText = QT_TRANSLATE_NOOP("TfrmMain", "Удал
 const char* const DuplicatesFoundText = QT_TRANSLATE_NOOP("TfrmMain", "Дубликатов: %1");
 const char* const DeleteDuplicatesQuestion =
     QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты: %1 каналов, %2 транспондеров?");
-const char* const DuplicatesDeletedText =
-    QT_TRANSLATE_NOOP("TfrmMain", "Удалено дубликатов: каналов %1, транспондеров %2");
-const char* const OrderedText = QT_TRANSLATE_NOOP("TfrmMain", "Упорядочено по образцу: каналов %1 из %2; без пары: %3");
 const char* const ListsUnmatchedText =
     QT_TRANSLATE_NOOP("TfrmMain", "Спутников без пары: %1 из %2; транспондеров без пары: %3 из %4");
 const char* const SatelliteLine = QT_TRANSLATE_NOOP("TfrmMain", "Спутник «%1»");
@@ -64,7 +62,6 @@ const char* const ApplyOrderStep = QT_TRANSLATE_NOOP("TfrmMain", "упорядо
 const char* const DeleteDuplicatesStep = QT_TRANSLATE_NOOP("TfrmMain", "удаление дубликатов");
 // As a move by Ctrl+Up names it; the Russian plural forms come from the Russian catalogue.
 const char* const MoveChannelsStep = QT_TRANSLATE_N_NOOP("UndoStep", "перемещение %n каналов");
-const char* const ReferenceFilter = "*.qds *.csv";
 
 QString FromTable(const std::string& text) {
     return QString::fromStdString(Cp1251ToUtf8(text));
@@ -75,6 +72,11 @@ QAction* WithGridShortcut(QAction* item, const QKeySequence& shortcut) {
     item->setShortcut(shortcut);
     item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     return item;
+}
+
+// A sentence of the report catalogue shared with qdstool, in the language of the interface.
+QString Report(const char* text) {
+    return QCoreApplication::translate(ReportText::Context, text);
 }
 
 } // namespace
@@ -108,7 +110,7 @@ void TfrmMain::CreateOrderItems() {
     ServiceMenu->addActions({ApplyOrderItem, FindDuplicatesItem, DeleteDuplicatesItem});
     ApplyOrderDialog = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
     ApplyOrderDialog->setObjectName(QStringLiteral("ApplyOrderDialog"));
-    ApplyOrderDialog->Filter = QString::fromLatin1(ReferenceFilter);
+    ApplyOrderDialog->ListFile = [this] { return DocFileName; };
     connect(ApplyOrderItem, &QAction::triggered, this, Guarded([this] { ApplyOrderItemClick(ApplyOrderItem); }));
     connect(FindDuplicatesItem, &QAction::triggered, this,
             Guarded([this] { FindDuplicatesItemClick(FindDuplicatesItem); }));
@@ -195,27 +197,16 @@ void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
         ApplyOrderDialog->FileName = received + QLatin1Char('/');
     }
     ApplyOrderDialog->Title = tr(ApplyOrderTitle);
+    ApplyOrderDialog->Filter = TFileDialog::Text(TFileDialog::ReferenceFilter);
     if (!ApplyOrderDialog->Execute()) {
         return;
     }
     const QString name = ApplyOrderDialog->FileName;
-    const QFileInfo info(name);
     const auto reference = std::make_unique<TDM_QD_20>();
-    if (info.isDir() || info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
-        TCsvImport import;
-        if (!import.Read(info.isDir() ? name : info.absolutePath())) {
-            FDialogs.ShowError(import.ErrorString());
-            return;
-        }
-        import.Fill(*reference);
-    } else {
-        TMemoryStream stream;
-        ReadImageFile(name, stream); // a file that cannot be read goes to the error box, as with Open
-        TImageRefusal refusal;
-        if (!OpenImage(*reference, stream, refusal)) {
-            ShowRefusedImage(refusal, name);
-            return;
-        }
+    TListRefusal refusal;
+    if (!LoadList(*reference, name, refusal, TListSources::ImageOrCsv)) {
+        ShowListRefusal(refusal);
+        return;
     }
 
     TDM_QD_20& dm = *FDataModule;
@@ -264,7 +255,7 @@ void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
         lines.push_back({TDiffTable::Channels, code, channels[code]});
     }
     QString summary =
-        tr(OrderedText).arg(result.ChannelsMatched).arg(result.Channels).arg(result.Channels - result.ChannelsMatched);
+        Report(ReportText::Ordered).arg(result.ChannelsMatched).arg(result.Channels).arg(result.Channels - result.ChannelsMatched);
     if (!result.UnmatchedSatellites.empty() || !result.UnmatchedTransponders.empty()) {
         summary += QLatin1Char('\n') + tr(ListsUnmatchedText)
                                            .arg(result.UnmatchedSatellites.size())
@@ -331,5 +322,5 @@ void TfrmMain::DeleteDuplicatesItemClick(QObject* /*sender*/) {
         }
     }
     TBXStatusBar1->showMessage(
-        tr(DuplicatesDeletedText).arg(duplicates.Channels.size()).arg(duplicates.Transponders.size()));
+        Report(ReportText::DuplicatesRemoved).arg(duplicates.Channels.size()).arg(duplicates.Transponders.size()));
 }

@@ -24,7 +24,6 @@ const char* const PdfBySatelliteText = QT_TRANSLATE_NOOP("TfrmMain", "PDF по �
 const char* const PdfExportTitle = QT_TRANSLATE_NOOP("TfrmMain", "Экспорт в PDF");
 const char* const OpenPdfQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Список каналов записан в файл \"%1\". Открыть его?");
 const char* const CannotOpenFileText = QT_TRANSLATE_NOOP("TfrmMain", "Не удалось открыть файл \"%1\"");
-const QString PdfFilter = QStringLiteral("*.pdf");
 const QString PdfSuffix = QStringLiteral("pdf");
 const QString UnnamedPdf = QStringLiteral("channels.pdf");
 
@@ -44,7 +43,7 @@ void TfrmMain::CreatePdfItems() {
     ServiceMenu->addSeparator();
     PdfDialog1 = new TFileDialog(TFileDialog::TKind::Save, FDialogs, this);
     PdfDialog1->setObjectName(QStringLiteral("PdfDialog1"));
-    PdfDialog1->Filter = PdfFilter;
+    PdfDialog1->ListFile = [this] { return DocFileName; };
     PdfDialog1->DefaultExt = PdfSuffix;
     connect(PdfExportItem, &QAction::triggered, this, Guarded([this] { PdfExportItemClick(PdfExportItem); }));
 }
@@ -57,9 +56,11 @@ void TfrmMain::PdfExportItemClick(QObject* /*sender*/) {
     CommitPendingEdits(); // what the cell editors still hold belongs to the list
     const QFileInfo document(DocFileName);
     PdfDialog1->Title = tr(PdfExportTitle);
+    PdfDialog1->Filter = TFileDialog::Text(TFileDialog::PdfFilter);
     PdfDialog1->FileName = DocFileName.isEmpty()
                                ? UnnamedPdf
                                : document.dir().filePath(document.completeBaseName() + QStringLiteral(".pdf"));
+    // A file that is there already, a list typed as the PDF's name too: the dialog asks first.
     if (!PdfDialog1->Execute()) {
         return;
     }

@@ -2,6 +2,7 @@
 // the window goes on painting and can be closed; the progress window shows how far it is and
 // stops it on request. Commands and edits wait until it has ended.
 
+#include "ReportTexts.h"
 #include "TApplication.h"
 #include "TDBCheckBoxEh.h"
 #include "TDBGridEh.h"
@@ -134,8 +135,9 @@ bool TfrmMain::RunTransfer(TTransferKind kind, double pacingPerRecordMs,
         QMetaObject::invokeMethod(this, Guarded([this] { CloseAfterTransfer(); }), Qt::QueuedConnection);
     }
     if (transfer.Stopped()) {
-        FDialogs.ShowMessage(upload ? tr("Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.")
-                                    : tr("Приём прерван."));
+        // The sentences qdstool prints when a signal stops it.
+        FDialogs.ShowMessage(QCoreApplication::translate(
+            ReportText::Context, upload ? ReportText::SendStopped : ReportText::ReceiveStopped));
         return false;
     }
     if (transfer.Error()) {

@@ -158,18 +158,20 @@ void QdsToolCsvTest::failures_data() {
     QTest::addColumn<QByteArray>("message");
     const QString small = Fixture("small.qds");
     const QByteArray exportUsage("Usage: qdstool export-csv FILE DIR");
-    const QByteArray importUsage("Usage: qdstool import-csv DIR OUT");
+    const QByteArray importUsage("Usage: qdstool import-csv [--backup] DIR OUT");
     QTest::newRow("export-csv without folder") << QStringList{"export-csv", small} << 2 << exportUsage;
     QTest::newRow("export-csv three arguments") << QStringList{"export-csv", small, "a", "b"} << 2 << exportUsage;
     QTest::newRow("export-csv option") << QStringList{"export-csv", "--bom", small, "a"} << 2 << exportUsage;
     QTest::newRow("import-csv without OUT") << QStringList{"import-csv", "a"} << 2 << importUsage;
     QTest::newRow("import-csv option") << QStringList{"import-csv", "-x", "a", "b"} << 2 << importUsage;
     QTest::newRow("export-csv missing image") << QStringList{"export-csv", "/nonexistent/none.qds", "dir"} << 1
-                                              << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+                                              << QStringLiteral("qdstool: Не удалось открыть файл «%1»: нет такого файла или папки\n")
+                                                     .arg(QDir::toNativeSeparators("/nonexistent/none.qds"))
+                                                     .toUtf8();
     QTest::newRow("export-csv rejected image")
         << QStringList{"export-csv", FDir.filePath("t-alone.qds"), "dir"} << 1 << QByteArray("Data Error !\n");
     QTest::newRow("export-csv into a file")
-        << QStringList{"export-csv", small, small} << 1 << QByteArray("qdstool: Cannot create folder \"");
+        << QStringList{"export-csv", small, small} << 1 << QByteArray("qdstool: Не удалось создать папку «");
     QTest::newRow("import-csv missing folder") << QStringList{"import-csv", "/nonexistent/csv", "out.qds"} << 1
                                                << QByteArray("satellites.csv: cannot be read: ");
 }
@@ -193,7 +195,7 @@ void QdsToolCsvTest::help_data() {
     QTest::newRow("export-csv --help") << QStringList{"export-csv", "--help"}
                                        << QByteArray("Usage: qdstool export-csv FILE DIR\n");
     QTest::newRow("import-csv -h") << QStringList{"import-csv", "-h"}
-                                   << QByteArray("Usage: qdstool import-csv DIR OUT\n");
+                                   << QByteArray("Usage: qdstool import-csv [--backup] DIR OUT\n");
     QTest::newRow("the tool's usage") << QStringList{"--help"} << QByteArray("Usage: qdstool COMMAND");
 }
 

@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(run.ExitCode, 1);
         QCOMPARE(
             run.Err,
-            QStringLiteral("qdstool: cannot write %1: %2\n").arg(out, QString::fromLocal8Bit(std::strerror(EFBIG))));
+            QStringLiteral("qdstool: Не удалось записать файл «%1»: файл слишком велик\n").arg(out));
         QCOMPARE(FileBytes(out), QByteArray("previous content"));
         QCOMPARE(QDir(FDir.path()).entryList({QStringLiteral("kept.qds*")}, QDir::Files | QDir::Hidden).size(), 1);
 #endif

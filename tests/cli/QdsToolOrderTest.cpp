@@ -136,20 +136,20 @@ private slots:
         QTest::addColumn<QStringList>("args"); // "@name": in the test's folder
         QTest::addColumn<QString>("message");  // the start of standard error; "@" as above
         QTest::newRow("a reference the loader refuses")
-            << QStringList{"@t-alone.qds", Sample, "@out.qds"} << "qdstool: @t-alone.qds: Data Error !\nbyte 1: ";
+            << QStringList{"@t-alone.qds", Sample, "@out.qds"} << "Data Error !\n@t-alone.qds\nbyte 1: ";
         QTest::newRow("a missing reference")
-            << QStringList{"@missing.qds", Sample, "@out.qds"} << "qdstool: cannot read @missing.qds: ";
+            << QStringList{"@missing.qds", Sample, "@out.qds"} << "qdstool: Не удалось открыть файл «@missing.qds»: нет такого файла или папки\n";
         QTest::newRow("a list the loader refuses")
-            << QStringList{Sample, "@t-alone.qds", "@out.qds"} << "qdstool: @t-alone.qds: Data Error !\n";
-        QTest::newRow("a CSV folder without its files") << QStringList{"@", Sample, "@out.qds"} << "qdstool: @: ";
-        QTest::newRow("two arguments") << QStringList{Sample, "@out.qds"} << "Usage: qdstool apply-order REF IN OUT\n";
+            << QStringList{Sample, "@t-alone.qds", "@out.qds"} << "Data Error !\n@t-alone.qds\n";
+        QTest::newRow("a CSV folder without its files") << QStringList{"@", Sample, "@out.qds"} << "satellites.csv: ";
+        QTest::newRow("two arguments") << QStringList{Sample, "@out.qds"} << "Usage: qdstool apply-order [--backup] REF IN OUT\n";
     }
     void applyOrderRefuses() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         for (QString& arg : args)
             arg.replace(QLatin1Char('@'), FDir.path() + QLatin1Char('/'));
-        message.replace(QLatin1Char('@'), FDir.path() + QLatin1Char('/'));
+        message.replace(QLatin1Char('@'), QDir::toNativeSeparators(FDir.path() + QLatin1Char('/')));
         QFile::remove(Path("out.qds"));
         const TRun run = RunTool(QStringList{QStringLiteral("apply-order")} + args);
         QCOMPARE(run.ExitCode, 2);
@@ -162,7 +162,7 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::addColumn<int>("channelsLeft"); // of the sample's
         const int channels = ChannelNames(ReadFile(Sample)).size();
-        QTest::newRow("none") << ReadFile(Sample) << "удалено каналов: 0, транспондеров: 0\n" << channels;
+        QTest::newRow("none") << ReadFile(Sample) << "Удалено дубликатов: каналов 0, транспондеров 0\n" << channels;
         // the first channel twice, and the first transponder again with a channel of its own
         QTest::newRow("a channel and a transponder") << Changed([](TDM_QD_20& dm) {
             TMemTable& ch = dm.ChannelTable;
@@ -189,7 +189,7 @@ private slots:
             ch.FieldByName("tpIdx")->SetAsInteger(tp.FieldByName("Code")->AsInteger());
             ch.FieldByName("prog_name")->SetAsString("Moved");
             ch.Post();
-        }) << "удалено каналов: 1, транспондеров: 1\n"
+        }) << "Удалено дубликатов: каналов 1, транспондеров 1\n"
                                                      << channels + 1;
     }
     void dedupe() {
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(dm.TransponderTable.RowCount(), sample.TransponderTable.RowCount());
         // a second pass finds nothing
         const TRun again = RunTool({QStringLiteral("dedupe"), Path("deduped.qds"), Path("again.qds")});
-        QCOMPARE(QString::fromUtf8(again.Err), QStringLiteral("удалено каналов: 0, транспондеров: 0\n"));
+        QCOMPARE(QString::fromUtf8(again.Err), QStringLiteral("Удалено дубликатов: каналов 0, транспондеров 0\n"));
         QCOMPARE(ReadFile(Path("again.qds")), ReadFile(Path("deduped.qds")));
     }
 
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(!QFile::exists(Path("x.qds")));
         const TRun wrong = RunTool({QStringLiteral("dedupe"), Sample});
         QCOMPARE(wrong.ExitCode, 2);
-        QVERIFY(wrong.Err.startsWith("Usage: qdstool dedupe IN OUT\n"));
+        QVERIFY(wrong.Err.startsWith("Usage: qdstool dedupe [--backup] IN OUT\n"));
     }
 
     void help_data() {
@@ -227,8 +227,8 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("tool") << QStringList{"--help"} << QByteArray("  apply-order REF IN OUT ");
         QTest::newRow("apply-order") << QStringList{"apply-order", "--help"}
-                                     << QByteArray("Usage: qdstool apply-order REF IN OUT\n");
-        QTest::newRow("dedupe") << QStringList{"dedupe", "-h"} << QByteArray("Usage: qdstool dedupe IN OUT\n");
+                                     << QByteArray("Usage: qdstool apply-order [--backup] REF IN OUT\n");
+        QTest::newRow("dedupe") << QStringList{"dedupe", "-h"} << QByteArray("Usage: qdstool dedupe [--backup] IN OUT\n");
     }
     void help() {
         QFETCH(QStringList, args);

@@ -145,11 +145,12 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"export-pdf", "--landscape", Sample, "@out.pdf"} << 2
                                         << QByteArray("Usage: qdstool export-pdf");
         QTest::newRow("missing image") << QStringList{"export-pdf", "@missing.qds", "@out.pdf"} << 1
-                                       << QByteArray("qdstool: cannot read");
+                                       << QByteArray("qdstool: Не удалось открыть файл «");
         QTest::newRow("rejected image") << QStringList{"export-pdf", "@junk.qds", "@out.pdf"} << 1
                                         << QByteArray("Data Error !");
         QTest::newRow("folder that does not exist")
-            << QStringList{"export-pdf", Sample, "@no-such-folder/out.pdf"} << 1 << QByteArray("qdstool: cannot write");
+            << QStringList{"export-pdf", Sample, "@no-such-folder/out.pdf"} << 1
+            << QByteArray("qdstool: Не удалось создать файл «");
     }
     // Nothing is written when the image cannot be read or the PDF cannot be: no file, no piece of one.
     void failures() {
@@ -174,7 +175,7 @@ private slots:
     void help() {
         const TRun run = RunTool({QStringLiteral("export-pdf"), QStringLiteral("--help")});
         QCOMPARE(run.ExitCode, 0);
-        QVERIFY(run.Out.startsWith("Usage: qdstool export-pdf [--by-satellite] FILE OUT.pdf"));
+        QVERIFY(run.Out.startsWith("Usage: qdstool export-pdf [--by-satellite] [--backup] FILE OUT.pdf"));
         QVERIFY(RunTool({QStringLiteral("--help")}).Out.contains("export-pdf FILE OUT.pdf"));
     }
 

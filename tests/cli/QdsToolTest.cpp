@@ -64,6 +64,11 @@ private slots:
     void refusedImage();
     void help_data();
     void help();
+    void helpFitsEightyColumns_data();
+    void helpFitsEightyColumns();
+    void version();
+    void backupOfTheReplacedFile_data();
+    void backupOfTheReplacedFile();
     void sampleIsWhatMakeSampleWrites();
 
 private:
@@ -109,21 +114,28 @@ void QdsToolTest::failures_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("message");
     const QString missing = QStringLiteral("/nonexistent/none.qds");
+    // The file named natively and why in words, as the editor says it, in qdstool as written.
+    const QByteArray cannotOpen =
+        QStringLiteral("qdstool: Не удалось открыть файл «%1»: нет такого файла или папки\n")
+            .arg(QDir::toNativeSeparators(missing))
+            .toUtf8();
     QTest::newRow("no command") << QStringList() << 2 << QByteArray("Usage: qdstool COMMAND");
     QTest::newRow("unknown command") << QStringList{"load"} << 2 << QByteArray("unknown command \"load\"");
     QTest::newRow("dump without file") << QStringList{"dump"} << 2 << QByteArray("Usage: qdstool dump FILE");
     QTest::newRow("dump two files") << QStringList{"dump", "a", "b"} << 2 << QByteArray("Usage: qdstool dump FILE");
     QTest::newRow("dump unknown option") << QStringList{"dump", "--json", Fixture("small.qds")} << 2
                                          << QByteArray("Usage: qdstool dump FILE");
-    QTest::newRow("resave one file") << QStringList{"resave", "a"} << 2 << QByteArray("Usage: qdstool resave IN OUT");
+    QTest::newRow("resave one file") << QStringList{"resave", "a"} << 2 << QByteArray("Usage: qdstool resave [--backup] IN OUT");
     QTest::newRow("dump missing file") << QStringList{"dump", missing} << 1
-                                       << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+                                       << cannotOpen;
     QTest::newRow("dump a folder") << QStringList{"dump", QStringLiteral(QDS_FIXTURES_DIR)} << 1
-                                   << QByteArray("qdstool: cannot read ");
+                                   << QByteArray("»: это папка, а не файл\n");
     QTest::newRow("resave missing file") << QStringList{"resave", missing, "@out.qds"} << 1
-                                         << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+                                         << cannotOpen;
     QTest::newRow("resave to a missing folder") << QStringList{"resave", Fixture("small.qds"), missing} << 1
-                                                << QByteArray("qdstool: cannot write /nonexistent/none.qds: ");
+                                                << QStringLiteral("qdstool: Не удалось создать файл «%1»: нет такого файла или папки\n")
+                                                       .arg(QDir::toNativeSeparators(missing))
+                                                       .toUtf8();
     // Sending a list without channels would wipe the receiver's: refused before the port is opened.
     const QByteArray emptyList = QStringLiteral("В списке нет ни одного канала. Отправить пустой список в STB? "
                                                 "Список каналов в приёмнике будет стёрт.\n")
@@ -140,9 +152,9 @@ void QdsToolTest::failures_data() {
                                          << 2 << QByteArray("Usage: qdstool diff A B");
     // Unlike dump and resave, 1 says the lists differ: a file that cannot be used is 2, named.
     QTest::newRow("diff missing first file") << QStringList{"diff", missing, Fixture("small.qds")} << 2
-                                             << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+                                             << cannotOpen;
     QTest::newRow("diff missing second file") << QStringList{"diff", Fixture("small.qds"), missing} << 2
-                                              << QByteArray("qdstool: cannot read /nonexistent/none.qds: ");
+                                              << cannotOpen;
     QTest::newRow("receive takes no --allow-empty")
         << QStringList{"receive", "--allow-empty", "--port", "COM1", "@x"} << 2 << QByteArray("Usage: qdstool receive");
 }
@@ -173,8 +185,9 @@ void QdsToolTest::resaveOnAFullDiskAtEveryLimit() {
     QVERIFY(folder.mkpath("."));
     const QString target = folder.filePath("target.qds");
     WriteFile(target, "previous content");
-    const QByteArray tooLarge = QByteArray(std::strerror(EFBIG));
-    const QByteArray expected = "qdstool: cannot write " + target.toUtf8() + ": " + tooLarge + "\n";
+    const QByteArray expected =
+        QStringLiteral("qdstool: Не удалось записать файл «%1»: файл слишком велик\n").arg(target).toUtf8();
+
     for (int limit = 1; limit < resaved.size(); ++limit) {
         const TRun run = RunTool({QStringLiteral("resave"), Fixture("small.qds"), target}, limit);
         QVERIFY2(run.ExitCode == 1,
@@ -289,18 +302,18 @@ void QdsToolTest::help_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("tool") << QStringList{"--help"} << QByteArray("Usage: qdstool COMMAND [ARGUMENTS]");
     QTest::newRow("dump") << QStringList{"dump", "--help"} << QByteArray("Usage: qdstool dump FILE");
-    QTest::newRow("resave") << QStringList{"resave", "--help"} << QByteArray("Usage: qdstool resave IN OUT");
+    QTest::newRow("resave") << QStringList{"resave", "--help"} << QByteArray("Usage: qdstool resave [--backup] IN OUT");
     QTest::newRow("diff") << QStringList{"diff", "--help"} << QByteArray("Usage: qdstool diff A B");
     QTest::newRow("diff exit status") << QStringList{"diff", "--help"}
                                       << QByteArray(
                                              "Exit status: 0 the lists are the same (nothing is printed); 1 they "
-                                             "differ; 2 wrong\n");
+                                             "differ; 2\n");
     QTest::newRow("receive") << QStringList{"receive", "--help"} << QByteArray("receive");
     QTest::newRow("send") << QStringList{"send", "--help"} << QByteArray("send");
     QTest::newRow("send takes --allow-empty")
         << QStringList{"send", "--help"}
-        << QByteArray("A list with no channels would wipe the receiver's channel list: it is refused with a\n"
-                      "warning unless --allow-empty is given.");
+        << QByteArray("A list with no channels would wipe the receiver's channel list: it is refused\n"
+                      "with a warning unless --allow-empty is given.");
 }
 
 void QdsToolTest::help() {
@@ -310,6 +323,64 @@ void QdsToolTest::help() {
     QCOMPARE(run.ExitCode, 0);
     QVERIFY2(run.Out.contains(text), run.Out.constData());
     QCOMPARE(run.Err, QByteArray());
+}
+
+void QdsToolTest::helpFitsEightyColumns_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("tool") << QStringList{"--help"};
+    for (const char* command : {"dump", "resave", "diff", "export-csv", "import-csv", "export-pdf", "apply-order",
+                                "dedupe", "receive", "send"})
+        QTest::newRow(command) << QStringList{command, "--help"};
+}
+
+// Every usage text reads on an 80-column terminal without a line wrapped.
+void QdsToolTest::helpFitsEightyColumns() {
+    QFETCH(QStringList, args);
+    const TRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY(run.Out.startsWith("Usage: qdstool "));
+    for (const QString& line : QString::fromUtf8(run.Out).split(QLatin1Char('\n')))
+        QVERIFY2(line.size() <= 80, qPrintable(QStringLiteral("%1 columns: %2").arg(line.size()).arg(line)));
+}
+
+void QdsToolTest::version() {
+    const TRun run = RunTool({QStringLiteral("--version")});
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QByteArray());
+    QCOMPARE(run.Out, QByteArray("qdstool " QDS_VERSION " (Qt ") + qVersion() + ")\n");
+}
+
+void QdsToolTest::backupOfTheReplacedFile_data() {
+    QTest::addColumn<QStringList>("args"); // "@" the output
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("oldThere");
+    const QString small = Fixture("small.qds");
+    QTest::newRow("resave --backup over a file") << QStringList{"resave", "--backup", small, "@"} << true << true;
+    QTest::newRow("resave over a file") << QStringList{"resave", small, "@"} << false << true;
+    QTest::newRow("resave --backup, no file there") << QStringList{"resave", small, "@", "--backup"} << true << false;
+    QTest::newRow("dedupe --backup") << QStringList{"dedupe", "--backup", small, "@"} << true << true;
+    QTest::newRow("apply-order --backup") << QStringList{"apply-order", "--backup", small, small, "@"} << true
+                                          << true;
+    QTest::newRow("export-pdf --backup") << QStringList{"export-pdf", "--backup", small, "@"} << true << true;
+}
+
+// --backup keeps the file an output replaces as OUT.bak, and only when there was one.
+void QdsToolTest::backupOfTheReplacedFile() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, asked);
+    QFETCH(bool, oldThere);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    if (oldThere)
+        WriteFile(out, "the old output");
+    args.replaceInStrings(QStringLiteral("@"), out);
+    const TRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY(ReadFile(out) != QByteArray("the old output"));
+    QCOMPARE(QFile::exists(out + ".bak"), asked && oldThere);
+    if (asked && oldThere)
+        QCOMPARE(ReadFile(out + ".bak"), QByteArray("the old output"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), asked && oldThere ? 2 : 1);
 }
 
 // examples/sample.qds is committed; it must stay what its maker writes and load cleanly.

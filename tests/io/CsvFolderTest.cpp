@@ -1280,9 +1280,9 @@ void CsvFolderTest::failedExportLeavesTheOldFiles_data() {
     QTest::addColumn<QString>("blocked");
     QTest::addColumn<QString>("textStart");
     QTest::newRow("channels.csv is a folder") << "channels.csv"
-                                              << "Cannot ";
+                                              << "Не удалось записать файл «";
     QTest::newRow("the folder is a file") << ""
-                                          << "Cannot create folder \"";
+                                          << "Не удалось создать папку «";
 }
 
 // Nothing is replaced unless all three files can be: the old ones stay whole, no temporary
@@ -1353,7 +1353,7 @@ void CsvFolderTest::failedRenameLeavesTheOldFiles() {
         reason = error.Text();
     }
     SetRenameFile(nullptr);
-    QVERIFY2(reason.startsWith(QStringLiteral("Cannot write file \"")), qPrintable(reason));
+    QVERIFY2(reason.startsWith(QStringLiteral("Не удалось записать файл «")), qPrintable(reason));
     QCOMPARE(Entries(dir.path()), entries);
     for (const QString& name : entries)
         QCOMPARE(FileBytes(dir.filePath(name)), "old " + name.toUtf8());
@@ -1380,7 +1380,7 @@ void CsvFolderTest::exportOnAFullDisk() {
     qint64 largest = 0;
     for (const QString& name : FileNames)
         largest = std::max(largest, QFileInfo(sizes.filePath(name)).size());
-    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString tooLarge = QStringLiteral("файл слишком велик");
     for (qint64 limit = 1; limit < largest; limit += 97) {
         QString reason;
         {

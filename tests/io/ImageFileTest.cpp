@@ -92,9 +92,9 @@ void ImageFileTest::unreadableFile_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("textStart");
     QTest::newRow("missing") << "missing.qds"
-                             << "Cannot open file \"";
+                             << "Не удалось открыть файл «";
     QTest::newRow("a folder") << "folder.qds"
-                              << "Cannot ";
+                              << "Не удалось ";
 }
 
 void ImageFileTest::unreadableFile() {
@@ -109,7 +109,7 @@ void ImageFileTest::unreadableFile() {
         QFAIL("an unreadable file was read");
     } catch (const EFileError& error) {
         QVERIFY2(error.Text().startsWith(textStart), qPrintable(error.Text()));
-        QVERIFY2(error.Text().contains("\"" + QDir::toNativeSeparators(path) + "\". "), qPrintable(error.Text()));
+        QVERIFY2(error.Text().contains("«" + QDir::toNativeSeparators(path) + "»: "), qPrintable(error.Text()));
         QVERIFY(!error.Reason().isEmpty());
         QVERIFY2(error.Text().endsWith(error.Reason()), qPrintable(error.Text()));
         QVERIFY2(error.Reason() != QStringLiteral("Unknown error"), qPrintable(error.Reason()));
@@ -121,9 +121,9 @@ void ImageFileTest::refusedSaveLeavesTheOldFile_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("textStart");
     QTest::newRow("missing folder") << "missing/list.qds"
-                                    << "Cannot create file \"";
+                                    << "Не удалось создать файл «";
     QTest::newRow("target is a folder") << "folder.qds"
-                                        << "Cannot ";
+                                        << "Не удалось ";
 }
 
 void ImageFileTest::refusedSaveLeavesTheOldFile() {
@@ -137,7 +137,7 @@ void ImageFileTest::refusedSaveLeavesTheOldFile() {
         QFAIL("a refused save went through");
     } catch (const EFileError& error) {
         QVERIFY2(error.Text().startsWith(textStart), qPrintable(error.Text()));
-        QVERIFY2(error.Text().contains("\"" + QDir::toNativeSeparators(path) + "\". "), qPrintable(error.Text()));
+        QVERIFY2(error.Text().contains("«" + QDir::toNativeSeparators(path) + "»: "), qPrintable(error.Text()));
         QVERIFY2(error.Text().endsWith(error.Reason()), qPrintable(error.Text()));
         QVERIFY(!error.Reason().isEmpty());
         QVERIFY2(error.Reason() != QStringLiteral("Unknown error"), qPrintable(error.Reason()));
@@ -166,8 +166,8 @@ void ImageFileTest::fullDiskAtEveryLimit() {
     const QByteArray old = Pattern(size + 50).mid(50);
     QVERIFY(WriteBytes(path, old));
     const TMemoryStream stream = StreamOf(Pattern(size));
-    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
-    const QString textStart = QStringLiteral("Cannot write file \"%1\". ").arg(QDir::toNativeSeparators(path));
+    const QString tooLarge = QStringLiteral("файл слишком велик");
+    const QString textStart = QStringLiteral("Не удалось записать файл «%1»: ").arg(QDir::toNativeSeparators(path));
 
     for (int limit = 1; limit < size; limit += step) {
         QString text;

@@ -6,10 +6,10 @@
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "ImageOpen.h"
+#include "ListFile.h"
 #include "MemoryStream.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <exception>
@@ -162,11 +162,10 @@ int main(int argc, char* argv[]) {
         err << "make-sample: " << e.what() << Qt::endl;
         return 1;
     }
-    QSaveFile file(args[0]);
-    const auto size = static_cast<qint64>(stream.Size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char*>(stream.Data()), size) != size ||
-        !file.commit()) {
-        err << "make-sample: cannot write " << args[0] << ": " << file.errorString() << Qt::endl;
+    try {
+        SaveList(stream, args[0]);
+    } catch (const EFileError& error) {
+        err << "make-sample: " << error.Text() << Qt::endl;
         return 1;
     }
     return 0;

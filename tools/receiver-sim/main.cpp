@@ -2,12 +2,12 @@
 // tried without a receiver. Serves conversations one after another until killed (or one, --once).
 
 #include "ReceiverLoader.h"
+#include "WholeFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QSerialPort>
 #include <QTextStream>
 
@@ -48,9 +48,11 @@ int IntOption(const QCommandLineParser& parser, const QString& name, int fallbac
 }
 
 bool SaveReceived(const QString& path, const QByteArray& image) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        Say(QStringLiteral("could not save %1: %2").arg(path, file.errorString()));
+    // Through the editor's file helper: a test reading the file never sees half of it.
+    try {
+        SaveWholeFile(path, image);
+    } catch (const EFileError& error) {
+        Say(QStringLiteral("could not save %1: %2").arg(path, error.Reason()));
         return false;
     }
     return true;

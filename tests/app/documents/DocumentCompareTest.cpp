@@ -145,7 +145,9 @@ private slots:
         CompareWithFile(path);
 
         QCOMPARE(f->Dialogs().OpenRequests.size(), 1);
-        QCOMPARE(f->Dialogs().OpenRequests[0].Filter, QStringLiteral("*.qds"));
+        QCOMPARE(f->Dialogs().OpenRequests[0].Filter,
+                 QStringLiteral("Списки DI-20 (*.qds);;Резервные копии списков (*.bak)"));
+        QCOMPARE(f->Dialogs().OpenRequests[0].Title, QStringLiteral("Сравнить с файлом"));
         QCOMPARE(f->Dialogs().Messages, QStringList());
         QCOMPARE(f->Dialogs().Errors, QStringList());
         TCompareDialog* dialog = Dialog();
@@ -198,7 +200,7 @@ private slots:
         QTest::addColumn<QString>("shown"); // the start of the message; %1 the file
         QTest::newRow("cancelled") << QString() << QByteArray() << false << QString();
         QTest::newRow("missing file") << QStringLiteral("none.qds") << QByteArray() << true
-                                      << QStringLiteral("Cannot open file \"%1\".");
+                                      << QStringLiteral("Не удалось открыть файл «%1»: нет такого файла или папки");
         QTest::newRow("rejected image")
             << QStringLiteral("bad.qds") << QByteArray("T") << false
             << QStringLiteral("Data Error !\n%1\nbyte 1: the rest of the 5-byte header expected, found the end of "

@@ -96,7 +96,8 @@ private slots:
         Open(SmallImagePath);
 
         QCOMPARE(f->Dialogs().OpenRequests.size(), 1);
-        QCOMPARE(f->Dialogs().OpenRequests[0].Filter, QStringLiteral("*.qds"));
+        QCOMPARE(f->Dialogs().OpenRequests[0].Filter,
+                 QStringLiteral("Списки DI-20 (*.qds);;Резервные копии списков (*.bak)"));
         QCOMPARE(f->Dialogs().Messages, QStringList());
         QCOMPARE(f->Dialogs().Errors, QStringList());
         QCOMPARE(W().DocFileName, SmallImagePath);
@@ -187,10 +188,10 @@ private slots:
     void unreadableFileChangesNothing_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("errorStart");
-        QTest::newRow("no read permission") << QStringLiteral("locked.qds") << "Cannot open file \"";
+        QTest::newRow("no read permission") << QStringLiteral("locked.qds") << "Не удалось открыть файл «";
 #ifdef Q_OS_LINUX
         // Exists, opens, and fails on the first read, whoever runs the test.
-        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << "Cannot read file \"/proc/self/mem\". ";
+        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << "Не удалось прочитать файл «/proc/self/mem»: ";
 #endif
     }
     void unreadableFileChangesNothing() {
@@ -257,7 +258,8 @@ private slots:
         W().SaveAsItem->trigger();
 
         QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
-        QCOMPARE(f->Dialogs().SaveRequests[0].Filter, QStringLiteral("*.qds"));
+        QCOMPARE(f->Dialogs().SaveRequests[0].Filter, QStringLiteral("Списки DI-20 (*.qds)"));
+        QCOMPARE(f->Dialogs().SaveRequests[0].Title, QStringLiteral("Сохранить список как"));
         QCOMPARE(f->Dialogs().SaveRequests[0].DefaultSuffix, QStringLiteral("qds"));
         // The dialog starts at the document's own file.
         QCOMPARE(f->Dialogs().SaveRequests[0].FileName, opened);
@@ -440,10 +442,10 @@ private slots:
         QTest::addColumn<TWriteFailure>("failure");
         QTest::addColumn<QString>("errorStart");
         QTest::newRow("read-only file in a read-only folder")
-            << TWriteFailure::ReadOnlyFolder << "Cannot create file \"";
-        QTest::newRow("target is a folder") << TWriteFailure::TargetIsFolder << "Cannot ";
+            << TWriteFailure::ReadOnlyFolder << "Не удалось создать файл «";
+        QTest::newRow("target is a folder") << TWriteFailure::TargetIsFolder << "Не удалось ";
 #ifdef Q_OS_UNIX
-        QTest::newRow("disk full") << TWriteFailure::DiskFull << "Cannot write file \"";
+        QTest::newRow("disk full") << TWriteFailure::DiskFull << "Не удалось записать файл «";
 #endif
         QTest::newRow("257 satellites refused by the writer")
             << TWriteFailure::TooManySatellites << "The receiver holds at most 256 satellites; this list has 257.";
@@ -499,8 +501,8 @@ private slots:
         // The system's reason, not "Unknown error".
         if (failure == TWriteFailure::DiskFull)
             QCOMPARE(f->Dialogs().Errors[0],
-                     QStringLiteral("Cannot write file \"%1\". %2")
-                         .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EFBIG))));
+                     QStringLiteral("Не удалось записать файл «%1»: файл слишком велик")
+                         .arg(QDir::toNativeSeparators(target)));
 #endif
         if (failure == TWriteFailure::TargetIsFolder)
             QVERIFY(QFileInfo(target).isDir());

@@ -6,6 +6,7 @@
 #include "DocumentTesting.h"
 #include "PdfText.h"
 #include "TApplication.h"
+#include "TFileDialog.h"
 
 #include <QDir>
 #include <QKeySequence>
@@ -95,7 +96,8 @@ private slots:
         const QString pdf = Export(answer);
         QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
         const TFileDialogOptions& request = f->Dialogs().SaveRequests.constFirst();
-        QCOMPARE(request.Filter, QStringLiteral("*.pdf"));
+        QCOMPARE(request.Filter, QStringLiteral("Документы PDF (*.pdf)"));
+        QCOMPARE(request.Title, QStringLiteral("Экспорт в PDF"));
         QCOMPARE(request.DefaultSuffix, QStringLiteral("pdf"));
         QCOMPARE(QDir::cleanPath(request.FileName), QDir::cleanPath(dir->filePath(QStringLiteral("sample.pdf"))));
         QVERIFY(FileBytes(pdf).startsWith("%PDF-"));
@@ -177,11 +179,62 @@ private slots:
         f->Dialogs().SaveAnswer = nowhere;
         W().PdfExportItem->trigger();
         QCOMPARE(f->Dialogs().Errors.size(), 1);
-        QVERIFY2(f->Dialogs().Errors.constFirst().startsWith(QStringLiteral("Cannot create file")),
+        QVERIFY2(f->Dialogs().Errors.constFirst().startsWith(QStringLiteral("Не удалось создать файл «")),
                  qPrintable(f->Dialogs().Errors.constFirst()));
         QVERIFY(f->Dialogs().Questions.isEmpty());
         QVERIFY(!QFile::exists(nowhere));
         QVERIFY(opened.isEmpty());
+    }
+
+    // A name that is there already, the list itself typed as the PDF's name included, is asked
+    // about first: Нет (the default) leaves the file as it was, Да replaces it.
+    void existingFileIsAskedAbout_data() {
+        QTest::addColumn<TAnswer>("answer");
+        QTest::newRow("no: the list stays") << TAnswer::No;
+        QTest::newRow("yes: replaced") << TAnswer::Yes;
+    }
+    void existingFileIsAskedAbout() {
+        QFETCH(TAnswer, answer);
+        const QString list = OpenSampleCopy();
+        const QByteArray listBytes = FileBytes(list);
+        f->Dialogs().SaveAnswer = list;
+        f->Dialogs().Answers = {answer, TAnswer::No};
+        W().PdfExportItem->trigger();
+        QVERIFY(f->Dialogs().Questions.size() >= 1);
+        QCOMPARE(f->Dialogs().Questions.constFirst(), QStringLiteral("Файл «sample.qds» уже существует. Заменить?"));
+        QCOMPARE(f->Dialogs().Defaults.constFirst(), TAnswer::No);
+        QVERIFY(f->Dialogs().Errors.isEmpty());
+        if (answer == TAnswer::No) {
+            QCOMPARE(f->Dialogs().Questions.size(), 1);
+            QCOMPARE(FileBytes(list), listBytes);
+        } else {
+            QVERIFY(FileBytes(list).startsWith("%PDF-"));
+        }
+    }
+
+    // A dialog whose name names no folder starts in the last folder a dialog chose, else in the
+    // list's folder, else in the home folder: never in the program's working folder.
+    void startsInAFolderOfTheUser() {
+        TFileDialog::LastFolder.clear();
+        W().TBXItem1->trigger(); // Open, cancelled
+        QCOMPARE(f->Dialogs().OpenRequests.size(), 1);
+        QCOMPARE(f->Dialogs().OpenRequests[0].Folder, QDir::homePath());
+        QCOMPARE(f->Dialogs().OpenRequests[0].Title, QStringLiteral("Открыть список"));
+        QCOMPARE(f->Dialogs().OpenRequests[0].Filter,
+                 QStringLiteral("Списки DI-20 (*.qds);;Резервные копии списков (*.bak)"));
+
+        OpenSampleCopy();
+        W().TBXItem1->trigger();
+        QCOMPARE(f->Dialogs().OpenRequests.size(), 2);
+        QCOMPARE(f->Dialogs().OpenRequests[1].Folder, dir->path());
+
+        QTemporaryDir other;
+        f->Dialogs().FolderAnswer = other.path();
+        W().CsvExportItem->trigger(); // a folder chosen
+        W().TBXItem1->trigger();
+        QCOMPARE(f->Dialogs().OpenRequests.size(), 3);
+        QCOMPARE(f->Dialogs().OpenRequests[2].Folder, other.path());
+        TFileDialog::LastFolder.clear();
     }
 };
 

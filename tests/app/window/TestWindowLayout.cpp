@@ -411,9 +411,9 @@ private slots:
         auto* save = w.findChild<TFileDialog*>(QStringLiteral("SaveDialog1"));
         QVERIFY(open && save);
         QCOMPARE(open->Kind(), TFileDialog::TKind::Open);
-        QCOMPARE(open->Filter, QStringLiteral("*.qds"));
+        QCOMPARE(open->Filter, QStringLiteral("Списки DI-20 (*.qds);;Резервные копии списков (*.bak)"));
         QCOMPARE(save->Kind(), TFileDialog::TKind::Save);
-        QCOMPARE(save->Filter, QStringLiteral("*.qds"));
+        QCOMPARE(save->Filter, QStringLiteral("Списки DI-20 (*.qds)"));
         QCOMPARE(save->DefaultExt, QStringLiteral("qds"));
 
         // The dialogs go through the seam; a cancel leaves the name alone.
