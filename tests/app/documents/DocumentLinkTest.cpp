@@ -5,6 +5,8 @@
 #include "DocumentTesting.h"
 #include "ImageBuilder.h"
 #include "TApplication.h"
+#include "TDBCheckBoxEh.h"
+#include "TDBLookupComboBoxEh.h"
 #include "TLinkedWindowTest.h"
 
 #include <ImageFormat.h>
@@ -182,8 +184,9 @@ private slots:
         W().Receivedtem->trigger();
 
         QVERIFY(DocumentCommandsEnabled(W()));
-        for (QWidget* control : std::initializer_list<QWidget*>{W().DBLookupComboboxEh2, W().DBCheckBoxEh3,
-                                                                  W().DBCheckBoxEh7, W().DBLookupComboboxEh1})
+        const QList<QWidget*> controls{W().DBLookupComboboxEh2, W().DBCheckBoxEh3, W().DBCheckBoxEh7,
+                                       W().DBLookupComboboxEh1};
+        for (QWidget* control : controls)
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
         W().OpenDocument(SmallImagePath);
         QVERIFY(W().DBLookupComboboxEh2->isEnabled());
