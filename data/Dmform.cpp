@@ -334,10 +334,11 @@ void TDM_QD_20::ClearFilters() {
 }
 
 void TDM_QD_20::DeleteByFilter(TMemTable& table, const std::string& expr) {
-    // one step, or part of the caller's: a satellite goes with its transponders and channels
+    // one step, or part of the caller's: a satellite goes with its transponders and channels; it
+    // ends (the rows numbered again) before the views come back, which then read the rows once
+    TDetachedViews views(*this);
     const TUndoJournal::TStep step(
         FHistory, TranslateText(StepContext, &table == &ChannelTable ? DeleteChannelsText : DeleteTranspondersText));
-    TDetachedViews views(*this);
     table.SetFilter(expr);
     table.First();
     while (!table.Eof())
@@ -355,8 +356,8 @@ void TDM_QD_20::DeleteTranspondersByFilter(const std::string& expr) {
 bool TDM_QD_20::DeleteCurrentTransponder() {
     if (TransponderTable.IsEmpty())
         return false;
-    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, TransponderTable));
     const TDetachedViews views(*this);
+    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, TransponderTable));
     DeleteChannelsByFilter("tpIdx=" + std::to_string(FTp.Code->AsInteger()));
     // The transponder after it, or else the one before it, becomes current.
     TransponderTable.Delete();
@@ -366,8 +367,8 @@ bool TDM_QD_20::DeleteCurrentTransponder() {
 bool TDM_QD_20::DeleteCurrentSatellite() {
     if (SatelliteTable.IsEmpty())
         return false;
-    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, SatelliteTable));
     const TDetachedViews views(*this);
+    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, SatelliteTable));
     const std::string code = std::to_string(FSat.Code->AsInteger());
     DeleteTranspondersByFilter("SatIndex=" + code);
     DeleteChannelsByFilter("SatIndex=" + code);
