@@ -1,5 +1,7 @@
 #include "StopSignals.h"
 
+#include "HandlerGate.h"
+
 #include <csignal>
 
 #ifdef _WIN32
@@ -34,10 +36,13 @@ struct TStopOnSignals::TWatch {
 
 namespace {
 
-std::atomic<TStopOnSignals::TWatch*> Active{nullptr};
+// The console's thread may be inside the handler while the watch goes away: the destructor closes
+// the gate, which waits until that handler has let go of the watch and the stop request.
+THandlerGate<TStopOnSignals::TWatch> Active;
 
 BOOL WINAPI ConsoleEvent(DWORD event) {
-    TStopOnSignals::TWatch* watch = Active.load();
+    const THandlerGate<TStopOnSignals::TWatch>::TPass pass(Active);
+    TStopOnSignals::TWatch* watch = pass.Get();
     if (watch == nullptr)
         return FALSE;
     int status = StatusOfSignal(SIGTERM);
@@ -58,14 +63,15 @@ BOOL WINAPI ConsoleEvent(DWORD event) {
 
 TStopOnSignals::TStopOnSignals(TStopRequest& stop) : FWatch(std::make_unique<TWatch>()) {
     FWatch->Stop = &stop;
-    Active.store(FWatch.get());
+    Active.Open(FWatch.get());
     SetConsoleCtrlHandler(ConsoleEvent, TRUE);
 }
 
 TStopOnSignals::~TStopOnSignals() {
+    // Ended first: a handler waiting for the conversation to let go of the port returns at once.
     FWatch->Ended.store(true);
     SetConsoleCtrlHandler(ConsoleEvent, FALSE);
-    Active.store(nullptr);
+    Active.Close(); // no handler holds the watch or the request after this
 }
 
 int TStopOnSignals::ExitStatus() const {

@@ -21,6 +21,8 @@ public:
     virtual void RowsRemoved(int /*viewRow*/, int /*count*/) {}
     virtual void RowMoved(int /*fromViewRow*/, int /*toViewRow*/) {} // toViewRow = final position
     virtual void RowChanged(int /*viewRow*/) {}                      // values of one row changed
+    // Values of many rows changed, the rows, their order and the current row as they were.
+    virtual void ValuesChanged() { DataSetChanged(); }
     virtual void CurrentChanged(int /*viewRow*/) {}                  // cursor moved (-1: none)
     virtual void StateChanged() {}                                   // browse/edit/insert
 

@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -74,9 +75,10 @@ int ChangeIndex(TUndoJournal::TChange change) {
     return 3;
 }
 
-// N of a new row: one more than its Code, which may already be the largest integer.
-int PositionAfter(int code) {
-    return code < std::numeric_limits<int>::max() ? code + 1 : code;
+// N of a new row: its place, the last of the table's own order (a sorted table numbers its rows
+// again once the row is posted).
+int NewRowN(const TMemTable& table) {
+    return NOfPosition(table.RowCount() - 1);
 }
 
 } // namespace
@@ -98,6 +100,20 @@ TDM_QD_20::TDM_QD_20() {
             else
                 FTpNameCache.Entry(code).Name = name;
         });
+    // N shows the numbers Save writes after every row added or deleted, as after a move or a
+    // sort, and the same undo takes the rows and their numbers back.
+    // A row added to a table in its own order took its place's N when it was added (AfterInsert),
+    // and the rows before it keep theirs: only a delete, or an add into a sorted table, moves rows
+    // to other places, and only then is the whole table numbered again.
+    FHistory.SetStepEnding([this](const std::vector<TMemTable*>& inserted, const std::vector<TMemTable*>& deleted) {
+        for (TMemTable* table : {&SatelliteTable, &TransponderTable, &ChannelTable}) {
+            const bool added = std::find(inserted.begin(), inserted.end(), table) != inserted.end();
+            const bool removed = std::find(deleted.begin(), deleted.end(), table) != deleted.end();
+            // a row still being typed is numbered when it is posted, which ends a step of its own
+            if ((removed || (added && table->Sorted())) && table->Active() && table->State() == dsBrowse)
+                table->NumberRows(*table->FieldByName("N"));
+        }
+    });
 }
 
 void TDM_QD_20::DefineTables() {
@@ -233,7 +249,7 @@ void TDM_QD_20::ChannelTableCalcFields(TMemTable&) {
 
 void TDM_QD_20::SatelliteTableAfterInsert(TMemTable&) {
     const int c = FSat.Code->AsInteger();
-    FSat.N->SetAsInteger(PositionAfter(c));
+    FSat.N->SetAsInteger(NewRowN(SatelliteTable));
     FSat.LnbType->SetAsInteger(0);
     FSat.LnbPower->SetAsBoolean(true);
     for (TField* field : {FSat.diseqc10_tone, FSat.diseqc10_pos, FSat.diseqc12_pos, FSat.diseqc12, FSat.skewonoff,
@@ -249,8 +265,7 @@ void TDM_QD_20::SatelliteTableAfterInsert(TMemTable&) {
 }
 
 void TDM_QD_20::TransponderTableAfterInsert(TMemTable&) {
-    const int c = FTp.Code->AsInteger();
-    FTp.N->SetAsInteger(PositionAfter(c));
+    FTp.N->SetAsInteger(NewRowN(TransponderTable));
     // the current satellite's Code; an empty satellite view reads 0
     FTp.SatIndex->SetAsInteger(FSat.Code->AsInteger());
     FTp.Freq->SetAsInteger(0);
@@ -262,8 +277,7 @@ void TDM_QD_20::TransponderTableAfterInsert(TMemTable&) {
 }
 
 void TDM_QD_20::ChannelTableAfterInsert(TMemTable&) {
-    const int c = FCh.Code->AsInteger();
-    FCh.N->SetAsInteger(PositionAfter(c));
+    FCh.N->SetAsInteger(NewRowN(ChannelTable));
     FCh.tpIdx->SetAsInteger(FTp.Code->AsInteger());
     FCh.s_Id->SetAsInteger(1);
     FCh.audio_name->SetAsInteger(-26);
@@ -320,10 +334,11 @@ void TDM_QD_20::ClearFilters() {
 }
 
 void TDM_QD_20::DeleteByFilter(TMemTable& table, const std::string& expr) {
-    // one step, or part of the caller's: a satellite goes with its transponders and channels
+    // one step, or part of the caller's: a satellite goes with its transponders and channels; it
+    // ends (the rows numbered again) before the views come back, which then read the rows once
+    TDetachedViews views(*this);
     const TUndoJournal::TStep step(
         FHistory, TranslateText(StepContext, &table == &ChannelTable ? DeleteChannelsText : DeleteTranspondersText));
-    TDetachedViews views(*this);
     table.SetFilter(expr);
     table.First();
     while (!table.Eof())
@@ -341,8 +356,8 @@ void TDM_QD_20::DeleteTranspondersByFilter(const std::string& expr) {
 bool TDM_QD_20::DeleteCurrentTransponder() {
     if (TransponderTable.IsEmpty())
         return false;
-    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, TransponderTable));
     const TDetachedViews views(*this);
+    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, TransponderTable));
     DeleteChannelsByFilter("tpIdx=" + std::to_string(FTp.Code->AsInteger()));
     // The transponder after it, or else the one before it, becomes current.
     TransponderTable.Delete();
@@ -352,8 +367,8 @@ bool TDM_QD_20::DeleteCurrentTransponder() {
 bool TDM_QD_20::DeleteCurrentSatellite() {
     if (SatelliteTable.IsEmpty())
         return false;
-    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, SatelliteTable));
     const TDetachedViews views(*this);
+    const TUndoJournal::TStep step(FHistory, StepText(TUndoJournal::TChange::Delete, SatelliteTable));
     const std::string code = std::to_string(FSat.Code->AsInteger());
     DeleteTranspondersByFilter("SatIndex=" + code);
     DeleteChannelsByFilter("SatIndex=" + code);

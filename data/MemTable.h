@@ -48,6 +48,10 @@ public:
         bool BeforeNull = false; // the field was unassigned
     };
     virtual void IntegersChanged(TMemTable& table, int field, const std::vector<TIntegerChange>& changes) = 0;
+    // The post or the delete just told is complete: the table is in browse mode again, the row in
+    // its place or gone, the views told. True when that ended a step of the history: the views
+    // are told once more (a state change), so that whoever shows the history sees the step.
+    virtual bool ChangeDone(TMemTable& /*table*/) { return false; }
 
 protected:
     ~TTableRecorder() = default;
@@ -457,6 +461,8 @@ private:
     void Notify(const std::function<void(TDataLink&)>& call);
     void NotifyCurrent();
     void NotifyDataSetChanged();
+    void NotifyValuesChanged();
+    void TellChangeDone();
 
     std::string FName;
     std::vector<std::unique_ptr<TField>> FFields;

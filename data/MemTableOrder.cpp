@@ -485,7 +485,8 @@ int TMemTable::NumberRows(const TField& field, TNumbered rows) {
     Changed();
     if (FRecorder)
         FRecorder->IntegersChanged(*this, f, changes);
-    NotifyDataSetChanged();
+    // the rows keep their places: a view keeps its current row and what is being done there
+    NotifyValuesChanged();
     return static_cast<int>(changes.size());
 }
 

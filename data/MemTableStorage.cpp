@@ -228,6 +228,7 @@ void TMemTable::Post() {
             link.StateChanged();
         });
     }
+    TellChangeDone();
 }
 
 void TMemTable::Cancel() {
@@ -328,6 +329,7 @@ void TMemTable::Delete() {
         PurgeOrders();
     if (notify && wasEditing)
         Notify([](TDataLink& link) { link.StateChanged(); });
+    TellChangeDone();
 }
 
 // The rows go in one pass over the natural order, however many: deleting them one at a time
@@ -373,6 +375,7 @@ int TMemTable::DeleteRows(const std::vector<std::int32_t>& codes) {
         FEof = FBof = false;
     Changed();
     NotifyDataSetChanged();
+    TellChangeDone();
     return static_cast<int>(count);
 }
 

@@ -423,3 +423,13 @@ void TMemTable::NotifyDataSetChanged() {
     if (Notifying())
         Notify([](TDataLink& link) { link.DataSetChanged(); });
 }
+
+void TMemTable::TellChangeDone() {
+    if (FRecorder && FRecorder->ChangeDone(*this) && Notifying())
+        Notify([](TDataLink& link) { link.StateChanged(); });
+}
+
+void TMemTable::NotifyValuesChanged() {
+    if (Notifying())
+        Notify([](TDataLink& link) { link.ValuesChanged(); });
+}

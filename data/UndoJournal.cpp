@@ -145,16 +145,49 @@ void TUndoJournal::ChangeRecorded(TMemTable& table, const std::uint8_t* row) {
     // The row to show: the last one added, changed or deleted (a delete takes the dependent rows
     // first, the row itself last); of moves the first, the dragged row. Sorts and renumberings
     // name no row.
-    const bool move = FOpen->Entries.back().Kind == TChange::Move;
+    const TChange kind = FOpen->Entries.back().Kind;
+    const bool move = kind == TChange::Move;
     if (row && (!move || FOpen->TouchedTable == 0xFF)) {
         FOpen->TouchedTable = TableIndex(table);
         FOpen->TouchedCode = table.CodeOf(row);
     }
-    if (FImplicit && FDepth == 0)
+    // A post or a delete ends its step once the table has finished it (ChangeDone): the rows
+    // counted again belong to it.
+    if (FImplicit && FDepth == 0 && !FEnding && kind != TChange::Insert && kind != TChange::Delete)
         Commit();
 }
 
+bool TUndoJournal::ChangeDone(TMemTable& /*table*/) {
+    if (!FOpen || !FImplicit || FDepth > 0 || FEnding)
+        return false;
+    Commit();
+    return true;
+}
+
+// The tables the step added rows to or deleted rows from, told before the step is closed.
+void TUndoJournal::EndingOf(THistoryStep& step) {
+    if (!FStepEnding || FEnding)
+        return;
+    std::vector<TMemTable*> inserted, deleted;
+    for (const TEntry& e : step.Entries) {
+        std::vector<TMemTable*>* tables =
+            e.Kind == TChange::Insert ? &inserted : e.Kind == TChange::Delete ? &deleted : nullptr;
+        if (tables && std::find(tables->begin(), tables->end(), FTables[e.Table]) == tables->end())
+            tables->push_back(FTables[e.Table]);
+    }
+    if (inserted.empty() && deleted.empty())
+        return;
+    FEnding = true;
+    struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+    } reset{FEnding};
+    FStepEnding(inserted, deleted);
+}
+
 void TUndoJournal::Commit() {
+    if (FOpen)
+        EndingOf(*FOpen);
     std::unique_ptr<THistoryStep> step = std::move(FOpen);
     FImplicit = false;
     if (!step)

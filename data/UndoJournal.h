@@ -18,6 +18,10 @@ public:
     using TDescriber = std::function<std::string(TMemTable& table, TChange change, const TRecordValues& row)>;
     // Puts a name back into a cache beside the tables (cache, code, name).
     using TNameSetter = std::function<void(int cache, int code, const std::string& name)>;
+    // Called as a step that added or deleted rows ends, with the tables it added rows to and those
+    // it deleted rows from; what it changes belongs to the same step (the rows' N numbered again).
+    using TStepEnding =
+        std::function<void(const std::vector<TMemTable*>& inserted, const std::vector<TMemTable*>& deleted)>;
 
     // The row a step changed last, for the window to show it.
     struct TTouched {
@@ -32,6 +36,7 @@ public:
 
     // The tables recorded from now on; they must outlive the journal or be detached first.
     void Attach(const std::vector<TMemTable*>& tables, TDescriber describer, TNameSetter names);
+    void SetStepEnding(TStepEnding ending) { FStepEnding = std::move(ending); }
 
     // A user command: every change until the matching EndStep is one step. Nested pairs join the
     // outer step, whose text counts; an empty text is made from the step's first change, as is the
@@ -109,6 +114,7 @@ private:
     void SortChanged(TMemTable& table, const std::string& fieldsBefore, bool descendingBefore,
                      bool orderChanged) override;
     void IntegersChanged(TMemTable& table, int field, const std::vector<TIntegerChange>& changes) override;
+    bool ChangeDone(TMemTable& table) override;
 
     THistoryStep& StepForChange();
     std::unique_ptr<THistoryStep> NewStep();
@@ -116,6 +122,7 @@ private:
     std::string TextOf(const THistoryStep& step) const;
     void ChangeRecorded(TMemTable& table, const std::uint8_t* row);
     void Commit();
+    void EndingOf(THistoryStep& step);
     void RevertPendingNames();
     void Replay(THistoryStep& step, bool undo);
     std::uint8_t TableIndex(const TMemTable& table) const;
@@ -123,6 +130,8 @@ private:
     std::vector<TMemTable*> FTables;
     TDescriber FDescriber;
     TNameSetter FNameSetter;
+    TStepEnding FStepEnding;
+    bool FEnding = false; // FStepEnding runs: its changes join the step being ended
     std::vector<std::unique_ptr<THistoryStep>> FSteps;
     std::size_t FDone = 0;                  // steps [0, FDone) are done, the rest undone
     std::unique_ptr<THistoryStep> FOpen;    // the step being recorded

@@ -341,6 +341,16 @@ void TTableModel::DataSetChanged() {
     emit CurrentRowChanged(FCurrentRow);
 }
 
+void TTableModel::ValuesChanged() {
+    TMemTable* table = Table();
+    if (!table || FRowCount != table->ViewCount())
+        return DataSetChanged(); // out of step: read everything again
+    TNotifyScope scope(*this);
+    InvalidateRowCache();
+    if (FRowCount > 0 && ColumnCount() > 0)
+        emit dataChanged(index(0, 0), index(FRowCount - 1, ColumnCount() - 1));
+}
+
 void TTableModel::RowsInserted(int viewRow, int count) {
     TMemTable* table = Table();
     if (!table || count <= 0)

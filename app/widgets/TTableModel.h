@@ -61,6 +61,7 @@ public:
     // TDataLink
     void ActiveChanged(bool active) override;
     void DataSetChanged() override;
+    void ValuesChanged() override;
     void RowsInserted(int viewRow, int count) override;
     void RowsRemoved(int viewRow, int count) override;
     void RowMoved(int fromViewRow, int toViewRow) override;

@@ -28,6 +28,8 @@ public:
     int Total() const { return FTotal; }
     // The time left as shown, in ms; -1 while it cannot be told (the total not known yet).
     qint64 EstimatedLeftMs() const;
+    // As "Прервать": the transfer is asked to stop, once (Escape in any of the program's windows).
+    void AskToStop();
 
     QLabel* RecordsLabel = nullptr;
     QProgressBar* Bar = nullptr;
@@ -44,7 +46,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void AskToStop();
     void UpdateTexts();
 
     TTimeLeft FTimeLeft;

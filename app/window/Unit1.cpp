@@ -10,6 +10,7 @@
 #include "TFileDialog.h"
 #include "TGrids.h"
 #include "TMultiDock.h"
+#include "TTransferProgress.h"
 #include "UserCollation.h"
 
 #include "SystemComPort.h"
@@ -222,9 +223,16 @@ QAction* TfrmMain::NewItem(const char* name, const char* text, const char* hint)
 void TfrmMain::Translated(QAction* item, const char* text, const char* hint) {
     FTranslatedItems.push_back({item, text, hint});
     item->setText(tr(text));
-    if (hint) {
-        item->setToolTip(tr(hint));
+    if (hint || !item->shortcut().isEmpty()) {
+        item->setToolTip(WithShortcut(tr(hint ? hint : text), item));
     }
+}
+
+// A hint names the item's key, as a menu lists it beside the item: the toolbar's buttons have no
+// menu of their own ("Открыть (Ctrl+O)").
+QString TfrmMain::WithShortcut(const QString& hint, const QAction* item) {
+    const QKeySequence key = item->shortcut();
+    return key.isEmpty() ? hint : hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')');
 }
 
 QLabel* TfrmMain::TranslatedLabel(QLabel* label, const char* text) {
@@ -241,8 +249,8 @@ void TfrmMain::RetranslateUi() {
     TBXDockablePanel2->setWindowTitle(tr(TransponderPanelCaption));
     for (const TTranslatedItem& entry : FTranslatedItems) {
         entry.Item->setText(tr(entry.Text));
-        if (entry.Hint) {
-            entry.Item->setToolTip(tr(entry.Hint));
+        if (entry.Hint || !entry.Item->shortcut().isEmpty()) {
+            entry.Item->setToolTip(WithShortcut(tr(entry.Hint ? entry.Hint : entry.Text), entry.Item));
         }
     }
     SaveAsItem->setIconText(SaveAsItem->text()); // a tool button would drop the trailing dots
@@ -275,7 +283,9 @@ void TfrmMain::CreateToolbar() {
     QStyle* appStyle = style();
 
     Receivedtem = NewItem("Receivedtem", ReceivedtemText);
+    Receivedtem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     SendItem = NewItem("SendItem", SendItemText);
+    SendItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     SendItem->setEnabled(false);
     TBXToolbar3->addAction(Receivedtem);
     TBXToolbar3->addAction(SendItem);
@@ -302,6 +312,7 @@ void TfrmMain::CreateToolbar() {
     SaveItem->setEnabled(false);
     SaveAsItem = NewItem("SaveAsItem", SaveAsText, SaveAsHint);
     SaveAsItem->setIcon(appStyle->standardIcon(QStyle::SP_DriveFDIcon));
+    SaveAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     SaveAsItem->setEnabled(false);
     FilterItem = NewItem("FilterItem", FilterText, FilterHint);
     FilterItem->setIcon(appStyle->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -719,6 +730,16 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Escape stops a transfer whichever of the program's windows has the focus; a message box
+    // keeps its own Escape.
+    if (FTransferProgress && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == static_cast<QWidget*>(FTransferProgress)) {
+            FTransferProgress->AskToStop();
+            return true;
+        }
+    }
     if (FTransfer && IsLockedDuringTransfer(watched, event)) {
         return true;
     }

@@ -353,6 +353,7 @@ private:
     };
     QAction* NewItem(const char* name, const char* text, const char* hint = nullptr);
     void Translated(QAction* item, const char* text, const char* hint = nullptr);
+    static QString WithShortcut(const QString& hint, const QAction* item);
     QLabel* TranslatedLabel(QLabel* label, const char* text);
     void RetranslateUi();
     // The caption: its start as written and the document's name in brackets (none at start);
@@ -389,6 +390,9 @@ private:
     void ShowTouchedRow();
     bool SaveChanges();
     void ShowBackupFailure(const QString& text);
+    void ClearResultMessage();
+    // Back on the dragged row after a drag that moved nothing.
+    void ReturnToDraggedRow(TMemTable& table, qint32 code);
     void KeepReceivedList(const TMemoryStream& stream);
     // The message of an image the loader refused (Open, Receive, Compare), naming the file.
     void ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName);
@@ -415,6 +419,10 @@ private:
     QList<const QObject*> FShownGrids;                       // grids laid out on screen at least once
     std::vector<std::unique_ptr<TDataLink>> FHistoryWatches; // on the three data sources
     qint32 FChannelDragCode = 0;                             // Code of the row ChannelDragRecNo names
+    qint32 FListDragCode = 0;                                // Code of the row ListDragRecNo names
+    // "Фильтр" narrowed the channels to a transponder last (else to a satellite): a tab change keeps it.
+    bool FNarrowedByTransponder = false;
+    QString FBackupFailure; // the status bar's last word on a backup that could not be written
     std::vector<TTranslatedItem> FTranslatedItems;
     std::vector<std::pair<QLabel*, const char*>> FTranslatedLabels;
     QAction* FPortChooserItem = nullptr; // the port box's place on the toolbar

@@ -62,12 +62,22 @@ void SetBoldWhenUsed(TDBGridEh& grid, int viewRow, QFont& font) {
 } // namespace
 
 // The TV or radio tab chosen (also called by the document and delete commands): the channel
-// grids show that kind.
+// grids show that kind; with "Фильтр" checked, of the satellite or transponder chosen last.
 void TfrmMain::PageControl1Change(QObject* /*sender*/) {
     if (!FDataModule) {
         return;
     }
     CommitPendingEdits();
+    if (FilterItem->isChecked()) {
+        if (FNarrowedByTransponder && !FDataModule->TransponderTable.IsEmpty()) {
+            ApplyTransponderFilter();
+            return;
+        }
+        if (!FDataModule->SatelliteTable.IsEmpty()) {
+            ApplySatelliteFilter();
+            return;
+        }
+    }
     switch (PageControl1->currentIndex()) {
     case TGrids::TvPage:
         FDataModule->ChannelTable.SetFilter(TvKindFilter);
@@ -92,6 +102,7 @@ void TfrmMain::ApplySatelliteFilter() {
     CommitPendingEdits();
     TMemTable& transponders = FDataModule->TransponderTable;
     TMemTable& channels = FDataModule->ChannelTable;
+    FNarrowedByTransponder = false;
     WithControlsDisabled({&transponders, &channels}, [&] {
         const std::string code = std::to_string(FDataModule->SatFields().Code->AsInteger());
         transponders.SetFilter("SatIndex=" + code);
@@ -111,6 +122,7 @@ void TfrmMain::ApplyTransponderFilter() {
     }
     CommitPendingEdits();
     TMemTable& channels = FDataModule->ChannelTable;
+    FNarrowedByTransponder = true;
     WithControlsDisabled({&channels}, [&] {
         const std::string code = std::to_string(FDataModule->TpFields().Code->AsInteger());
         channels.SetFilter("tpIdx=" + code +
@@ -142,6 +154,7 @@ void TfrmMain::SatDBGridMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*
         return;
     }
     ListDragRecNo = FDataModule->SatelliteTable.RecNo();
+    FListDragCode = FDataModule->SatelliteTable.IsEmpty() ? 0 : FDataModule->SatFields().Code->AsInteger();
     ApplySatelliteFilter();
 }
 
@@ -156,6 +169,7 @@ void TfrmMain::TpDBGridMouseDown(QObject* /*sender*/, Qt::MouseButton /*button*/
         return;
     }
     ListDragRecNo = FDataModule->TransponderTable.RecNo();
+    FListDragCode = FDataModule->TransponderTable.IsEmpty() ? 0 : FDataModule->TpFields().Code->AsInteger();
     ApplyTransponderFilter();
 }
 

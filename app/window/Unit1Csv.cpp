@@ -95,6 +95,7 @@ void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
     }
     PageControl1->setEnabled(true);
     PageControl1Change(PageControl1);
+    ShowSortMarkers(); // a new list starts unsorted: no marker of the last one stays
     dm.History().MarkUnsaved();
     UpdateHistoryItems();
 

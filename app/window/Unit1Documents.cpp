@@ -57,7 +57,9 @@ bool TfrmMain::DownloadToStream(TMemoryStream& stream) {
 }
 
 // Replaces the list with the image of the named file, or with the receiver's when no such file
-// exists; a refused or missing image leaves the open list as it was.
+// exists (after the receiver's instruction, as "Получить c STB" shows it: a name typed into the
+// open dialog starts no conversation unasked); a refused or missing image leaves the open list as
+// it was.
 void TfrmMain::OpenDocument(const QString& name) {
     if (!FDataModule) {
         DocFileName = name;
@@ -73,13 +75,17 @@ void TfrmMain::OpenDocument(const QString& name) {
         FilterItem->setChecked(false);
     };
     const QFileInfo file(name);
-    if (!name.isEmpty() && file.exists() && !file.isDir()) {
+    const bool received = name.isEmpty() || !file.exists() || file.isDir();
+    if (!received) {
         TListRefusal refusal;
         if (!LoadList(dm, name, refusal, TListSources::Image, beforeReplace)) {
             ShowListRefusal(refusal);
             return;
         }
     } else {
+        if (!name.isEmpty() && !FDialogs.Confirm(tr(ReceiveInstruction))) {
+            return; // Отмена: nothing starts, no port is opened
+        }
         TMemoryStream stream;
         if (!DownloadToStream(stream)) {
             return; // the conversation has shown its own message, or was stopped
@@ -99,6 +105,12 @@ void TfrmMain::OpenDocument(const QString& name) {
     }
     PageControl1->setEnabled(true);
     PageControl1Change(PageControl1);
+    ShowSortMarkers(); // a new list starts unsorted: no marker of the last one stays
+    if (received && !name.isEmpty()) {
+        // Received under a name no file has yet: it lives only among the backups until Save
+        // writes that file, so closing asks first.
+        FDataModule->History().MarkUnsaved();
+    }
     UpdateHistoryItems(); // a fresh history: the load cleared it
 }
 
@@ -219,9 +231,16 @@ void TfrmMain::SaveAsItemClick(QObject* /*sender*/) {
     if (!SaveDialog1->Execute()) {
         return;
     }
+    // A failed save keeps the old name, as the caption does: the next Save goes where it went before.
+    const QString previous = DocFileName;
     DocFileName = SaveDialog1->FileName;
-    // Called directly, not through the item: a failed save must skip the new caption.
-    SaveItemClick(SaveItem);
+    try {
+        // Called directly, not through the item: a failed save must skip the new caption.
+        SaveItemClick(SaveItem);
+    } catch (...) {
+        DocFileName = previous;
+        throw;
+    }
     SetCaption(SaveAsCaptionStart, SaveDialog1->FileName);
     UpdateHistoryItems();
 }

@@ -244,6 +244,18 @@ void TfrmMain::MoveSelectedChannels(TDBGridEh& grid, int origin) {
             table.MoveToViewIndex(table.ViewIndexOfCode(FChannelDragCode));
             return;
         }
+        table.Refresh();
+        return;
+    }
+    ReturnToDraggedRow(table, FChannelDragCode);
+}
+
+// The cursor followed the pointer to the drop row; a drag the user called off leaves the row
+// marker where the drag began.
+void TfrmMain::ReturnToDraggedRow(TMemTable& table, qint32 code) {
+    const int row = table.ViewIndexOfCode(code);
+    if (row >= 0 && row != table.CurrentViewIndex()) {
+        table.MoveToViewIndex(row);
     }
     table.Refresh();
 }
@@ -332,6 +344,9 @@ void TfrmMain::MoveDraggedRecord(TMemTable& table, int origin) {
             }
         }
         NumberAsSaved(table);
+    } else {
+        ReturnToDraggedRow(table, &table == &FDataModule->ChannelTable ? FChannelDragCode : FListDragCode);
+        return;
     }
     // The cursor kept its position through the moves: the moved row, now at cur, is current.
     table.Refresh();

@@ -101,7 +101,7 @@ void TfrmMain::SetCaption(const char* start, const QString& name) {
 void TfrmMain::UpdateCaption() {
     QString caption = tr(FCaptionStart);
     if (FCaptionHasName) {
-        caption += FCaptionName + CaptionEnd;
+        caption += QDir::toNativeSeparators(FCaptionName) + CaptionEnd;
     }
     if (FDataModule && FDataModule->History().IsModified()) {
         caption += ModifiedMark;
@@ -111,7 +111,16 @@ void TfrmMain::UpdateCaption() {
     }
 }
 
+// What the status bar says of a command's result ("Удалено дубликатов: …") no longer holds once
+// the list has gone back or forward; a backup that could not be written is still worth saying.
+void TfrmMain::ClearResultMessage() {
+    if (TBXStatusBar1->currentMessage() != FBackupFailure) {
+        TBXStatusBar1->clearMessage();
+    }
+}
+
 void TfrmMain::UndoItemClick(QObject* /*sender*/) {
+    ClearResultMessage();
     if (FDataModule && FDataModule->History().Undo()) {
         ShowSortMarkers(); // a sort undone takes its markers along
         ShowTouchedRow();
@@ -120,6 +129,7 @@ void TfrmMain::UndoItemClick(QObject* /*sender*/) {
 }
 
 void TfrmMain::RedoItemClick(QObject* /*sender*/) {
+    ClearResultMessage();
     if (FDataModule && FDataModule->History().Redo()) {
         ShowSortMarkers();
         ShowTouchedRow();
@@ -201,5 +211,6 @@ void TfrmMain::BackupFolderItemClick(QObject* /*sender*/) {
 }
 
 void TfrmMain::ShowBackupFailure(const QString& text) {
+    FBackupFailure = text;
     TBXStatusBar1->showMessage(text);
 }

@@ -82,9 +82,11 @@ QString Report(const char* text) {
 } // namespace
 
 void TfrmMain::CreateMoveItems() {
-    ChannelTopItem = WithGridShortcut(NewItem("ChannelTopItem", ChannelTopText), QKeySequence(Qt::CTRL | Qt::Key_Home));
-    ChannelBottomItem =
-        WithGridShortcut(NewItem("ChannelBottomItem", ChannelBottomText), QKeySequence(Qt::CTRL | Qt::Key_End));
+    // Ctrl+Home and Ctrl+End go to the first and the last row, as in every grid; with Shift they move.
+    ChannelTopItem = WithGridShortcut(NewItem("ChannelTopItem", ChannelTopText),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Home));
+    ChannelBottomItem = WithGridShortcut(NewItem("ChannelBottomItem", ChannelBottomText),
+                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_End));
     ChannelPositionItem =
         WithGridShortcut(NewItem("ChannelPositionItem", ChannelPositionText), QKeySequence(Qt::CTRL | Qt::Key_G));
     CopyRowsItem = WithGridShortcut(NewItem("CopyRowsItem", CopyRowsText), QKeySequence(Qt::CTRL | Qt::Key_C));

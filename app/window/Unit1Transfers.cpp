@@ -189,7 +189,9 @@ void TfrmMain::LockForTransfer() {
         controls.append(box);
     }
     for (QWidget* control : std::as_const(controls)) {
-        FLockedWidgets.emplace_back(control, control->isEnabled());
+        // Its own state, not its parent's: a box disabled only by the disabled tabs (no list yet)
+        // must follow the tabs again once a list comes.
+        FLockedWidgets.emplace_back(control, !control->testAttribute(Qt::WA_ForceDisabled));
         control->setEnabled(false);
     }
 }

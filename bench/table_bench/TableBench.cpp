@@ -524,6 +524,31 @@ void RedoDeleteSatellite(benchmark::State& state) {
 }
 BENCHMARK(RedoDeleteSatellite)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// One channel deleted at the top of the full list, as "Удалить канал" does: its step numbers every
+// channel after it again (N as Save writes it), beside the same delete without the numbering.
+void DeleteOneChannel(benchmark::State& state, bool numbered) {
+    TDM_QD_20 dm;
+    if (!numbered)
+        dm.History().SetStepEnding(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSatellites(dm);
+        dm.ChannelTable.SetFilter("");
+        dm.ChannelTable.First();
+        state.ResumeTiming();
+        dm.ChannelTable.Delete();
+    }
+}
+void DeleteOneChannelNumbered(benchmark::State& state) {
+    DeleteOneChannel(state, true);
+}
+BENCHMARK(DeleteOneChannelNumbered)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BaselineDeleteOneChannel(benchmark::State& state) {
+    DeleteOneChannel(state, false);
+}
+BENCHMARK(BaselineDeleteOneChannel)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 // What the history holds after the delete beside the bytes of the row images in it.
 void HistoryMemory(benchmark::State& state) {
     TDM_QD_20 dm;
@@ -645,6 +670,8 @@ int main(int argc, char** argv) {
          "<= 100 ms and <= 3x the delete itself");
     line("redo: the satellite goes again", "RedoDeleteSatellite", "DeleteSatelliteStep",
          "<= 100 ms and <= 3x the delete itself");
+    line("delete a channel, N numbered again", "DeleteOneChannelNumbered", "BaselineDeleteOneChannel",
+         "about 6 ms (baseline: the same delete, N left as it was)");
     const double history = Get(reporter.Megabytes, "HistoryMemory");
     const double historyRows = Get(reporter.RowMegabytes, "HistoryMemory");
     if (history >= 0 && historyRows > 0)

@@ -611,7 +611,7 @@ void DataModuleTest::editShowsFreshNames() {
 
 void DataModuleTest::largestCodeNumbersWithoutOverflow() {
     // Codes grow by one with every row added and are never given back: the last one there is must
-    // still get a position number (this runs under UBSan too).
+    // still be given, and the row its place as N (this runs under UBSan too).
     TDM_QD_20 dm;
     for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
         table->Append();
@@ -619,7 +619,7 @@ void DataModuleTest::largestCodeNumbersWithoutOverflow() {
         table->Post();
         table->Append();
         QCOMPARE(table->FieldByName("Code")->AsInteger(), std::numeric_limits<int>::max());
-        QCOMPARE(table->FieldByName("N")->AsInteger(), std::numeric_limits<int>::max());
+        QCOMPARE(table->FieldByName("N")->AsInteger(), 2);
         table->Post();
     }
 }

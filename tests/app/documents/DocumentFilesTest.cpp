@@ -511,12 +511,58 @@ private slots:
         // No half-written image and no temporary file beside it.
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"old.qds"});
-        // Save As already took the new name; the caption keeps the old one, with the mark of
+        // The name and the caption both stay on the old file, the caption with the mark of
         // unsaved changes where satellites were added.
-        QCOMPARE(W().DocFileName, target);
+        QCOMPARE(W().DocFileName, opened);
         const QString changed = failure == TWriteFailure::TooManySatellites ? " *" : "";
         QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]" + changed);
         VerifyListsRestoredAfterSave();
+
+        // So the next Save goes where the caption says, without a dialog.
+        const QByteArray before = FileBytes(opened);
+        W().SaveItem->trigger();
+        QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
+        if (failure == TWriteFailure::TargetIsFolder)
+            QVERIFY(QFileInfo(target).isDir());
+        else
+            QCOMPARE(FileBytes(target), old);
+        if (failure != TWriteFailure::TooManySatellites) {
+            QCOMPARE(f->Dialogs().Errors.size(), 1);
+            QCOMPARE(FileBytes(opened), WriterImageOf(Dm()));
+            QVERIFY(QFile::exists(opened + QStringLiteral(".bak")));
+        } else {
+            QCOMPARE(FileBytes(opened), before);
+        }
+    }
+
+    // Another list starts unsorted: no marker of the last one stays on a title, and a move in it
+    // asks nothing.
+    void anotherListStartsUnsorted() {
+        const QString opened = OpenSmallCopy();
+        W().TpDBGridTitleClick(W().SVC_TVGridEh, NameColumn);
+        W().TpDBGridTitleClick(W().SatDBGrid, 1);
+        QCOMPARE(W().SVC_TVGridEh->Marker(NameColumn), TSortMarker::Up);
+        QVERIFY(Dm().ChannelTable.Sorted());
+        f->Dialogs().Answers << TAnswer::No; // to saving the sorted list
+
+        Open(opened);
+
+        QCOMPARE(f->Dialogs().Questions.size(), 1);
+        for (TDBGridEh* grid : {W().SatDBGrid, W().TpDBGrid, W().SVC_TVGridEh, W().SVC_Rd_Grid})
+            QCOMPARE(grid->MarkedColumnsInOrder(), std::vector<int>());
+        QVERIFY(!Dm().ChannelTable.Sorted());
+        QVERIFY(!Dm().SatelliteTable.Sorted());
+        // a title click sorts up again, as on a list never sorted
+        W().TpDBGridTitleClick(W().SVC_TVGridEh, NameColumn);
+        QCOMPARE(W().SVC_TVGridEh->Marker(NameColumn), TSortMarker::Up);
+        QVERIFY(!Dm().ChannelTable.SortedDescending());
+    }
+
+    // The caption names the file the way the system writes paths.
+    void captionShowsNativeSeparators() {
+        const QString opened = OpenSmallCopy();
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + QDir::toNativeSeparators(opened) + "]");
+        QVERIFY(!W().windowTitle().contains(QDir::separator() == QLatin1Char('/') ? QLatin1Char('\\') : QLatin1Char('/')));
     }
 
     // The port box takes a typed device name exactly as typed, and a picked one as listed.

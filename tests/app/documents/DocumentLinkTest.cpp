@@ -5,6 +5,8 @@
 #include "DocumentTesting.h"
 #include "ImageBuilder.h"
 #include "TApplication.h"
+#include "TDBCheckBoxEh.h"
+#include "TDBLookupComboBoxEh.h"
 #include "TLinkedWindowTest.h"
 
 #include <ImageFormat.h>
@@ -133,23 +135,62 @@ private slots:
         QCOMPARE(W().DocFileName, QString());
     }
 
-    // A name typed into the Open dialog that names no file: the receiver is asked, without the
-    // instruction, and the document keeps the typed name.
+    // A name typed into the Open dialog that names no file: the receiver's instruction first
+    // (Отмена starts nothing), then the received list under the typed name, marked unsaved, so
+    // that closing asks and Save writes that file.
+    void openingANameOfNoFileReceives_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("OK at the instruction") << true;
+        QTest::newRow("Отмена at the instruction") << false;
+    }
     void openingANameOfNoFileReceives() {
+        QFETCH(bool, confirmed);
         ServeSmallImage();
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("not-there.qds"));
         f->Dialogs().OpenAnswer = name;
+        f->Dialogs().ConfirmAnswers = {confirmed};
 
         W().TBXItem1->trigger();
 
-        QCOMPARE(f->Dialogs().Messages, QStringList());
+        QCOMPARE(f->Dialogs().Confirmations, QStringList{ReceiveInstruction});
         QCOMPARE(f->Dialogs().Errors, QStringList());
+        QVERIFY(!QFile::exists(name));
+        if (!confirmed) {
+            QCOMPARE(rx->calls, QStringList());
+            QCOMPARE(W().DocFileName, QString());
+            QVERIFY(DocumentCommandsDisabled(W()));
+            return;
+        }
         QCOMPARE(rx->calls.mid(0, 2), (QStringList{"SetPort:COM3", "Open"}));
         QCOMPARE(RowCount(Dm().ChannelTable), 4);
         QCOMPARE(W().DocFileName, name);
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + name + "]");
-        QVERIFY(!QFile::exists(name));
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + name + "] *");
+
+        // Closing asks; Да writes the named file.
+        f->Dialogs().Clear();
+        f->Dialogs().Answers = {TAnswer::Yes};
+        QVERIFY(W().close());
+        QCOMPARE(f->Dialogs().Questions, QStringList{"Сохранить изменения в списке?"});
+        QCOMPARE(FileBytes(name), WriterImageOf(FileBytes(SmallImagePath)));
+    }
+
+    // The kind chooser and the Cas box follow the tabs once a list has come, also when the first
+    // list of the run was received (the transfer's lock must not keep them off).
+    void channelControlsWorkAfterAFirstReceive() {
+        QVERIFY(!W().DBLookupComboboxEh2->isEnabled());
+        ServeSmallImage();
+
+        W().Receivedtem->trigger();
+
+        QVERIFY(DocumentCommandsEnabled(W()));
+        const QList<QWidget*> controls{W().DBLookupComboboxEh2, W().DBCheckBoxEh3, W().DBCheckBoxEh7,
+                                       W().DBLookupComboboxEh1};
+        for (QWidget* control : controls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        W().OpenDocument(SmallImagePath);
+        QVERIFY(W().DBLookupComboboxEh2->isEnabled());
+        QVERIFY(W().DBCheckBoxEh3->isEnabled());
     }
 
     // 'E' at once: an image of the header alone, which loads as an empty database.

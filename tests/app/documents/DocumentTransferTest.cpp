@@ -138,19 +138,28 @@ private slots:
     void stopInEachPhase_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("phase");
-        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("escape"); // where Escape is pressed; empty: "Прервать" is clicked
         for (const char* command : {"receive", "send", "compare"})
             for (const char* phase : {"greeting", "header", "records"})
-                QTest::addRow("%s, %s", command, phase) << command << phase << false;
+                QTest::addRow("%s, %s", command, phase) << command << phase << QString();
         QTest::newRow("receive, records, Escape") << "receive"
-                                                  << "records" << true;
+                                                  << "records"
+                                                  << "progress";
         QTest::newRow("send, records, Escape") << "send"
-                                               << "records" << true;
+                                               << "records"
+                                               << "progress";
+        // whichever of the program's windows has the focus
+        QTest::newRow("receive, records, Escape in the main window") << "receive"
+                                                                     << "records"
+                                                                     << "channels";
+        QTest::newRow("send, records, Escape in the satellite panel") << "send"
+                                                                      << "records"
+                                                                      << "satellites";
     }
     void stopInEachPhase() {
         QFETCH(QString, command);
         QFETCH(QString, phase);
-        QFETCH(bool, escape);
+        QFETCH(QString, escape);
         OpenSmallImage();
         const bool upload = command == "send";
         // Writing the list moves the cursors (the writer sees every row): done before the look.
@@ -167,8 +176,12 @@ private slots:
             TTransferProgress* progress = W().TransferProgress();
             QVERIFY(progress);
             writesAtStop = int(rx->writes.size());
-            if (escape)
+            if (escape == "progress")
                 QTest::keyClick(progress, Qt::Key_Escape);
+            else if (escape == "channels")
+                QTest::keyClick(W().SVC_TVGridEh, Qt::Key_Escape);
+            else if (escape == "satellites")
+                QTest::keyClick(W().SatDBGrid, Qt::Key_Escape);
             else
                 QTest::mouseClick(progress->StopButton, Qt::LeftButton);
         });

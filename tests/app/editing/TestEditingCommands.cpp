@@ -2,6 +2,7 @@
 // each table keeps, which filters the grids are left with, and what reaches the error box.
 
 #include "Dmform.h"
+#include "MemTable.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
 #include "TEditingFixture.h"
@@ -322,6 +323,58 @@ private slots:
             const QString value = pair.section(QLatin1Char('='), 1);
             QCOMPARE(QString::fromStdString(t.FieldByName(name.toStdString())->AsString()), value);
         }
+    }
+
+    // N shows the numbers Save will write (1, 2, 3 … in each table's order) after every add and
+    // delete, and one undo takes the rows and their numbers back.
+    void numbersFollowAddsAndDeletes_data() {
+        QTest::addColumn<QStringList>("before"); // steps before the command
+        QTest::addColumn<QString>("command");
+        QTest::newRow("channel") << QStringList{"click:tv:1"} << "item:TBXItem2";
+        QTest::newRow("several channels") << QStringList{"click:tv:0", "ctrl:tv:2"} << "item:TBXItem2";
+        QTest::newRow("channel by Ctrl+Del") << QStringList{"click:tv:1"} << "keys:tv:Ctrl+Del";
+        QTest::newRow("transponder with its channels") << QStringList{"click:tp:0"} << "item:TBXItem5";
+        QTest::newRow("satellite with its transponders and channels") << QStringList{"click:sat:0"} << "item:TBXItem17";
+        QTest::newRow("a satellite's channels") << QStringList{"click:sat:0"} << "item:TBXItem4";
+        QTest::newRow("a transponder's channels") << QStringList{"click:tp:0"} << "item:TBXItem19";
+        QTest::newRow("channel added after a delete")
+            << QStringList{"click:tv:0", "item:TBXItem2", "click:tp:1"} << "item:TBXItem15";
+        QTest::newRow("transponder added after a delete")
+            << QStringList{"click:tp:0", "item:TBXItem5", "click:sat:1"} << "item:TBXItem7";
+        QTest::newRow("satellite added after a delete")
+            << QStringList{"click:sat:2", "item:TBXItem17"} << "item:TBXItem16";
+    }
+    void numbersFollowAddsAndDeletes() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, command);
+        f->FillLists();
+        f->RunAll(before);
+        TDM_QD_20& dm = f->Dm();
+        TMemTable* tables[] = {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable};
+        auto numbers = [](TMemTable& table) {
+            QList<int> n;
+            const TField& field = *table.FieldByName("N");
+            table.ForEachStoredRow([&](const TStoredRow& row) { n << row.Integer(field); });
+            return n;
+        };
+        QList<int> was[3];
+        for (int i = 0; i < 3; ++i)
+            was[i] = numbers(*tables[i]);
+
+        f->Run(command);
+
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        for (TMemTable* table : tables) {
+            QList<int> counting;
+            for (int i = 1; i <= table->RowCount(); ++i)
+                counting << i;
+            QCOMPARE(numbers(*table), counting);
+        }
+        // the grids show them
+        QCOMPARE(TWindowFixture::ColumnTexts(*f->Window().SatDBGrid, 0).value(0), QStringLiteral("1"));
+        f->Window().UndoItem->trigger();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(numbers(*tables[i]), was[i]);
     }
 };
 

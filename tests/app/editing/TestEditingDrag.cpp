@@ -72,8 +72,9 @@ private slots:
             << QStringList{"title:tv:1",  "title:tv:1",  "rightPressOnly:tv:1",
                            "key:tv:down", "key:tv:down", "title:tv:1"}
             << "ch" << QStringList{"A", "B", "r1", "C", "D", "r2", "E"} << "B";
+        // the row marker goes back to the dragged row, not left on the drop row
         QTest::newRow("sorted: nothing moves") << QStringList{"title:tv:1", "title:tv:1", "drag:tv:0:2"} << "ch"
-                                               << QStringList{"A", "B", "r1", "C", "D", "r2", "E"} << "C";
+                                               << QStringList{"A", "B", "r1", "C", "D", "r2", "E"} << "E";
         QTest::newRow("sort cleared by a third click: dragging works again")
             << QStringList{"title:tv:1", "title:tv:1", "title:tv:1", "drag:tv:1:4"} << "ch"
             << QStringList{"A", "r1", "C", "D", "r2", "E", "B"} << "B";

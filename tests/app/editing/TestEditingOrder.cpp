@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
@@ -281,30 +283,42 @@ private slots:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QStringList>("natural"); // the channel table's order afterwards
         QTest::addColumn<QString>("undo");
+        QTest::addColumn<QString>("current"); // the row marker afterwards: on the dragged or moved row
         const QStringList untouched{"A", "B", "r1", "C", "D", "r2", "E"};
-        QTest::newRow("drag, Нет") << QStringList{"drag:tv:0:2"} << false << untouched << "сортировка: Name";
+        QTest::newRow("drag, Нет") << QStringList{"drag:tv:0:2"} << false << untouched << "сортировка: Name"
+                                   << "A";
+        QTest::newRow("drag of two selected, Нет") << QStringList{"click:tv:0", "ctrl:tv:1", "drag:tv:0:3"} << false
+                                                   << untouched << "сортировка: Name"
+                                                   << "A";
         QTest::newRow("drag, Да") << QStringList{"drag:tv:0:2"} << true
-                                  << QStringList{"B", "C", "A", "D", "E", "r1", "r2"} << "перемещение канала A";
+                                  << QStringList{"B", "C", "A", "D", "E", "r1", "r2"} << "перемещение канала A"
+                                  << "A";
         QTest::newRow("Ctrl+Down, Нет") << QStringList{"click:tv:0", "keys:tv:Ctrl+Down"} << false << untouched
-                                        << "сортировка: Name";
+                                        << "сортировка: Name"
+                                        << "A";
         QTest::newRow("Ctrl+Down, Да") << QStringList{"click:tv:0", "keys:tv:Ctrl+Down"} << true
-                                       << QStringList{"B", "A", "C", "D", "E", "r1", "r2"} << "перемещение канала A";
+                                       << QStringList{"B", "A", "C", "D", "E", "r1", "r2"} << "перемещение канала A"
+                                       << "A";
         QTest::newRow("to the top, Да") << QStringList{"click:tv:3", "item:ChannelTopItem"} << true
-                                        << QStringList{"D", "A", "B", "C", "E", "r1", "r2"} << "перемещение канала D";
-        QTest::newRow("to a position, Нет")
-            << QStringList{"click:tv:3", "item:ChannelPositionItem"} << false << untouched << "сортировка: Name";
+                                        << QStringList{"D", "A", "B", "C", "E", "r1", "r2"} << "перемещение канала D"
+                                        << "D";
+        QTest::newRow("to a position, Нет") << QStringList{"click:tv:3", "item:ChannelPositionItem"} << false
+                                            << untouched << "сортировка: Name"
+                                            << "D";
     }
     void moveWhileSortedAsks() {
         QFETCH(QStringList, steps);
         QFETCH(bool, yes);
         QFETCH(QStringList, natural);
         QFETCH(QString, undo);
+        QFETCH(QString, current);
         Title("tv", "prog_name"); // A B C D E r1 r2
         TDBGridEh& tv = *W().SVC_TVGridEh;
         const QByteArray sorted = f->WrittenImage();
         const QStringList shown = TEditingFixture::Shown(tv);
         f->Dialogs().Answers = {yes ? TAnswer::Yes : TAnswer::No};
         f->RunAll(steps);
+        QCOMPARE(TEditingFixture::CurrentName(Channels()), current);
         QCOMPARE(f->Dialogs().Questions, QStringList{QStringLiteral("Сделать текущую сортировку порядком списка?")});
         QCOMPARE(f->Dialogs().Defaults, QList<TAnswer>{TAnswer::No});
         QCOMPARE(TEditingFixture::NaturalNames(Channels()), natural);
@@ -337,12 +351,12 @@ private slots:
         const QStringList bAndD{"click:tv:1", "ctrl:tv:3"};
         QTest::newRow("to the top") << (bAndD + QStringList{"item:ChannelTopItem"})
                                     << QStringList{"B", "D", "A", "r1", "C", "r2", "E"} << "перемещение 2 каналов";
-        QTest::newRow("Ctrl+Home") << (bAndD + QStringList{"keys:tv:Ctrl+Home"})
-                                   << QStringList{"B", "D", "A", "r1", "C", "r2", "E"} << "перемещение 2 каналов";
+        QTest::newRow("Ctrl+Shift+Home") << (bAndD + QStringList{"keys:tv:Ctrl+Shift+Home"})
+                                         << QStringList{"B", "D", "A", "r1", "C", "r2", "E"} << "перемещение 2 каналов";
         QTest::newRow("to the bottom") << (bAndD + QStringList{"item:ChannelBottomItem"})
                                        << QStringList{"A", "r1", "C", "r2", "E", "B", "D"} << "перемещение 2 каналов";
-        QTest::newRow("Ctrl+End") << (bAndD + QStringList{"keys:tv:Ctrl+End"})
-                                  << QStringList{"A", "r1", "C", "r2", "E", "B", "D"} << "перемещение 2 каналов";
+        QTest::newRow("Ctrl+Shift+End") << (bAndD + QStringList{"keys:tv:Ctrl+Shift+End"})
+                                        << QStringList{"A", "r1", "C", "r2", "E", "B", "D"} << "перемещение 2 каналов";
         QTest::newRow("Ctrl+G, position 3")
             << (bAndD + QStringList{"keys:tv:Ctrl+G"}) << QStringList{"A", "r1", "B", "D", "C", "r2", "E"}
             << "перемещение 2 каналов";
@@ -383,6 +397,62 @@ private slots:
         QCOMPARE(ShownN("tv"), n);
         W().UndoItem->trigger();
         QCOMPARE(TEditingFixture::NaturalNames(Channels()), QStringList({"A", "B", "r1", "C", "D", "r2", "E"}));
+    }
+
+    // Ctrl+Home and Ctrl+End go to the first and the last row of any grid, as in every grid;
+    // nothing moves.
+    void ctrlHomeAndEndGoToTheEnds_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("TV, Ctrl+Home") << QStringList{"click:tv:3", "keys:tv:Ctrl+Home"} << "tv"
+                                       << "A";
+        QTest::newRow("TV, Ctrl+End") << QStringList{"click:tv:1", "keys:tv:Ctrl+End"} << "tv"
+                                      << "E";
+        QTest::newRow("radio, Ctrl+Home") << QStringList{"tab:1", "click:radio:1", "keys:radio:Ctrl+Home"} << "radio"
+                                          << "r1";
+        QTest::newRow("satellites, Ctrl+End") << QStringList{"click:sat:1", "keys:sat:Ctrl+End"} << "sat"
+                                              << "Amos";
+        QTest::newRow("transponders, Ctrl+Home") << QStringList{"click:tp:3", "keys:tp:Ctrl+Home"} << "tp"
+                                                 << "11000";
+    }
+    void ctrlHomeAndEndGoToTheEnds() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, grid);
+        QFETCH(QString, current);
+        f->RunAll(steps);
+        TMemTable& table = *f->Grid(grid).Table();
+        QCOMPARE(TEditingFixture::CurrentName(table), current);
+        QCOMPARE(int(History().StepCount()), 0);
+        QCOMPARE(TEditingFixture::NaturalNames(Channels()), QStringList({"A", "B", "r1", "C", "D", "r2", "E"}));
+    }
+
+    // The window's command keys, as the menus and the hints list them.
+    void commandKeys_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Save As") << "SaveAsItem" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+        QTest::newRow("Receive") << "Receivedtem" << QKeySequence(Qt::CTRL | Qt::Key_D);
+        QTest::newRow("Send") << "SendItem" << QKeySequence(Qt::CTRL | Qt::Key_U);
+        QTest::newRow("to the top") << "ChannelTopItem" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Home);
+        QTest::newRow("to the bottom") << "ChannelBottomItem" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_End);
+    }
+    void commandKeys() {
+        QFETCH(QString, item);
+        QFETCH(QKeySequence, keys);
+        QAction* action = W().findChild<QAction*>(item);
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), keys);
+        // listed: the channel menu shows the keys beside its items, the toolbar's hints name them
+        const bool inMenu = W().SVCPopupMenu->actions().contains(action);
+        QVERIFY2(inMenu || action->toolTip().endsWith(" (" + keys.toString(QKeySequence::NativeText) + ")"),
+                 qPrintable(action->toolTip()));
+        // and pressed in the window, they run the item: the receiver's instruction, Отмена at it
+        QSignalSpy triggered(action, &QAction::triggered);
+        f->Dialogs().ConfirmAnswers = {false};
+        f->Run(QStringLiteral("click:tv:1"));
+        QTest::keySequence(W().SVC_TVGridEh, keys);
+        QCOMPARE(triggered.size(), 1);
     }
 
     // Ctrl+G asks for the place and proposes the current channel's; Отмена moves nothing.
@@ -566,9 +636,12 @@ private slots:
         QCOMPARE(TEditingFixture::NaturalNames(Channels()), QStringList({"A", "B", "r1", "C", "D", "r2", "E", "F"}));
         QCOMPARE(f->Dm().TransponderTable.RowCount(), 5);
         QCOMPARE(W().UndoItem->toolTip(), QStringLiteral("Отменить: удаление дубликатов"));
+        QVERIFY(W().TBXStatusBar1->currentMessage().startsWith(QStringLiteral("Удалено дубликатов")));
         W().UndoItem->trigger();
         QCOMPARE(Channels().RowCount(), 10);
         QCOMPARE(f->Dm().TransponderTable.RowCount(), 6);
+        // what the status bar said of the delete no longer holds
+        QCOMPARE(W().TBXStatusBar1->currentMessage(), QString());
     }
 
     // With Фильтр on and the repeated transponder current, its channels shown: once it is gone,

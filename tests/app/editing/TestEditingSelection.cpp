@@ -252,7 +252,7 @@ private slots:
         // the sort is a step of its own; asked to make it the order, the user says Нет
         QTest::newRow("sorted, Нет: nothing moves")
             << QStringList{"title:tv:1", "click:tv:0", "shift:tv:1", "drag:tv:0:3"} << AllChannels
-            << QStringList{"A", "B"} << "D"
+            << QStringList{"A", "B"} << "A"
             << "Отменить: сортировка: Name";
     }
     void dragSelection() {

@@ -250,6 +250,31 @@ private slots:
         QVERIFY(!TEditingFixture::NaturalNames(Dm().ChannelTable).contains(QStringLiteral("E")));
     }
 
+    // A row typed into a sorted grid takes its place and its N when the user clicks another row;
+    // the click still lands on the row clicked.
+    void rowTypedIntoASortedGrid() {
+        TDBGridEh& tp = f->Grid(QStringLiteral("tp"));
+        const int freq = ColumnOf(tp, QStringLiteral("Freq"));
+        f->Run(QStringLiteral("title:tp:%1").arg(freq)); // 11000 … 11400, as they stand
+        f->Run(QStringLiteral("click:tp:4"));
+        QTest::keyClick(&tp, Qt::Key_Down); // a new row below the last
+        QCOMPARE(tp.model()->rowCount(), 6);
+        QWidget* editor = OpenEditor(tp, 5, freq);
+        QVERIFY(editor);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("11050"));
+
+        TWindowFixture::ClickCell(tp, 0, freq);
+
+        QCOMPARE(Dm().TransponderTable.State(), dsBrowse);
+        QCOMPARE(TEditingFixture::CurrentName(Dm().TransponderTable), QStringLiteral("11000"));
+        QCOMPARE(TWindowFixture::ColumnTexts(tp, freq),
+                 QStringList({"11000", "11050", "11100", "11200", "11300", "11400"}));
+        QCOMPARE(TWindowFixture::ColumnTexts(tp, ColumnOf(tp, QStringLiteral("N"))),
+                 QStringList({"1", "2", "3", "4", "5", "6"}));
+    }
+
     void sortMarkersArePainted() {
         TDBGridEh& tv = f->Grid(QStringLiteral("tv"));
         const int column = TEditingFixture::NameColumn(tv);

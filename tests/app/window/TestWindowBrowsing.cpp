@@ -131,9 +131,19 @@ private slots:
         QTest::newRow("switch on: key released in the transponder grid")
             << false << QStringList{"filter", "tpKeyDown"} << "SatIndex=0"
             << "tpIdx=1 and ChTyp = 1" << QStringList{"11000", "11100"} << QStringList{"A1tv"};
-        QTest::newRow("switch on: radio tab shows every radio channel")
+        // A tab change keeps the narrowing, to the satellite or the transponder chosen last.
+        QTest::newRow("switch on: radio tab keeps the satellite")
             << false << QStringList{"filter", "tab:1"} << "SatIndex=0"
-            << "ChTyp=0" << QStringList{"11000", "11100"} << radio;
+            << "SatIndex=0 and ChTyp = 0" << QStringList{"11000", "11100"} << QStringList{"A0r"};
+        QTest::newRow("switch on: radio tab keeps the transponder")
+            << false << QStringList{"filter", "tpClick:0", "tab:1"} << "SatIndex=0"
+            << "tpIdx=0 and ChTyp = 0" << QStringList{"11000", "11100"} << QStringList{"A0r"};
+        QTest::newRow("switch on: transponder, radio tab and back to TV")
+            << false << QStringList{"filter", "tpClick:1", "tab:1", "tab:0"} << "SatIndex=0"
+            << "tpIdx=1 and ChTyp = 1" << QStringList{"11000", "11100"} << QStringList{"A1tv"};
+        QTest::newRow("switch on: a satellite after a transponder, radio tab")
+            << false << QStringList{"filter", "tpClick:1", "satClick:1", "tab:1"} << "SatIndex=1"
+            << "SatIndex=1 and ChTyp = 0" << QStringList{"12000"} << QStringList{"H2r"};
         QTest::newRow("switch on: radio tab, satellite clicked")
             << false << QStringList{"filter", "tab:1", "satClick:1"} << "SatIndex=1"
             << "SatIndex=1 and ChTyp = 0" << QStringList{"12000"} << QStringList{"H2r"};
@@ -162,6 +172,9 @@ private slots:
         QTest::newRow("empty satellite table: switching on changes nothing")
             << true << QStringList{"filter"} << ""
             << "ChTyp=1" << QStringList{} << QStringList{};
+        QTest::newRow("empty satellite table: the radio tab shows its kind")
+            << true << QStringList{"filter", "tab:1"} << ""
+            << "ChTyp=0" << QStringList{} << QStringList{};
         QTest::newRow("empty satellite table: clicks change nothing")
             << true << QStringList{"filter", "satClick:-1", "satKeyDown"} << ""
             << "ChTyp=1" << QStringList{} << QStringList{};

@@ -121,13 +121,13 @@ private slots:
                               << "" << false;
         QTest::newRow("open") << "TBXItem1"
                               << "Открыть"
-                              << "Open" << true;
+                              << "Open (Ctrl+O)" << true;
         QTest::newRow("save") << "SaveItem"
                               << "Сохранить"
-                              << "Save" << false;
+                              << "Save (Ctrl+S)" << false;
         QTest::newRow("save as") << "SaveAsItem"
                                  << "Сохранить как..."
-                                 << "Save As..." << false;
+                                 << "Save As... (Ctrl+Shift+S)" << false;
         QTest::newRow("undo") << "UndoItem"
                               << "Отменить"
                               << "Отменить" << false;
@@ -260,8 +260,8 @@ private slots:
             QCOMPARE(item->isEnabled(), !isUndo && !isRedo);
             const bool isDelete = !deleteItem.isEmpty() && item->objectName() == deleteItem;
             const QMap<QString, QKeySequence> keys{{"CopyRowsItem", QKeySequence(Qt::CTRL | Qt::Key_C)},
-                                                   {"ChannelTopItem", QKeySequence(Qt::CTRL | Qt::Key_Home)},
-                                                   {"ChannelBottomItem", QKeySequence(Qt::CTRL | Qt::Key_End)},
+                                                   {"ChannelTopItem", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Home)},
+                                                   {"ChannelBottomItem", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_End)},
                                                    {"ChannelPositionItem", QKeySequence(Qt::CTRL | Qt::Key_G)}};
             QCOMPARE(item->shortcut(), isDelete ? QKeySequence(Qt::CTRL | Qt::Key_Delete)
                                        : isUndo ? QKeySequence(Qt::CTRL | Qt::Key_Z)

@@ -148,8 +148,8 @@ private slots:
                               << "Открыть"
                               << "Open";
         QTest::newRow("open's hint") << "hint:TBXItem1"
-                                     << "Open"
-                                     << "Open";
+                                     << "Open (Ctrl+O)"
+                                     << "Open (Ctrl+O)";
         QTest::newRow("save as") << "text:SaveAsItem"
                                  << "Сохранить как..."
                                  << "Save As...";
