@@ -72,7 +72,8 @@ void TfrmMain::OpenDocument(const QString& name) {
     // its name, the caption, the grids and the commands exactly as they were.
     TMemoryStream stream;
     const QFileInfo file(name);
-    if (!name.isEmpty() && file.exists() && !file.isDir()) {
+    const bool fromFile = !name.isEmpty() && file.exists() && !file.isDir();
+    if (fromFile) {
         ReadImageFile(name, stream);
     } else {
         if (!DownloadToStream(stream)) {
@@ -99,6 +100,9 @@ void TfrmMain::OpenDocument(const QString& name) {
     PageControl1->setEnabled(true);
     PageControl1Change(PageControl1);
     UpdateHistoryItems(); // a fresh history: the load cleared it
+    if (fromFile) {
+        AddRecentFile(name);
+    }
 }
 
 // Writes the list to the named file, or sends it to the receiver when the name is empty.
@@ -142,6 +146,7 @@ void TfrmMain::SaveDocument(const QString& name) {
     SaveImageFile(name, stream);
     dm.History().MarkClean(); // what is on disk now: unchanged until the next step
     UpdateHistoryItems();
+    AddRecentFile(name);
 }
 
 void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName) {

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,11 +50,14 @@ const char* const ApplyOrderTitle =
 const char* const FindDuplicatesText = QT_TRANSLATE_NOOP("TfrmMain", "Найти дубликаты");
 const char* const DeleteDuplicatesText = QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты");
 const char* const DuplicatesFoundText = QT_TRANSLATE_NOOP("TfrmMain", "Дубликатов: %1");
-const char* const DeleteDuplicatesQuestion =
-    QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты: %1 каналов, %2 транспондеров?");
-const char* const DuplicatesDeletedText =
-    QT_TRANSLATE_NOOP("TfrmMain", "Удалено дубликатов: каналов %1, транспондеров %2");
-const char* const OrderedText = QT_TRANSLATE_NOOP("TfrmMain", "Упорядочено по образцу: каналов %1 из %2; без пары: %3");
+// %1 and %2: the channels and the transponders counted with their nouns ("3 канала", "1 транспондер").
+const char* const DeleteDuplicatesQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты: %1, %2?");
+const char* const DuplicatesDeletedText = QT_TRANSLATE_NOOP("TfrmMain", "Удалено дубликатов: %1, %2");
+const char* const ChannelsCount = QT_TRANSLATE_N_NOOP("TfrmMain", "%n каналов");
+const char* const TranspondersCount = QT_TRANSLATE_N_NOOP("TfrmMain", "%n транспондеров");
+// %n the channels of the list, %1 those with a pair, %2 those without.
+const char* const OrderedText =
+    QT_TRANSLATE_N_NOOP("TfrmMain", "Упорядочено по образцу: каналов %1 из %n; без пары: %2");
 const char* const ListsUnmatchedText =
     QT_TRANSLATE_NOOP("TfrmMain", "Спутников без пары: %1 из %2; транспондеров без пары: %3 из %4");
 const char* const SatelliteLine = QT_TRANSLATE_NOOP("TfrmMain", "Спутник «%1»");
@@ -65,6 +69,12 @@ const char* const DeleteDuplicatesStep = QT_TRANSLATE_NOOP("TfrmMain", "удал
 // As a move by Ctrl+Up names it; the Russian plural forms come from the Russian catalogue.
 const char* const MoveChannelsStep = QT_TRANSLATE_N_NOOP("UndoStep", "перемещение %n каналов");
 const char* const ReferenceFilter = "*.qds *.csv";
+
+// The duplicates counted: "3 канала", "1 транспондер".
+std::pair<QString, QString> DuplicateCounts(const TDuplicates& duplicates) {
+    return {TfrmMain::tr(ChannelsCount, nullptr, static_cast<int>(duplicates.Channels.size())),
+            TfrmMain::tr(TranspondersCount, nullptr, static_cast<int>(duplicates.Transponders.size()))};
+}
 
 QString FromTable(const std::string& text) {
     return QString::fromStdString(Cp1251ToUtf8(text));
@@ -263,8 +273,9 @@ void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
     for (std::int32_t code : result.UnmatchedChannels) {
         lines.push_back({TDiffTable::Channels, code, channels[code]});
     }
-    QString summary =
-        tr(OrderedText).arg(result.ChannelsMatched).arg(result.Channels).arg(result.Channels - result.ChannelsMatched);
+    QString summary = tr(OrderedText, nullptr, static_cast<int>(result.Channels))
+                          .arg(result.ChannelsMatched)
+                          .arg(result.Channels - result.ChannelsMatched);
     if (!result.UnmatchedSatellites.empty() || !result.UnmatchedTransponders.empty()) {
         summary += QLatin1Char('\n') + tr(ListsUnmatchedText)
                                            .arg(result.UnmatchedSatellites.size())
@@ -316,8 +327,8 @@ void TfrmMain::DeleteDuplicatesItemClick(QObject* /*sender*/) {
         TBXStatusBar1->showMessage(tr(DuplicatesFoundText).arg(0));
         return;
     }
-    const QString question =
-        tr(DeleteDuplicatesQuestion).arg(duplicates.Channels.size()).arg(duplicates.Transponders.size());
+    const auto [channels, transponders] = DuplicateCounts(duplicates);
+    const QString question = tr(DeleteDuplicatesQuestion).arg(channels, transponders);
     if (FDialogs.Ask(question, false, TAnswer::No) != TAnswer::Yes) {
         return;
     }
@@ -330,6 +341,5 @@ void TfrmMain::DeleteDuplicatesItemClick(QObject* /*sender*/) {
             ApplyTransponderFilter();
         }
     }
-    TBXStatusBar1->showMessage(
-        tr(DuplicatesDeletedText).arg(duplicates.Channels.size()).arg(duplicates.Transponders.size()));
+    TBXStatusBar1->showMessage(tr(DuplicatesDeletedText).arg(channels, transponders));
 }

@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(Markers(tv), markers);
         QCOMPARE(int(History().StepCount()), steps);
         QVERIFY(IsModified());
-        QCOMPARE(W().UndoItem->toolTip(), QStringLiteral("Отменить: сортировка: Name"));
+        QCOMPARE(W().UndoItem->toolTip(), QStringLiteral("Отменить: сортировка: Имя"));
         QCOMPARE(f->Dialogs().Errors, QStringList());
 
         // every click undone: the list as it was, unchanged, no marker
@@ -557,7 +557,8 @@ private slots:
 
         f->Dialogs().Answers = {yes ? TAnswer::Yes : TAnswer::No};
         f->Run(QStringLiteral("item:DeleteDuplicatesItem"));
-        QCOMPARE(f->Dialogs().Questions, QStringList{QStringLiteral("Удалить дубликаты: 2 каналов, 1 транспондеров?")});
+        // counted as one says it: "2 канала, 1 транспондер"
+        QCOMPARE(f->Dialogs().Questions, QStringList{QStringLiteral("Удалить дубликаты: 2 канала, 1 транспондер?")});
         if (!yes) {
             QCOMPARE(Channels().RowCount(), 10);
             QCOMPARE(int(History().StepCount()), 0);
@@ -566,6 +567,7 @@ private slots:
         QCOMPARE(TEditingFixture::NaturalNames(Channels()), QStringList({"A", "B", "r1", "C", "D", "r2", "E", "F"}));
         QCOMPARE(f->Dm().TransponderTable.RowCount(), 5);
         QCOMPARE(W().UndoItem->toolTip(), QStringLiteral("Отменить: удаление дубликатов"));
+        QCOMPARE(W().TBXStatusBar1->currentMessage(), QStringLiteral("Удалено дубликатов: 2 канала, 1 транспондер"));
         W().UndoItem->trigger();
         QCOMPARE(Channels().RowCount(), 10);
         QCOMPARE(f->Dm().TransponderTable.RowCount(), 6);
