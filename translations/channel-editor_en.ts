@@ -1068,16 +1068,8 @@
         <translation>DiSEqC 1.1</translation>
     </message>
     <message>
-        <source>Нижний LO</source>
-        <translation>Low LO</translation>
-    </message>
-    <message>
         <source>Частота нижнего гетеродина LNB, МГц</source>
         <translation>LNB low-band oscillator frequency, MHz</translation>
-    </message>
-    <message>
-        <source>Верхний LO</source>
-        <translation>High LO</translation>
     </message>
     <message>
         <source>Частота верхнего гетеродина LNB, МГц</source>
@@ -1197,6 +1189,18 @@ Qt %2.
 All rights reserved. The Qt libraries are used under the GNU LGPL version 3.
 
 Settings: %3</translation>
+    </message>
+    <message>
+        <source>Питание</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Нижний</source>
+        <translation>Low LO</translation>
+    </message>
+    <message>
+        <source>Верхний</source>
+        <translation>High LO</translation>
     </message>
 </context>
 <context>

@@ -116,23 +116,23 @@ struct TColumnText {
 };
 
 const TColumnText SatelliteColumns[] = {
-    {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 25},
-    {"sat_name", QT_TRANSLATE_NOOP("TfrmMain", "Имя"), nullptr, 100},
-    {"LnbPower", QT_TRANSLATE_NOOP("TfrmMain", "Питание LNB"), nullptr, 70},
-    {"diseqc10_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.0"), nullptr, 62},
-    {"diseqc11_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.1"), nullptr, 62},
-    {"lnb_low", QT_TRANSLATE_NOOP("TfrmMain", "Нижний LO"),
-     QT_TRANSLATE_NOOP("TfrmMain", "Частота нижнего гетеродина LNB, МГц"), 62},
-    {"lnb_high", QT_TRANSLATE_NOOP("TfrmMain", "Верхний LO"),
-     QT_TRANSLATE_NOOP("TfrmMain", "Частота верхнего гетеродина LNB, МГц"), 62}};
+    {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 24},
+    {"sat_name", QT_TRANSLATE_NOOP("TfrmMain", "Имя"), nullptr, 94},
+    {"LnbPower", QT_TRANSLATE_NOOP("TfrmMain", "Питание"), QT_TRANSLATE_NOOP("TfrmMain", "Питание LNB"), 58},
+    {"diseqc10_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.0"), nullptr, 69},
+    {"diseqc11_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.1"), nullptr, 69},
+    {"lnb_low", QT_TRANSLATE_NOOP("TfrmMain", "Нижний"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Частота нижнего гетеродина LNB, МГц"), 60},
+    {"lnb_high", QT_TRANSLATE_NOOP("TfrmMain", "Верхний"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Частота верхнего гетеродина LNB, МГц"), 63}};
 
 const TColumnText TransponderColumns[] = {
     {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 31},
-    {"Freq", QT_TRANSLATE_NOOP("TfrmMain", "Частота, МГц"), nullptr, 88},
+    {"Freq", QT_TRANSLATE_NOOP("TfrmMain", "Частота, МГц"), nullptr, 92},
     {"Symbol", QT_TRANSLATE_NOOP("TfrmMain", "Скорость, кС/с"),
      QT_TRANSLATE_NOOP("TfrmMain", "Символьная скорость, тысяч символов в секунду"), 88},
-    {"SatName", QT_TRANSLATE_NOOP("TfrmMain", "Спутник"), nullptr, 116},
-    {"PolarName", QT_TRANSLATE_NOOP("TfrmMain", "Поляризация"), nullptr, 78}};
+    {"SatName", QT_TRANSLATE_NOOP("TfrmMain", "Спутник"), nullptr, 110},
+    {"PolarName", QT_TRANSLATE_NOOP("TfrmMain", "Поляризация"), nullptr, 80}};
 
 // The two channel grids differ in their widths only.
 const TColumnText ChannelColumns[] = {
@@ -570,11 +570,11 @@ void TfrmMain::CreatePages() {
         PageControl1->addTab(page, QString());
     };
     addChannelPage({"TBXToolbar2", "DBLookupComboboxEh2", "TBXToolbar8", "DBCheckBoxEh3", "TabSheet3", "SVC_TVGridEh"},
-                   {28, 105, 44, 39, 47, 40, 104, 90}, TBXToolbar2, DBLookupComboboxEh2, TBXToolbar8, DBCheckBoxEh3,
+                   {28, 100, 42, 43, 38, 43, 100, 92}, TBXToolbar2, DBLookupComboboxEh2, TBXToolbar8, DBCheckBoxEh3,
                    TabSheet3, SVC_TVGridEh);
     // The radio tab's kind chooser is bound to nothing: it shows nothing and edits nothing.
     addChannelPage({"TBXToolbar1", "DBLookupComboboxEh4", "TBXToolbar9", "DBCheckBoxEh7", "TabSheet4", "SVC_Rd_Grid"},
-                   {27, 97, 44, 47, 51, 35, 104, 90}, TBXToolbar1, DBLookupComboboxEh4, TBXToolbar9, DBCheckBoxEh7,
+                   {27, 97, 42, 43, 40, 43, 100, 90}, TBXToolbar1, DBLookupComboboxEh4, TBXToolbar9, DBCheckBoxEh7,
                    TabSheet4, SVC_Rd_Grid);
 
     PageControl1->setCurrentIndex(TGrids::TvPage);

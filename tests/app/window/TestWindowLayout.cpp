@@ -302,19 +302,18 @@ private slots:
         QTest::newRow("satellites") << "SatDBGrid"
                                     << QStringList{"N",       "sat_name", "LnbPower", "diseqc10_Name", "diseqc11_Name",
                                                    "lnb_low", "lnb_high"}
-                                    << QStringList{"N",          "Имя",       "Питание LNB", "DiSEqC 1.0",
-                                                   "DiSEqC 1.1", "Нижний LO", "Верхний LO"}
-                                    << QList<int>{25, 100, 70, 62, 62, 62, 62};
+                                    << QStringList{"N", "Имя", "Питание", "DiSEqC 1.0", "DiSEqC 1.1", "Нижний", "Верхний"}
+                                    << QList<int>{24, 94, 58, 69, 69, 60, 63};
         QTest::newRow("transponders") << "TpDBGrid" << QStringList{"N", "Freq", "Symbol", "SatName", "PolarName"}
                                       << QStringList{"N", "Частота, МГц", "Скорость, кС/с", "Спутник", "Поляризация"}
-                                      << QList<int>{31, 88, 88, 116, 78};
+                                      << QList<int>{31, 92, 88, 110, 80};
         const QStringList channelTitles{"N", "Имя", "SID", "Видео", "PCR", "Аудио", "Спутник", "Транспондер"};
         QTest::newRow("tv") << "SVC_TVGridEh"
                             << QStringList{"N", "prog_name", "s_Id", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"}
-                            << channelTitles << QList<int>{28, 105, 44, 39, 47, 40, 104, 90};
+                            << channelTitles << QList<int>{28, 100, 42, 43, 38, 43, 100, 92};
         QTest::newRow("radio") << "SVC_Rd_Grid" << QStringList{"N",       "prog_name", "s_Id",    "V_Pid",
                                                                "Pcr_Pid", "A_Pid",     "SatName", "TpName"}
-                               << channelTitles << QList<int>{27, 97, 44, 47, 51, 35, 104, 90};
+                               << channelTitles << QList<int>{27, 97, 42, 43, 40, 43, 100, 90};
     }
     void gridColumns() {
         QFETCH(QString, grid);

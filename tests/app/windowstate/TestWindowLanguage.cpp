@@ -250,8 +250,11 @@ private slots:
                                               << "Имя"
                                               << "Name";
         QTest::newRow("LNB power title") << "title:SatDBGrid:2"
-                                         << "Питание LNB"
-                                         << "LNB power";
+                                         << "Питание"
+                                         << "Power";
+        QTest::newRow("LNB power's hint") << "titleHint:SatDBGrid:2"
+                                          << "Питание LNB"
+                                          << "LNB power";
         QTest::newRow("low oscillator's hint") << "titleHint:SatDBGrid:5"
                                                << "Частота нижнего гетеродина LNB, МГц"
                                                << "LNB low-band oscillator frequency, MHz";
@@ -352,6 +355,7 @@ private slots:
             w.PageControl1->setCurrentIndex(page); // each channel grid laid out
             QCoreApplication::processEvents();
         }
+        QStringList cut; // every title that does not fit, with the room it has and needs
         for (TDBGridEh* grid : {w.SatDBGrid, w.TpDBGrid, w.SVC_TVGridEh, w.SVC_Rd_Grid}) {
             if (!grid->isVisible()) {
                 w.PageControl1->setCurrentWidget(grid->parentWidget());
@@ -360,13 +364,17 @@ private slots:
             QHeaderView* header = grid->horizontalHeader();
             for (int column = 0; column < grid->ColumnCount(); ++column) {
                 const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
-                QVERIFY2(header->sectionSizeHint(column) <= header->sectionSize(column),
-                         qPrintable(QStringLiteral("%1 «%2»: %3 wide, needs %4")
-                                        .arg(grid->objectName(), title)
-                                        .arg(header->sectionSize(column))
-                                        .arg(header->sectionSizeHint(column))));
+                if (qEnvironmentVariableIsSet("QDS_SHOW_TITLE_WIDTHS"))
+                    qInfo("%s %s %d %d", qPrintable(grid->objectName()), qPrintable(title), header->sectionSize(column),
+                          header->sectionSizeHint(column));
+                if (header->sectionSizeHint(column) > header->sectionSize(column))
+                    cut << QStringLiteral("%1 «%2»: %3 wide, needs %4")
+                               .arg(grid->objectName(), title)
+                               .arg(header->sectionSize(column))
+                               .arg(header->sectionSizeHint(column));
             }
         }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     // A number beside a noun takes the noun's form for that number, in both languages.
