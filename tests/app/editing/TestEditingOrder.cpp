@@ -282,17 +282,17 @@ private slots:
         QTest::addColumn<QStringList>("natural"); // the channel table's order afterwards
         QTest::addColumn<QString>("undo");
         const QStringList untouched{"A", "B", "r1", "C", "D", "r2", "E"};
-        QTest::newRow("drag, Нет") << QStringList{"drag:tv:0:2"} << false << untouched << "сортировка: Name";
+        QTest::newRow("drag, Нет") << QStringList{"drag:tv:0:2"} << false << untouched << "сортировка: Имя";
         QTest::newRow("drag, Да") << QStringList{"drag:tv:0:2"} << true
                                   << QStringList{"B", "C", "A", "D", "E", "r1", "r2"} << "перемещение канала A";
         QTest::newRow("Ctrl+Down, Нет") << QStringList{"click:tv:0", "keys:tv:Ctrl+Down"} << false << untouched
-                                        << "сортировка: Name";
+                                        << "сортировка: Имя";
         QTest::newRow("Ctrl+Down, Да") << QStringList{"click:tv:0", "keys:tv:Ctrl+Down"} << true
                                        << QStringList{"B", "A", "C", "D", "E", "r1", "r2"} << "перемещение канала A";
         QTest::newRow("to the top, Да") << QStringList{"click:tv:3", "item:ChannelTopItem"} << true
                                         << QStringList{"D", "A", "B", "C", "E", "r1", "r2"} << "перемещение канала D";
         QTest::newRow("to a position, Нет")
-            << QStringList{"click:tv:3", "item:ChannelPositionItem"} << false << untouched << "сортировка: Name";
+            << QStringList{"click:tv:3", "item:ChannelPositionItem"} << false << untouched << "сортировка: Имя";
     }
     void moveWhileSortedAsks() {
         QFETCH(QStringList, steps);

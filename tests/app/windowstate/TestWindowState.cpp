@@ -143,7 +143,7 @@ private slots:
         tvTitles->moveSection(tvTitles->visualIndex(0), 7); // N last
         w.TpDBGrid->SetMarker(1, TSortMarker::Up);
         w.SVC_TVGridEh->SetMarker(2, TSortMarker::Down);
-        w.TBXComboBoxItem1->setCurrentIndex(2); // the user picks COM3
+        w.TBXComboBoxItem1->setEditText(QStringLiteral("COM3")); // the user types COM3
 
         const QStringList tpOrder = ShownOrder(*w.TpDBGrid);
         const QStringList tvOrder = ShownOrder(*w.SVC_TVGridEh);
