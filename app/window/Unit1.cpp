@@ -116,15 +116,15 @@ struct TColumnText {
 };
 
 const TColumnText SatelliteColumns[] = {
-    {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 24},
-    {"sat_name", QT_TRANSLATE_NOOP("TfrmMain", "Имя"), nullptr, 94},
-    {"LnbPower", QT_TRANSLATE_NOOP("TfrmMain", "Питание"), QT_TRANSLATE_NOOP("TfrmMain", "Питание LNB"), 58},
-    {"diseqc10_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.0"), nullptr, 69},
-    {"diseqc11_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.1"), nullptr, 69},
+    {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 20},
+    {"sat_name", QT_TRANSLATE_NOOP("TfrmMain", "Имя"), nullptr, 107},
+    {"LnbPower", QT_TRANSLATE_NOOP("TfrmMain", "Питание"), QT_TRANSLATE_NOOP("TfrmMain", "Питание LNB"), 55},
+    {"diseqc10_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.0"), nullptr, 66},
+    {"diseqc11_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.1"), nullptr, 66},
     {"lnb_low", QT_TRANSLATE_NOOP("TfrmMain", "Нижний"),
-     QT_TRANSLATE_NOOP("TfrmMain", "Частота нижнего гетеродина LNB, МГц"), 60},
+     QT_TRANSLATE_NOOP("TfrmMain", "Частота нижнего гетеродина LNB, МГц"), 52},
     {"lnb_high", QT_TRANSLATE_NOOP("TfrmMain", "Верхний"),
-     QT_TRANSLATE_NOOP("TfrmMain", "Частота верхнего гетеродина LNB, МГц"), 63}};
+     QT_TRANSLATE_NOOP("TfrmMain", "Частота верхнего гетеродина LNB, МГц"), 55}};
 
 const TColumnText TransponderColumns[] = {
     {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 31},

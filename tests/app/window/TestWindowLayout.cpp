@@ -303,7 +303,7 @@ private slots:
                                     << QStringList{"N",       "sat_name", "LnbPower", "diseqc10_Name", "diseqc11_Name",
                                                    "lnb_low", "lnb_high"}
                                     << QStringList{"N", "Имя", "Питание", "DiSEqC 1.0", "DiSEqC 1.1", "Нижний", "Верхний"}
-                                    << QList<int>{24, 94, 58, 69, 69, 60, 63};
+                                    << QList<int>{20, 107, 55, 66, 66, 52, 55};
         QTest::newRow("transponders") << "TpDBGrid" << QStringList{"N", "Freq", "Symbol", "SatName", "PolarName"}
                                       << QStringList{"N", "Частота, МГц", "Скорость, кС/с", "Спутник", "Поляризация"}
                                       << QList<int>{31, 92, 88, 110, 80};
