@@ -43,7 +43,14 @@ private:
         return texts;
     }
 
-    static QAction* MenuItem(const TfrmMain& w, int index) { return w.RecentFilesMenu->actions().value(index); }
+    // Chooses the index-th entry of "Недавние файлы"; false when the menu has no such entry.
+    static bool Choose(const TfrmMain& w, int index) {
+        QAction* item = w.RecentFilesMenu->actions().value(index);
+        if (!item)
+            return false;
+        item->trigger();
+        return true;
+    }
 
 private slots:
     void init() { run = std::make_unique<TEditorRun>(); }
@@ -89,12 +96,12 @@ private slots:
         w.OpenDocument(b);
         w.DataModule()->History().MarkUnsaved(); // the list differs from its file
         run->Dialogs().Answers = {TAnswer::Cancel};
-        MenuItem(w, 1)->trigger();
+        QVERIFY(Choose(w, 1));
         QCOMPARE(run->Dialogs().Questions, QStringList({"Сохранить изменения в списке?"}));
         QCOMPARE(w.DocFileName, b);
 
         run->Dialogs().Answers = {TAnswer::No};
-        MenuItem(w, 1)->trigger();
+        QVERIFY(Choose(w, 1));
         QCOMPARE(w.DocFileName, a);
         QCOMPARE(w.RecentFiles(), QStringList({a, b}));
         QVERIFY(run->Dialogs().Confirmations.isEmpty()); // no receive was offered
@@ -109,7 +116,7 @@ private slots:
         w.OpenDocument(a);
         w.OpenDocument(b);
         QVERIFY(QFile::remove(a));
-        MenuItem(w, 1)->trigger();
+        QVERIFY(Choose(w, 1));
         QCOMPARE(run->Dialogs().Messages,
                  QStringList({QStringLiteral("Файл «%1» не найден. Он убран из недавних файлов.")
                                   .arg(QDir::toNativeSeparators(a))}));
