@@ -6,6 +6,10 @@
 
 #include "Translate.h"
 
+#ifndef QT_TRANSLATE_N_NOOP
+#define QT_TRANSLATE_N_NOOP(scope, x) x
+#endif
+
 namespace ReportText {
 
 constexpr const char* Context = "ReportText";
@@ -16,6 +20,16 @@ constexpr const char* Ordered =
 // "Удалить дубликаты": what was removed.
 constexpr const char* DuplicatesRemoved =
     QT_TRANSLATE_NOOP("ReportText", "Удалено дубликатов: каналов %1, транспондеров %2");
+// The same two reports in the editor, a count with its noun in the plural form its number takes
+// ("2 канала, 1 транспондер"; the forms come from the Russian catalogue). qdstool, which loads no
+// catalogue, prints the forms above, whose "label number" order is right for any number.
+// %1 and %2: ChannelsCount and TranspondersCount.
+constexpr const char* DuplicatesRemovedCounted = QT_TRANSLATE_NOOP("ReportText", "Удалено дубликатов: %1, %2");
+constexpr const char* ChannelsCount = QT_TRANSLATE_N_NOOP("ReportText", "%n каналов");
+constexpr const char* TranspondersCount = QT_TRANSLATE_N_NOOP("ReportText", "%n транспондеров");
+// %n the channels of the list, %1 those with a pair, %2 those without.
+constexpr const char* OrderedCounted =
+    QT_TRANSLATE_N_NOOP("ReportText", "Упорядочено по образцу: каналов %1 из %n; без пары: %2");
 // A transfer stopped by "Прервать", Escape, SIGINT or SIGTERM.
 constexpr const char* ReceiveStopped = QT_TRANSLATE_NOOP("ReportText", "Приём прерван.");
 constexpr const char* SendStopped =

@@ -15,7 +15,8 @@
 
 // The port's texts are translated when raised: the editor shows them in the language of its
 // interface, qdstool as they are written.
-const char* const ComPort::NoSuchPortText = QT_TRANSLATE_NOOP("ComPort", "Попытка открыть несуществующий COM-порт");
+const char* const ComPort::NoSuchPortText =
+    QT_TRANSLATE_NOOP("ComPort", "Попытка открыть несуществующий COM-порт «%1»");
 const char* const ComPort::PortBusyText = QT_TRANSLATE_NOOP("ComPort", "Порт занят другой программой");
 
 namespace {
@@ -114,7 +115,7 @@ void ComPort::Open() {
         const QString reason = FSerial->errorString();
         FSerial.reset();
         if (error == QSerialPort::DeviceNotFoundError || FPort.trimmed().isEmpty())
-            throw EComPortError(tr(NoSuchPortText));
+            throw EComPortError(tr(NoSuchPortText).arg(FPort));
         if (error == QSerialPort::PermissionError) {
 #ifndef Q_OS_WIN
             // On Windows a denied open means another program holds the port; here it may also

@@ -10,7 +10,7 @@
 
 // The same texts as the QSerialPort port of the other platforms, translated when raised.
 const char* const ComPortWin::NoSuchPortText =
-    QT_TRANSLATE_NOOP("ComPortWin", "Попытка открыть несуществующий COM-порт");
+    QT_TRANSLATE_NOOP("ComPortWin", "Попытка открыть несуществующий COM-порт «%1»");
 const char* const ComPortWin::PortBusyText = QT_TRANSLATE_NOOP("ComPortWin", "Порт занят другой программой");
 
 namespace {
@@ -115,7 +115,7 @@ void ComPortWin::SetPort(const QString& name) {
 void ComPortWin::Open() {
     Close();
     if (FPort.trimmed().isEmpty())
-        throw EComPortError(tr(NoSuchPortText));
+        throw EComPortError(tr(NoSuchPortText).arg(FPort));
     const std::wstring path = DevicePath(FPort).toStdWString();
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OVERLAPPED, nullptr);
@@ -126,7 +126,7 @@ void ComPortWin::Open() {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_BAD_PATHNAME:
         case ERROR_INVALID_NAME:
-            throw EComPortError(tr(NoSuchPortText));
+            throw EComPortError(tr(NoSuchPortText).arg(FPort));
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
             // A serial device opens for one handle at a time: a denied open means someone holds it.

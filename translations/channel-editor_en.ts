@@ -82,10 +82,6 @@
 <context>
     <name>ComPort</name>
     <message>
-        <source>Попытка открыть несуществующий COM-порт</source>
-        <translation>Attempt to open a COM port that does not exist</translation>
-    </message>
-    <message>
         <source>Порт занят другой программой</source>
         <translation>The port is in use by another program</translation>
     </message>
@@ -117,13 +113,13 @@
         <source>Ошибка чтения из COM-порта: порт закрыт</source>
         <translation>Error reading from the COM port: the port is closed</translation>
     </message>
+    <message>
+        <source>Попытка открыть несуществующий COM-порт «%1»</source>
+        <translation>Attempt to open a COM port that does not exist: “%1”</translation>
+    </message>
 </context>
 <context>
     <name>ComPortWin</name>
-    <message>
-        <source>Попытка открыть несуществующий COM-порт</source>
-        <translation>Attempt to open a COM port that does not exist</translation>
-    </message>
     <message>
         <source>Порт занят другой программой</source>
         <translation>The port is in use by another program</translation>
@@ -151,6 +147,10 @@
     <message>
         <source>Ошибка чтения из COM-порта: порт закрыт</source>
         <translation>Error reading from the COM port: the port is closed</translation>
+    </message>
+    <message>
+        <source>Попытка открыть несуществующий COM-порт «%1»</source>
+        <translation>Attempt to open a COM port that does not exist: “%1”</translation>
     </message>
 </context>
 <context>
@@ -518,6 +518,31 @@
         <source>Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.</source>
         <translation>Sending stopped. The receiver&apos;s list is incomplete: send the list again.</translation>
     </message>
+    <message>
+        <source>Удалено дубликатов: %1, %2</source>
+        <translation>Duplicates deleted: %1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n каналов</source>
+        <translation>
+            <numerusform>%n channel</numerusform>
+            <numerusform>%n channels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n транспондеров</source>
+        <translation>
+            <numerusform>%n transponder</numerusform>
+            <numerusform>%n transponders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Упорядочено по образцу: каналов %1 из %n; без пары: %2</source>
+        <translation>
+            <numerusform>Ordered by reference: %1 of %n channel; without a pair: %2</numerusform>
+            <numerusform>Ordered by reference: %1 of %n channels; without a pair: %2</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TApplication</name>
@@ -710,19 +735,7 @@
         <translation>Send to STB</translation>
     </message>
     <message>
-        <source>Port</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>COM Port</source>
-        <translation>COM Port</translation>
-    </message>
-    <message>
         <source>Открыть</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>Open</source>
         <translation>Open</translation>
     </message>
     <message>
@@ -730,15 +743,7 @@
         <translation>Save</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Save</translation>
-    </message>
-    <message>
         <source>Сохранить как...</source>
-        <translation>Save As...</translation>
-    </message>
-    <message>
-        <source>Save As...</source>
         <translation>Save As...</translation>
     </message>
     <message>
@@ -746,15 +751,7 @@
         <translation>Filter</translation>
     </message>
     <message>
-        <source>Filter</source>
-        <translation>Filter</translation>
-    </message>
-    <message>
         <source>Вид</source>
-        <translation>View</translation>
-    </message>
-    <message>
-        <source>View</source>
         <translation>View</translation>
     </message>
     <message>
@@ -786,40 +783,12 @@
         <translation>?</translation>
     </message>
     <message>
-        <source>Satellite:</source>
-        <translation>Satellite:</translation>
-    </message>
-    <message>
-        <source>Transponders:</source>
-        <translation>Transponders:</translation>
-    </message>
-    <message>
-        <source>LnbType</source>
-        <translation>LnbType</translation>
-    </message>
-    <message>
-        <source>Modulate</source>
-        <translation>Modulate</translation>
-    </message>
-    <message>
-        <source>22 K</source>
-        <translation>22 K</translation>
-    </message>
-    <message>
         <source>ТВ Каналы</source>
         <translation>TV Channels</translation>
     </message>
     <message>
         <source>Радио Каналы</source>
         <translation>Radio Channels</translation>
-    </message>
-    <message>
-        <source>Typ Ch </source>
-        <translation>Typ Ch </translation>
-    </message>
-    <message>
-        <source>Cas</source>
-        <translation>Cas</translation>
     </message>
     <message>
         <source>Добавить спутник</source>
@@ -852,26 +821,6 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
-    </message>
-    <message>
-        <source>Sat:</source>
-        <translation>Sat:</translation>
-    </message>
-    <message>
-        <source>Tp:</source>
-        <translation>Tp:</translation>
-    </message>
-    <message>
-        <source>Ch:</source>
-        <translation>Ch:</translation>
-    </message>
-    <message>
-        <source>Progress</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>DERidoza channel editor for Tavrix DI-20 - Example Software</source>
-        <translation>DERidoza channel editor for Tavrix DI-20 - Example Software</translation>
     </message>
     <message>
         <source>Сравнить с файлом...</source>
@@ -994,10 +943,6 @@
         <translation>Could not open the file &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>DERidoza v1.0.0.4 [Example Software] [https://www.example.org]</source>
-        <translation>DERidoza v1.0.0.4 [Example Software] [https://www.example.org]</translation>
-    </message>
-    <message>
         <source>сортировка: %1</source>
         <translation>sort: %1</translation>
     </message>
@@ -1044,10 +989,6 @@
     <message>
         <source>Дубликатов: %1</source>
         <translation>Duplicates: %1</translation>
-    </message>
-    <message>
-        <source>Удалить дубликаты: %1 каналов, %2 транспондеров?</source>
-        <translation>Delete the duplicates: %1 channels, %2 transponders?</translation>
     </message>
     <message>
         <source>Спутников без пары: %1 из %2; транспондеров без пары: %3 из %4</source>
@@ -1116,6 +1057,216 @@
             <numerusform>%n cell differs from what the list gives and was not used: %1, line %2, %3.</numerusform>
             <numerusform>%n cells differ from what the list gives and were not used; the first: %1, line %2, %3.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>COM-порт</source>
+        <translation>COM port</translation>
+    </message>
+    <message>
+        <source>Порт, к которому подключён приёмник: выберите из списка или введите имя</source>
+        <translation>The port the receiver is connected to: pick one from the list or type its name</translation>
+    </message>
+    <message>
+        <source>Открыть список из файла</source>
+        <translation>Open a list from a file</translation>
+    </message>
+    <message>
+        <source>Сохранить список в его файл</source>
+        <translation>Save the list to its file</translation>
+    </message>
+    <message>
+        <source>Сохранить список в другой файл</source>
+        <translation>Save the list to another file</translation>
+    </message>
+    <message>
+        <source>Показывать только транспондеры и каналы выбранного спутника или транспондера</source>
+        <translation>Show only the transponders and channels of the chosen satellite or transponder</translation>
+    </message>
+    <message>
+        <source>Панели, вид окна, язык</source>
+        <translation>Panels, window layout, language</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Спутники</source>
+        <translation>Satellites</translation>
+    </message>
+    <message>
+        <source>Транспондеры</source>
+        <translation>Transponders</translation>
+    </message>
+    <message>
+        <source>Тип LNB</source>
+        <translation>LNB type</translation>
+    </message>
+    <message>
+        <source>Модуляция</source>
+        <translation>Modulation</translation>
+    </message>
+    <message>
+        <source>22 кГц</source>
+        <translation>22 kHz</translation>
+    </message>
+    <message>
+        <source>Тип канала</source>
+        <translation>Channel type</translation>
+    </message>
+    <message>
+        <source>Кодированный</source>
+        <translation>Scrambled</translation>
+    </message>
+    <message>
+        <source>Каналы:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>Обмен с STB</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>DERidoza v%1: редактор списков каналов Tavrix DI-20</source>
+        <translation>DERidoza v%1: channel list editor for the Tavrix DI-20</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Номер, как его запишет «Сохранить»</source>
+        <translation>Number, as Save will write it</translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Питание LNB</source>
+        <translation>LNB power</translation>
+    </message>
+    <message>
+        <source>DiSEqC 1.0</source>
+        <translation>DiSEqC 1.0</translation>
+    </message>
+    <message>
+        <source>DiSEqC 1.1</source>
+        <translation>DiSEqC 1.1</translation>
+    </message>
+    <message>
+        <source>Частота нижнего гетеродина LNB, МГц</source>
+        <translation>LNB low-band oscillator frequency, MHz</translation>
+    </message>
+    <message>
+        <source>Частота верхнего гетеродина LNB, МГц</source>
+        <translation>LNB high-band oscillator frequency, MHz</translation>
+    </message>
+    <message>
+        <source>Частота, МГц</source>
+        <translation>Frequency, MHz</translation>
+    </message>
+    <message>
+        <source>Скорость, кС/с</source>
+        <translation>SR, kS/s</translation>
+    </message>
+    <message>
+        <source>Символьная скорость, тысяч символов в секунду</source>
+        <translation>Symbol rate, thousand symbols per second</translation>
+    </message>
+    <message>
+        <source>Спутник</source>
+        <translation>Satellite</translation>
+    </message>
+    <message>
+        <source>Поляризация</source>
+        <translation>Polarisation</translation>
+    </message>
+    <message>
+        <source>SID</source>
+        <translation>SID</translation>
+    </message>
+    <message>
+        <source>Номер программы (service id)</source>
+        <translation>Service id</translation>
+    </message>
+    <message>
+        <source>Видео</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>PID видео</source>
+        <translation>Video PID</translation>
+    </message>
+    <message>
+        <source>PCR</source>
+        <translation>PCR</translation>
+    </message>
+    <message>
+        <source>PID PCR</source>
+        <translation>PCR PID</translation>
+    </message>
+    <message>
+        <source>Аудио</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>PID аудио</source>
+        <translation>Audio PID</translation>
+    </message>
+    <message>
+        <source>Транспондер</source>
+        <translation>Transponder</translation>
+    </message>
+    <message>
+        <source>Частота, поляризация и символьная скорость транспондера</source>
+        <translation>The transponder&apos;s frequency, polarisation and symbol rate</translation>
+    </message>
+    <message>
+        <source>Удалить дубликаты: %1, %2?</source>
+        <translation>Delete the duplicates: %1, %2?</translation>
+    </message>
+    <message>
+        <source>Недавние файлы</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не найден. Он убран из недавних файлов.</source>
+        <translation>The file “%1” was not found. It has been taken off the recent files.</translation>
+    </message>
+    <message>
+        <source>DERidoza v%1
+
+Редактор списков каналов приёмника Tavrix DI-20.
+Qt %2.
+
+Все права защищены. Библиотеки Qt используются по лицензии GNU LGPL версии 3.
+
+Настройки: %3</source>
+        <translation>DERidoza v%1
+
+Channel list editor for the Tavrix DI-20 receiver.
+Qt %2.
+
+All rights reserved. The Qt libraries are used under the GNU LGPL version 3.
+
+Settings: %3</translation>
+    </message>
+    <message>
+        <source>Питание</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Нижний</source>
+        <translation>Low LO</translation>
+    </message>
+    <message>
+        <source>Верхний</source>
+        <translation>High LO</translation>
     </message>
 </context>
 <context>

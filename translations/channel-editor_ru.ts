@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="ru">
 <context>
+    <name>ReportText</name>
+    <message numerus="yes">
+        <source>%n каналов</source>
+        <translation>
+            <numerusform>%n канал</numerusform>
+            <numerusform>%n канала</numerusform>
+            <numerusform>%n каналов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n транспондеров</source>
+        <translation>
+            <numerusform>%n транспондер</numerusform>
+            <numerusform>%n транспондера</numerusform>
+            <numerusform>%n транспондеров</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Упорядочено по образцу: каналов %1 из %n; без пары: %2</source>
+        <translation>
+            <numerusform>Упорядочено по образцу: каналов %1 из %n; без пары: %2</numerusform>
+            <numerusform>Упорядочено по образцу: каналов %1 из %n; без пары: %2</numerusform>
+            <numerusform>Упорядочено по образцу: каналов %1 из %n; без пары: %2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TfrmMain</name>
     <message numerus="yes">
         <source>%n спутников</source>

@@ -15,6 +15,10 @@ const QString PlacementSection = QStringLiteral("Placement");
 const QString PropertiesSection = QStringLiteral("Properties");
 const QString ValuesSection = QStringLiteral("Values");
 const QString ColumnArray = QStringLiteral("Column");
+const QString RecentFilesSection = QStringLiteral("RecentFiles");
+
+// Longer than any path Windows or Linux opens; a longer entry is damage.
+constexpr int MaxPathLength = 32767;
 
 const QString TransponderPanel = QStringLiteral("TBXDockablePanel2");
 const QString SatellitePanel = QStringLiteral("TBXDockablePanel4");
@@ -266,6 +270,26 @@ void TFormStorage::WriteGridLayout(const QString& section, const QList<TColumnLa
     }
     Settings->endArray();
     Settings->endGroup();
+}
+
+QStringList TFormStorage::ReadRecentFiles() const {
+    QStringList files;
+    for (int i = 1; i <= MaxRecentFiles; ++i) {
+        const QVariant value = Settings->value(RecentFilesSection + QLatin1String("/File") + QString::number(i));
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString file = value.toString();
+        if (file.isEmpty() || file.size() > MaxPathLength || files.contains(file))
+            continue;
+        files.append(file);
+    }
+    return files;
+}
+
+void TFormStorage::WriteRecentFiles(const QStringList& files) {
+    Settings->remove(RecentFilesSection);
+    for (int i = 0; i < files.size() && i < MaxRecentFiles; ++i)
+        Settings->setValue(RecentFilesSection + QLatin1String("/File") + QString::number(i + 1), files[i]);
 }
 
 bool TFormStorage::Save() {

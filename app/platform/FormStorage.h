@@ -9,6 +9,7 @@
 //   [Properties]  one key per stored property path, e.g. TBXDockablePanel2.CurrentDock
 //   [Values]      Doc1, Doc3, Doc1_X, Doc1_Y, Doc3_X, Doc3_Y, Language
 //   [Sat] [Tp] [SVC_Ch] [SVC_R]   Column\<n>\FieldName, Column\<n>\Position, Column\<n>\Width, Column\size
+//   [RecentFiles] File1 .. File8, the newest first
 
 #include <QList>
 #include <QRect>
@@ -125,6 +126,12 @@ public:
     QList<TColumnLayout> ReadGridLayout(const QString& section) const;
     // Empties the section, then records every column.
     void WriteGridLayout(const QString& section, const QList<TColumnLayout>& columns);
+
+    // The lists opened or saved last, the newest first: at most MaxRecentFiles, no empty or
+    // repeated entry, none longer than a path can be.
+    static constexpr int MaxRecentFiles = 8;
+    QStringList ReadRecentFiles() const;
+    void WriteRecentFiles(const QStringList& files);
 
     // Writes the file (atomically, creating its folder). False when it could not be written.
     bool Save();

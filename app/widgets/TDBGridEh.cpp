@@ -122,6 +122,10 @@ int TDBGridEh::ColumnCount() const {
     return FModel->ColumnCount();
 }
 
+void TDBGridEh::SetColumnTitle(int column, const QString& title, const QString& hint) {
+    FModel->SetColumnTitle(column, title, hint);
+}
+
 const TColumnEh& TDBGridEh::Column(int index) const {
     return FModel->Column(index);
 }

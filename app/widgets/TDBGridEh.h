@@ -33,6 +33,8 @@ public:
     TTableModel* TableModel() const { return FModel; }
 
     void SetColumns(const std::vector<TColumnEh>& columns);
+    // The title row in other words (another language): widths, order and markers stay.
+    void SetColumnTitle(int column, const QString& title, const QString& hint = {});
     int ColumnCount() const;
     const TColumnEh& Column(int index) const;
     TField* ColumnField(int index) const; // nullptr while unhooked

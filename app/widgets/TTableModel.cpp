@@ -67,6 +67,15 @@ QString TTableModel::ColumnTitle(int column) const {
     return QString::fromStdString(c.FieldName);
 }
 
+void TTableModel::SetColumnTitle(int column, const QString& title, const QString& hint) {
+    if (column < 0 || column >= ColumnCount())
+        return;
+    TColumnEh& c = FColumns[static_cast<std::size_t>(column)];
+    c.Title = title;
+    c.Hint = hint;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void TTableModel::ResolveFields() {
     TMemTable* table = Table();
     FFieldIndex.assign(FColumns.size(), -1);
@@ -178,6 +187,8 @@ QVariant TTableModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= ColumnCount())
             return {};
+        if (role == Qt::ToolTipRole && !Column(section).Hint.isEmpty())
+            return Column(section).Hint;
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return ColumnTitle(section);
         return {};

@@ -17,8 +17,9 @@
 // One column of a grid: a field of the table, a title, a width proportion.
 struct TColumnEh {
     std::string FieldName;
-    QString Title; // empty: the field's display label
-    int Width = 0; // <= 0: the field's DisplayWidth * 7
+    QString Title;     // empty: the field's display label
+    int Width = 0;     // <= 0: the field's DisplayWidth * 7
+    QString Hint = {}; // the title's tool tip; empty: the title
 };
 
 class TTableModel : public QAbstractTableModel, public TDataLink {
@@ -36,6 +37,8 @@ public:
     const TColumnEh& Column(int index) const { return FColumns.at(static_cast<std::size_t>(index)); }
     TField* ColumnField(int column) const; // nullptr while unhooked or when the table lacks the field
     QString ColumnTitle(int column) const;
+    // A title and its tool tip in other words (another language); the view repaints the title row.
+    void SetColumnTitle(int column, const QString& title, const QString& hint);
 
     // The computed values of one view row, fetched once and kept until the table changes or the
     // cache is dropped (the grid drops it before each paint). nullptr outside the view.

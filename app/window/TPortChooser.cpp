@@ -9,13 +9,17 @@
 
 TPortChooser::TPortLister TPortChooser::PortLister;
 
+#ifdef Q_OS_WIN
+const char* const TPortChooser::FallbackPort = "COM1";
+#else
+const char* const TPortChooser::FallbackPort = "/dev/ttyS0";
+#endif
+
 TPortChooser::TPortChooser(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    for (int i = 1; i <= FixedPorts; ++i) {
-        addItem(QStringLiteral("COM%1").arg(i));
-    }
-    setCurrentIndex(0);
+    setEditText(DefaultPort());
+    RefreshPorts();
     // Room for a device path such as /dev/ttyUSB0, no more: the toolbar must keep every item at
     // the window's first width. Longer names still show whole in the open list.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -53,16 +57,20 @@ QList<TSystemPort> TPortChooser::SystemPorts() {
     return ports;
 }
 
+QString TPortChooser::DefaultPort() {
+    for (const TSystemPort& port : SystemPorts()) {
+        if (!port.Name.isEmpty()) {
+            return port.Name;
+        }
+    }
+    return QString::fromLatin1(FallbackPort);
+}
+
 void TPortChooser::RefreshPorts() {
     const QString text = currentText();
     const bool blocked = blockSignals(true);
-    while (count() > FixedPorts) {
-        removeItem(count() - 1);
-    }
+    clear();
     QSet<QString> listed;
-    for (int i = 0; i < count(); ++i) {
-        listed.insert(itemText(i).toUpper());
-    }
     for (const TSystemPort& port : SystemPorts()) {
         if (port.Name.isEmpty() || listed.contains(port.Name.toUpper())) {
             continue;

@@ -1,6 +1,7 @@
 #pragma once
-// The port box of the toolbar: COM1 to COM8 as always, then the serial ports the system has,
-// read again each time the list opens. Whatever the user types is still taken as typed.
+// The port box of the toolbar: the serial ports the system has (COM ports on Windows, device
+// paths such as /dev/ttyUSB0 elsewhere), read again each time the list opens. Whatever the user
+// types is still taken as typed: a port the system does not report, a pseudo-terminal.
 
 #include <QComboBox>
 #include <QList>
@@ -16,7 +17,8 @@ struct TSystemPort {
 class TPortChooser : public QComboBox {
     Q_OBJECT
 public:
-    static constexpr int FixedPorts = 8; // COM1 .. COM8
+    // The text of a box whose settings name no port and whose system reports none.
+    static const char* const FallbackPort;
 
     explicit TPortChooser(QWidget* parent = nullptr);
 
@@ -25,8 +27,10 @@ public:
     static TPortLister PortLister;
     static QList<TSystemPort> SystemPorts();
 
-    // Puts the system's ports after COM1..COM8 again, keeping the text in the box.
+    // Lists the system's ports again, keeping the text in the box.
     void RefreshPorts();
+    // The first-start text: the first port the system has, else FallbackPort.
+    static QString DefaultPort();
 
     void showPopup() override;
     QSize sizeHint() const override;

@@ -36,6 +36,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <tuple>
+#include <type_traits>
 
 TfrmMain* frmMain = nullptr;
 
@@ -48,18 +51,21 @@ namespace {
 
 const char* const ReceivedtemText = QT_TRANSLATE_NOOP("TfrmMain", "Получить c STB");
 const char* const SendItemText = QT_TRANSLATE_NOOP("TfrmMain", "Отправить в STB");
-const char* const PortLabelText = QT_TRANSLATE_NOOP("TfrmMain", "Port");
-const char* const PortChooserCaption = QT_TRANSLATE_NOOP("TfrmMain", "COM Port");
+const char* const PortLabelText = QT_TRANSLATE_NOOP("TfrmMain", "Порт");
+const char* const PortChooserCaption = QT_TRANSLATE_NOOP("TfrmMain", "COM-порт");
+const char* const PortChooserHint =
+    QT_TRANSLATE_NOOP("TfrmMain", "Порт, к которому подключён приёмник: выберите из списка или введите имя");
 const char* const OpenText = QT_TRANSLATE_NOOP("TfrmMain", "Открыть");
-const char* const OpenHint = QT_TRANSLATE_NOOP("TfrmMain", "Open");
+const char* const OpenHint = QT_TRANSLATE_NOOP("TfrmMain", "Открыть список из файла");
 const char* const SaveText = QT_TRANSLATE_NOOP("TfrmMain", "Сохранить");
-const char* const SaveHint = QT_TRANSLATE_NOOP("TfrmMain", "Save");
+const char* const SaveHint = QT_TRANSLATE_NOOP("TfrmMain", "Сохранить список в его файл");
 const char* const SaveAsText = QT_TRANSLATE_NOOP("TfrmMain", "Сохранить как...");
-const char* const SaveAsHint = QT_TRANSLATE_NOOP("TfrmMain", "Save As...");
+const char* const SaveAsHint = QT_TRANSLATE_NOOP("TfrmMain", "Сохранить список в другой файл");
 const char* const FilterText = QT_TRANSLATE_NOOP("TfrmMain", "Фильтр");
-const char* const FilterHint = QT_TRANSLATE_NOOP("TfrmMain", "Filter");
+const char* const FilterHint =
+    QT_TRANSLATE_NOOP("TfrmMain", "Показывать только транспондеры и каналы выбранного спутника или транспондера");
 const char* const ViewText = QT_TRANSLATE_NOOP("TfrmMain", "Вид");
-const char* const ViewHint = QT_TRANSLATE_NOOP("TfrmMain", "View");
+const char* const ViewHint = QT_TRANSLATE_NOOP("TfrmMain", "Панели, вид окна, язык");
 const char* const ServiceText = QT_TRANSLATE_NOOP("TfrmMain", "Сервис");
 const char* const SatellitesToggleText = QT_TRANSLATE_NOOP("TfrmMain", "Спутники:");
 const char* const TranspondersToggleText = QT_TRANSLATE_NOOP("TfrmMain", "Транспондеры:");
@@ -67,15 +73,16 @@ const char* const DefaultViewText = QT_TRANSLATE_NOOP("TfrmMain", "По умол
 const char* const BackupFolderText = QT_TRANSLATE_NOOP("TfrmMain", "Папка резервных копий");
 const char* const LanguageText = QT_TRANSLATE_NOOP("TfrmMain", "Язык");
 const char* const AboutItemText = QT_TRANSLATE_NOOP("TfrmMain", "?");
-const char* const SatellitePanelCaption = QT_TRANSLATE_NOOP("TfrmMain", "Satellite:");
-const char* const TransponderPanelCaption = QT_TRANSLATE_NOOP("TfrmMain", "Transponders:");
-const char* const LnbTypeLabel = QT_TRANSLATE_NOOP("TfrmMain", "LnbType");
-const char* const ModulateLabel = QT_TRANSLATE_NOOP("TfrmMain", "Modulate");
-const char* const K22Label = QT_TRANSLATE_NOOP("TfrmMain", "22 K");
+const char* const AboutItemHint = QT_TRANSLATE_NOOP("TfrmMain", "О программе");
+const char* const SatellitePanelCaption = QT_TRANSLATE_NOOP("TfrmMain", "Спутники");
+const char* const TransponderPanelCaption = QT_TRANSLATE_NOOP("TfrmMain", "Транспондеры");
+const char* const LnbTypeLabel = QT_TRANSLATE_NOOP("TfrmMain", "Тип LNB");
+const char* const ModulateLabel = QT_TRANSLATE_NOOP("TfrmMain", "Модуляция");
+const char* const K22Label = QT_TRANSLATE_NOOP("TfrmMain", "22 кГц");
 const char* const TvTabCaption = QT_TRANSLATE_NOOP("TfrmMain", "ТВ Каналы");
 const char* const RadioTabCaption = QT_TRANSLATE_NOOP("TfrmMain", "Радио Каналы");
-const char* const TypChLabel = QT_TRANSLATE_NOOP("TfrmMain", "Typ Ch ");
-const char* const CasCaption = QT_TRANSLATE_NOOP("TfrmMain", "Cas");
+const char* const TypChLabel = QT_TRANSLATE_NOOP("TfrmMain", "Тип канала");
+const char* const CasCaption = QT_TRANSLATE_NOOP("TfrmMain", "Кодированный");
 const char* const AddSatelliteText = QT_TRANSLATE_NOOP("TfrmMain", "Добавить спутник");
 const char* const AddTransponderText = QT_TRANSLATE_NOOP("TfrmMain", "Добавить транспондер");
 const char* const AddChannelText = QT_TRANSLATE_NOOP("TfrmMain", "Добавить канал");
@@ -85,19 +92,75 @@ const char* const DeleteChannelText = QT_TRANSLATE_NOOP("TfrmMain", "Удали�
 const char* const DeleteChannelsText = QT_TRANSLATE_NOOP("TfrmMain", "Удалить каналы");
 const char* const TrayOpenText = QT_TRANSLATE_NOOP("TfrmMain", "Открыть");
 const char* const TrayCloseText = QT_TRANSLATE_NOOP("TfrmMain", "Закрыть");
-const char* const SatCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Sat:");
-const char* const TpCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Tp:");
-const char* const ChCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Ch:");
-const char* const ProgressCaption = QT_TRANSLATE_NOOP("TfrmMain", "Progress");
-// The tray hint names the program and its maker.
-const char* const TrayHint =
-    QT_TRANSLATE_NOOP("TfrmMain", "DERidoza channel editor for Tavrix DI-20 - Example Software");
+const char* const SatCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Спутники:");
+const char* const TpCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Транспондеры:");
+const char* const ChCountCaption = QT_TRANSLATE_NOOP("TfrmMain", "Каналы:");
+const char* const ProgressCaption = QT_TRANSLATE_NOOP("TfrmMain", "Обмен с STB");
+// The tray hint names the program and its version (%1).
+const char* const TrayHint = QT_TRANSLATE_NOOP("TfrmMain", "DERidoza v%1: редактор списков каналов Tavrix DI-20");
 // Each language in its own words, whatever the interface's language.
 const char* const RussianName = "Русский";
 const char* const EnglishName = "English";
 const QString ImageSuffix = QStringLiteral("qds");
 
 const QKeySequence DeleteShortcut(Qt::CTRL | Qt::Key_Delete);
+
+// A grid column: its field, its title and the title's tool tip (none: the title) in words, and
+// its width. Widths are proportions; each title fits its column at the first width in both
+// languages. The field names stay the files' and the code's.
+struct TColumnText {
+    const char* Field;
+    const char* Title;
+    const char* Hint;
+    int Width;
+};
+
+const TColumnText SatelliteColumns[] = {
+    {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 20},
+    {"sat_name", QT_TRANSLATE_NOOP("TfrmMain", "Имя"), nullptr, 107},
+    {"LnbPower", QT_TRANSLATE_NOOP("TfrmMain", "Питание"), QT_TRANSLATE_NOOP("TfrmMain", "Питание LNB"), 55},
+    {"diseqc10_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.0"), nullptr, 66},
+    {"diseqc11_Name", QT_TRANSLATE_NOOP("TfrmMain", "DiSEqC 1.1"), nullptr, 66},
+    {"lnb_low", QT_TRANSLATE_NOOP("TfrmMain", "Нижний"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Частота нижнего гетеродина LNB, МГц"), 52},
+    {"lnb_high", QT_TRANSLATE_NOOP("TfrmMain", "Верхний"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Частота верхнего гетеродина LNB, МГц"), 55}};
+
+const TColumnText TransponderColumns[] = {
+    {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 31},
+    {"Freq", QT_TRANSLATE_NOOP("TfrmMain", "Частота, МГц"), nullptr, 92},
+    {"Symbol", QT_TRANSLATE_NOOP("TfrmMain", "Скорость, кС/с"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Символьная скорость, тысяч символов в секунду"), 88},
+    {"SatName", QT_TRANSLATE_NOOP("TfrmMain", "Спутник"), nullptr, 110},
+    {"PolarName", QT_TRANSLATE_NOOP("TfrmMain", "Поляризация"), nullptr, 80}};
+
+// The two channel grids differ in their widths only.
+const TColumnText ChannelColumns[] = {
+    {"N", QT_TRANSLATE_NOOP("TfrmMain", "N"), QT_TRANSLATE_NOOP("TfrmMain", "Номер, как его запишет «Сохранить»"), 0},
+    {"prog_name", QT_TRANSLATE_NOOP("TfrmMain", "Имя"), nullptr, 0},
+    {"s_Id", QT_TRANSLATE_NOOP("TfrmMain", "SID"), QT_TRANSLATE_NOOP("TfrmMain", "Номер программы (service id)"), 0},
+    {"V_Pid", QT_TRANSLATE_NOOP("TfrmMain", "Видео"), QT_TRANSLATE_NOOP("TfrmMain", "PID видео"), 0},
+    {"Pcr_Pid", QT_TRANSLATE_NOOP("TfrmMain", "PCR"), QT_TRANSLATE_NOOP("TfrmMain", "PID PCR"), 0},
+    {"A_Pid", QT_TRANSLATE_NOOP("TfrmMain", "Аудио"), QT_TRANSLATE_NOOP("TfrmMain", "PID аудио"), 0},
+    {"SatName", QT_TRANSLATE_NOOP("TfrmMain", "Спутник"), nullptr, 0},
+    {"TpName", QT_TRANSLATE_NOOP("TfrmMain", "Транспондер"),
+     QT_TRANSLATE_NOOP("TfrmMain", "Частота, поляризация и символьная скорость транспондера"), 0}};
+
+std::vector<TColumnEh> GridColumns(const TColumnText* texts, std::size_t count, const int* widths = nullptr) {
+    std::vector<TColumnEh> columns;
+    for (std::size_t i = 0; i < count; ++i) {
+        columns.push_back({texts[i].Field, QString(), widths ? widths[i] : texts[i].Width});
+    }
+    return columns;
+}
+
+// The titles in the language of the catalogues installed now.
+void TranslateTitles(TDBGridEh& grid, const TColumnText* texts, std::size_t count) {
+    for (std::size_t i = 0; i < count && static_cast<int>(i) < grid.ColumnCount(); ++i) {
+        grid.SetColumnTitle(static_cast<int>(i), TfrmMain::tr(texts[i].Title),
+                            texts[i].Hint ? TfrmMain::tr(texts[i].Hint) : QString());
+    }
+}
 
 QToolBar* NewInnerToolbar(QWidget* parent, const char* name) {
     auto* toolbar = new QToolBar(parent);
@@ -258,13 +321,19 @@ void TfrmMain::RetranslateUi() {
         label->setText(tr(text));
     }
     TBXComboBoxItem1->setAccessibleName(tr(PortChooserCaption));
+    TBXComboBoxItem1->setToolTip(tr(PortChooserHint));
+    TranslateTitles(*SatDBGrid, SatelliteColumns, std::size(SatelliteColumns));
+    TranslateTitles(*TpDBGrid, TransponderColumns, std::size(TransponderColumns));
+    for (TDBGridEh* grid : {SVC_TVGridEh, SVC_Rd_Grid}) {
+        TranslateTitles(*grid, ChannelColumns, std::size(ChannelColumns));
+    }
     PageControl1->setTabText(PageControl1->indexOf(TabSheet3), tr(TvTabCaption));
     PageControl1->setTabText(PageControl1->indexOf(TabSheet4), tr(RadioTabCaption));
     for (TDBCheckBoxEh* box : {DBCheckBoxEh3, DBCheckBoxEh7}) {
         box->setText(tr(CasCaption));
     }
     if (TrayIcon1) {
-        TrayIcon1->setToolTip(tr(TrayHint));
+        TrayIcon1->setToolTip(tr(TrayHint).arg(QStringLiteral(QDS_VERSION)));
     }
     const bool russian = Languages::Current() == QLatin1String(Languages::Russian);
     RussianItem->setChecked(russian);
@@ -320,6 +389,11 @@ void TfrmMain::CreateToolbar() {
     FilterItem->setChecked(false);
     FilterItem->setEnabled(false);
     TBXToolbar3->addAction(TBXItem1);
+    // The Open button's arrow holds "Недавние файлы"; a click on the button itself opens the dialog.
+    if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(TBXItem1))) {
+        button->setMenu(OpenMenu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     TBXToolbar3->addAction(SaveItem);
     TBXToolbar3->addSeparator();
     TBXToolbar3->addAction(SaveAsItem);
@@ -392,7 +466,7 @@ void TfrmMain::CreateToolbar() {
     }
     TBXToolbar3->addSeparator();
 
-    TBXItem9 = NewItem("TBXItem9", AboutItemText);
+    TBXItem9 = NewItem("TBXItem9", AboutItemText, AboutItemHint);
     TBXToolbar3->addAction(TBXItem9);
 
     connect(Receivedtem, &QAction::triggered, this, Guarded([this] { ReceivedtemClick(Receivedtem); }));
@@ -434,16 +508,7 @@ void TfrmMain::CreatePanels() {
     DBLookupComboboxEh3 = addLookup(K22Label, "DBLookupComboboxEh3");
     QWidget* body = nullptr;
     NewGridPage(TBXDockablePanel4, {TBXToolbar5}, body);
-    // Widths are proportions. LnbPower is wide enough for its title, and the channel grids'
-    // satellite and transponder names for a whole name, at the default window size.
-    SatDBGrid = NewGrid(body, "SatDBGrid",
-                        {{"N", QStringLiteral("N"), 25},
-                         {"sat_name", QStringLiteral("Name"), 112},
-                         {"LnbPower", QStringLiteral("LnbPower"), 55},
-                         {"diseqc10_Name", QStringLiteral("DiSEqC 1.0"), 65},
-                         {"diseqc11_Name", QStringLiteral("DiSEqC 1.1"), 80},
-                         {"lnb_low", QStringLiteral("lnb_low"), 56},
-                         {"lnb_high", QStringLiteral("lnb_high"), 49}});
+    SatDBGrid = NewGrid(body, "SatDBGrid", GridColumns(SatelliteColumns, std::size(SatelliteColumns)));
     body->layout()->addWidget(SatDBGrid);
     TBXDockablePanel4->setWidget(body);
 
@@ -458,12 +523,7 @@ void TfrmMain::CreatePanels() {
     auto* tpBody = new QWidget(TBXDockablePanel2);
     auto* tpLayout = new QVBoxLayout(tpBody);
     tpLayout->setContentsMargins(0, 0, 0, 0);
-    TpDBGrid = NewGrid(tpBody, "TpDBGrid",
-                       {{"N", QStringLiteral("N"), 31},
-                        {"Freq", QStringLiteral("Freq"), 75},
-                        {"Symbol", QStringLiteral("Symbol"), 68},
-                        {"SatName", QStringLiteral("SatName"), 171},
-                        {"PolarName", QStringLiteral("Polar"), 56}});
+    TpDBGrid = NewGrid(tpBody, "TpDBGrid", GridColumns(TransponderColumns, std::size(TransponderColumns)));
     TpDBGrid->AllowAppend = true;
     tpLayout->addWidget(TpDBGrid);
     TBXDockablePanel2->setWidget(tpBody);
@@ -516,22 +576,17 @@ void TfrmMain::CreatePages() {
         casBar->addWidget(cas);
         NewGridPage(PageControl1, {kindBar, casBar}, page);
         page->setObjectName(QString::fromLatin1(names.Page));
-        const char* const fields[] = {"N", "prog_name", "s_Id", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"};
-        const char* const titles[] = {"N", "Name", "SID", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"};
-        std::vector<TColumnEh> columns;
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            columns.push_back({fields[i], QString::fromLatin1(titles[i]), widths[i]});
-        }
-        grid = NewGrid(page, names.Grid, columns);
+        static_assert(std::size(ChannelColumns) == std::tuple_size_v<std::decay_t<decltype(widths)>>);
+        grid = NewGrid(page, names.Grid, GridColumns(ChannelColumns, std::size(ChannelColumns), widths.data()));
         page->layout()->addWidget(grid);
         PageControl1->addTab(page, QString());
     };
     addChannelPage({"TBXToolbar2", "DBLookupComboboxEh2", "TBXToolbar8", "DBCheckBoxEh3", "TabSheet3", "SVC_TVGridEh"},
-                   {28, 105, 44, 39, 47, 40, 104, 90}, TBXToolbar2, DBLookupComboboxEh2, TBXToolbar8, DBCheckBoxEh3,
+                   {28, 100, 42, 43, 38, 43, 100, 92}, TBXToolbar2, DBLookupComboboxEh2, TBXToolbar8, DBCheckBoxEh3,
                    TabSheet3, SVC_TVGridEh);
     // The radio tab's kind chooser is bound to nothing: it shows nothing and edits nothing.
     addChannelPage({"TBXToolbar1", "DBLookupComboboxEh4", "TBXToolbar9", "DBCheckBoxEh7", "TabSheet4", "SVC_Rd_Grid"},
-                   {27, 97, 44, 47, 51, 35, 104, 90}, TBXToolbar1, DBLookupComboboxEh4, TBXToolbar9, DBCheckBoxEh7,
+                   {27, 97, 42, 43, 40, 43, 100, 90}, TBXToolbar1, DBLookupComboboxEh4, TBXToolbar9, DBCheckBoxEh7,
                    TabSheet4, SVC_Rd_Grid);
 
     PageControl1->setCurrentIndex(TGrids::TvPage);
@@ -573,11 +628,13 @@ void TfrmMain::CreatePopupMenus() {
     SVCPopupMenu->addActions({TBXItem15, TBXItem2});
     CreateMoveItems();
 
+    CreateRecentFilesItems();
     TBXPopupMenu1 = new QMenu(this); // the tray's menu
     TBXPopupMenu1->setObjectName(QStringLiteral("TBXPopupMenu1"));
     TBXItem8 = NewItem("TBXItem8", TrayOpenText);
     TBXItem10 = NewItem("TBXItem10", TrayCloseText);
     TBXPopupMenu1->addAction(TBXItem8);
+    TBXPopupMenu1->addAction(RecentFilesItem);
     TBXPopupMenu1->addSeparator();
     TBXPopupMenu1->addAction(TBXItem10);
 

@@ -292,6 +292,16 @@ public:
     using TFileOpener = std::function<void(const QString& file)>;
     static TFileOpener FileOpener;
 
+    // --- "Недавние файлы" (Unit1Recent.cpp) ---
+    QMenu* OpenMenu = nullptr;          // the Open button's menu: "Недавние файлы"
+    QMenu* RecentFilesMenu = nullptr;   // the last lists opened or saved, the newest first
+    QAction* RecentFilesItem = nullptr; // its item, in the Open button's menu and the tray's
+    const QStringList& RecentFiles() const { return FRecentFiles; }
+    // The list replaced (as read from the settings file): absolute names, each once, at most eight.
+    void SetRecentFiles(const QStringList& files);
+    void AddRecentFile(const QString& file);
+    void RecentFileClick(const QString& file);
+
     // --- the interface's language ---
     void RussianItemClick(QObject* sender);
     void EnglishItemClick(QObject* sender);
@@ -379,6 +389,8 @@ private:
     void RegisterFileType();
     bool HidesIntoTray() const;
     void CreateHistoryItems();
+    void CreateRecentFilesItems();
+    void UpdateRecentFilesMenu();
     void CreateCompareItems();
     void CreateFindItems();
     void CreateCsvItems();
@@ -428,6 +440,7 @@ private:
     QAction* FPortChooserItem = nullptr; // the port box's place on the toolbar
     const char* FCaptionStart = Caption;
     QString FCaptionName;
+    QStringList FRecentFiles;
     bool FCaptionHasName = false;
 
     // --- transfers (Unit1Transfers.cpp) ---

@@ -112,6 +112,9 @@ void TfrmMain::OpenDocument(const QString& name) {
         FDataModule->History().MarkUnsaved();
     }
     UpdateHistoryItems(); // a fresh history: the load cleared it
+    if (!received) {
+        AddRecentFile(name);
+    }
 }
 
 // Writes the list to the named file, or sends it to the receiver when the name is empty.
@@ -154,6 +157,7 @@ void TfrmMain::SaveDocument(const QString& name) {
     }
     dm.History().MarkClean(); // what is on disk now: unchanged until the next step
     UpdateHistoryItems();
+    AddRecentFile(name);
 }
 
 void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName) {

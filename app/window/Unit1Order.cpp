@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,8 +51,8 @@ const char* const ApplyOrderTitle =
 const char* const FindDuplicatesText = QT_TRANSLATE_NOOP("TfrmMain", "Найти дубликаты");
 const char* const DeleteDuplicatesText = QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты");
 const char* const DuplicatesFoundText = QT_TRANSLATE_NOOP("TfrmMain", "Дубликатов: %1");
-const char* const DeleteDuplicatesQuestion =
-    QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты: %1 каналов, %2 транспондеров?");
+// %1 and %2: the channels and the transponders counted with their nouns ("3 канала", "1 транспондер").
+const char* const DeleteDuplicatesQuestion = QT_TRANSLATE_NOOP("TfrmMain", "Удалить дубликаты: %1, %2?");
 const char* const ListsUnmatchedText =
     QT_TRANSLATE_NOOP("TfrmMain", "Спутников без пары: %1 из %2; транспондеров без пары: %3 из %4");
 const char* const SatelliteLine = QT_TRANSLATE_NOOP("TfrmMain", "Спутник «%1»");
@@ -75,8 +76,14 @@ QAction* WithGridShortcut(QAction* item, const QKeySequence& shortcut) {
 }
 
 // A sentence of the report catalogue shared with qdstool, in the language of the interface.
-QString Report(const char* text) {
-    return QCoreApplication::translate(ReportText::Context, text);
+QString Report(const char* text, int n = -1) {
+    return QCoreApplication::translate(ReportText::Context, text, nullptr, n);
+}
+
+// The duplicates counted: "3 канала", "1 транспондер".
+std::pair<QString, QString> DuplicateCounts(const TDuplicates& duplicates) {
+    return {Report(ReportText::ChannelsCount, static_cast<int>(duplicates.Channels.size())),
+            Report(ReportText::TranspondersCount, static_cast<int>(duplicates.Transponders.size()))};
 }
 
 } // namespace
@@ -256,8 +263,9 @@ void TfrmMain::ApplyOrderItemClick(QObject* /*sender*/) {
     for (std::int32_t code : result.UnmatchedChannels) {
         lines.push_back({TDiffTable::Channels, code, channels[code]});
     }
-    QString summary =
-        Report(ReportText::Ordered).arg(result.ChannelsMatched).arg(result.Channels).arg(result.Channels - result.ChannelsMatched);
+    QString summary = Report(ReportText::OrderedCounted, static_cast<int>(result.Channels))
+                          .arg(result.ChannelsMatched)
+                          .arg(result.Channels - result.ChannelsMatched);
     if (!result.UnmatchedSatellites.empty() || !result.UnmatchedTransponders.empty()) {
         summary += QLatin1Char('\n') + tr(ListsUnmatchedText)
                                            .arg(result.UnmatchedSatellites.size())
@@ -309,8 +317,8 @@ void TfrmMain::DeleteDuplicatesItemClick(QObject* /*sender*/) {
         TBXStatusBar1->showMessage(tr(DuplicatesFoundText).arg(0));
         return;
     }
-    const QString question =
-        tr(DeleteDuplicatesQuestion).arg(duplicates.Channels.size()).arg(duplicates.Transponders.size());
+    const auto [channels, transponders] = DuplicateCounts(duplicates);
+    const QString question = tr(DeleteDuplicatesQuestion).arg(channels, transponders);
     if (FDialogs.Ask(question, false, TAnswer::No) != TAnswer::Yes) {
         return;
     }
@@ -323,6 +331,5 @@ void TfrmMain::DeleteDuplicatesItemClick(QObject* /*sender*/) {
             ApplyTransponderFilter();
         }
     }
-    TBXStatusBar1->showMessage(
-        Report(ReportText::DuplicatesRemoved).arg(duplicates.Channels.size()).arg(duplicates.Transponders.size()));
+    TBXStatusBar1->showMessage(Report(ReportText::DuplicatesRemovedCounted).arg(channels, transponders));
 }

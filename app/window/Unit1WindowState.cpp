@@ -26,9 +26,12 @@ TfrmMain::TShellIntegrationFactory TfrmMain::ShellIntegrationFactory;
 
 namespace {
 
-// The about box names the program and its maker.
+// The about box: the program and its version (%1), the Qt it runs on (%2), the licence as the
+// package's copyright file gives it, and the settings file (%3).
 const char* const AboutText =
-    QT_TRANSLATE_NOOP("TfrmMain", "DERidoza v1.0.0.4 [Example Software] [https://www.example.org]");
+    QT_TRANSLATE_NOOP("TfrmMain", "DERidoza v%1\n\nРедактор списков каналов приёмника Tavrix DI-20.\nQt %2.\n\n"
+                                  "Все права защищены. Библиотеки Qt используются по лицензии GNU LGPL версии 3.\n\n"
+                                  "Настройки: %3");
 
 QList<TColumnLayout> ToStoredLayout(const std::vector<TDBGridEh::ColumnLayout>& layout) {
     QList<TColumnLayout> columns;
@@ -93,6 +96,7 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
     }
     ApplyStoredProperties(FormStorage1->ReadProperties(CurrentStoredProperties()));
     FStoredValues = FormStorage1->ReadStoredValues(screens);
+    SetRecentFiles(FormStorage1->ReadRecentFiles());
     // The language picked in "Язык", else the system's.
     Languages::Apply(FStoredValues.Language);
     RetranslateUi();
@@ -306,6 +310,7 @@ void TfrmMain::FormClose(QObject* /*sender*/) {
         FStoredValues.Doc3_Y = TBXDockablePanel2->y();
     }
     FormStorage1->WriteStoredValues(FStoredValues);
+    FormStorage1->WriteRecentFiles(FRecentFiles);
 
     // The window closes whether or not the file could be written.
     if (!FormStorage1->Save()) {
@@ -325,7 +330,8 @@ void TfrmMain::TBXItem3Click(QObject* /*sender*/) {
 
 // "?": the about box.
 void TfrmMain::TBXItem9Click(QObject* /*sender*/) {
-    FDialogs.ShowMessage(tr(AboutText));
+    const QString settings = FormStorage1 ? QDir::toNativeSeparators(FormStorage1->FileName()) : QString();
+    FDialogs.ShowMessage(tr(AboutText).arg(QStringLiteral(QDS_VERSION), QString::fromLatin1(qVersion()), settings));
 }
 
 bool TfrmMain::HidesIntoTray() const {

@@ -144,7 +144,7 @@ void QdsToolTest::failures_data() {
         << QStringList{"send", "--port", missing, "@no-channels.qds"} << 1 << emptyList;
     QTest::newRow("send a list without channels, --allow-empty")
         << QStringList{"send", "--allow-empty", "--port", missing, "@no-channels.qds"} << 1
-        << QByteArray("Попытка открыть несуществующий COM-порт\n");
+        << QStringLiteral("Попытка открыть несуществующий COM-порт «%1»\n").arg(missing).toUtf8();
     QTest::newRow("diff one file") << QStringList{"diff", "a"} << 2 << QByteArray("Usage: qdstool diff A B");
     QTest::newRow("diff three files") << QStringList{"diff", "a", "b", "c"} << 2
                                       << QByteArray("Usage: qdstool diff A B");

@@ -152,7 +152,7 @@ sim_pid=""
 tool "$dir/miss.out" "$dir/miss.err" receive --port COM219 "$dir/none.qds"
 code=$?
 [ $code -eq 1 ] || fail "receive over a missing port exited $code"
-[ "$(cat "$dir/miss.err")" = "Попытка открыть несуществующий COM-порт" ] || fail "missing port said: $(cat "$dir/miss.err")"
+[ "$(cat "$dir/miss.err")" = "Попытка открыть несуществующий COM-порт «COM219»" ] || fail "missing port said: $(cat "$dir/miss.err")"
 [ ! -e "$dir/none.qds" ] || fail "a missing port left a file"
 
 if [ $failures -ne 0 ]; then

@@ -52,7 +52,7 @@ void ComPortWinTest::openMissingDevice() {
         port.Open();
         QFAIL("a missing device opened");
     } catch (const EComPortError& error) {
-        QCOMPARE(error.Text(), QStringLiteral("Попытка открыть несуществующий COM-порт"));
+        QCOMPARE(error.Text(), QStringLiteral("Попытка открыть несуществующий COM-порт «%1»").arg(name));
     }
     QVERIFY(!port.Connected());
     port.Close(); // closing a closed port does nothing

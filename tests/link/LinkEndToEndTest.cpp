@@ -197,7 +197,8 @@ void LinkEndToEndTest::QdsToolSendsWrittenImageAndReceivesIt() {
     const QString none = FPty->Folder() + QStringLiteral("/none.qds");
     const ToolRun missing = RunQdsTool({"receive", "--port", FPty->Folder() + "/missing", none});
     QCOMPARE(missing.code, 1);
-    QCOMPARE(missing.err, QStringLiteral("Попытка открыть несуществующий COM-порт\n"));
+    QCOMPARE(missing.err,
+             QStringLiteral("Попытка открыть несуществующий COM-порт «%1»\n").arg(FPty->Folder() + "/missing"));
     QVERIFY(!QFile::exists(none));
 }
 
@@ -334,12 +335,14 @@ void LinkEndToEndTest::OpenMissingDevice_data() {
 void LinkEndToEndTest::OpenMissingDevice() {
     QFETCH(QString, name);
     ComPort port;
-    port.SetPort(name == "missing" ? FPty->Folder() + "/missing" : name);
+    const QString path = name == "missing" ? FPty->Folder() + "/missing" : name;
+    port.SetPort(path);
     try {
         port.Open();
         QFAIL("a missing device opened");
     } catch (const EComPortError& error) {
-        QCOMPARE(error.Text(), QStringLiteral("Попытка открыть несуществующий COM-порт"));
+        // the message names the port as it was given
+        QCOMPARE(error.Text(), QStringLiteral("Попытка открыть несуществующий COM-порт «%1»").arg(path));
     }
     QVERIFY(!port.Connected());
 }

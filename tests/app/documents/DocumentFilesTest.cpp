@@ -573,7 +573,10 @@ private slots:
         QTest::keyClicks(box.lineEdit(), QStringLiteral("/tmp/qds-sim/editor "));
         QTest::keyClick(box.lineEdit(), Qt::Key_Return);
         QCOMPARE(box.currentText(), QStringLiteral("/tmp/qds-sim/editor "));
-        box.setCurrentIndex(2);
+        TPortChooser::PortLister = [] { return QList<TSystemPort>{{"/dev/ttyS0", ""}, {"COM3", ""}}; };
+        W().TBXComboBoxItem1->RefreshPorts();
+        TPortChooser::PortLister = nullptr;
+        box.setCurrentIndex(1);
         emit box.textActivated(box.currentText());
         QCOMPARE(box.currentText(), QStringLiteral("COM3"));
         QCOMPARE(f->Dialogs().Errors, QStringList());

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(Markers(tv), markers);
         QCOMPARE(int(History().StepCount()), steps);
         QVERIFY(IsModified());
-        QCOMPARE(W().UndoItem->toolTip(), QStringLiteral("Отменить: сортировка: Name"));
+        QCOMPARE(W().UndoItem->toolTip(), QStringLiteral("Отменить: сортировка: Имя"));
         QCOMPARE(f->Dialogs().Errors, QStringList());
 
         // every click undone: the list as it was, unchanged, no marker
@@ -285,16 +285,16 @@ private slots:
         QTest::addColumn<QString>("undo");
         QTest::addColumn<QString>("current"); // the row marker afterwards: on the dragged or moved row
         const QStringList untouched{"A", "B", "r1", "C", "D", "r2", "E"};
-        QTest::newRow("drag, Нет") << QStringList{"drag:tv:0:2"} << false << untouched << "сортировка: Name"
+        QTest::newRow("drag, Нет") << QStringList{"drag:tv:0:2"} << false << untouched << "сортировка: Имя"
                                    << "A";
         QTest::newRow("drag of two selected, Нет") << QStringList{"click:tv:0", "ctrl:tv:1", "drag:tv:0:3"} << false
-                                                   << untouched << "сортировка: Name"
+                                                   << untouched << "сортировка: Имя"
                                                    << "A";
         QTest::newRow("drag, Да") << QStringList{"drag:tv:0:2"} << true
                                   << QStringList{"B", "C", "A", "D", "E", "r1", "r2"} << "перемещение канала A"
                                   << "A";
         QTest::newRow("Ctrl+Down, Нет") << QStringList{"click:tv:0", "keys:tv:Ctrl+Down"} << false << untouched
-                                        << "сортировка: Name"
+                                        << "сортировка: Имя"
                                         << "A";
         QTest::newRow("Ctrl+Down, Да") << QStringList{"click:tv:0", "keys:tv:Ctrl+Down"} << true
                                        << QStringList{"B", "A", "C", "D", "E", "r1", "r2"} << "перемещение канала A"
@@ -303,7 +303,7 @@ private slots:
                                         << QStringList{"D", "A", "B", "C", "E", "r1", "r2"} << "перемещение канала D"
                                         << "D";
         QTest::newRow("to a position, Нет") << QStringList{"click:tv:3", "item:ChannelPositionItem"} << false
-                                            << untouched << "сортировка: Name"
+                                            << untouched << "сортировка: Имя"
                                             << "D";
     }
     void moveWhileSortedAsks() {
@@ -627,7 +627,8 @@ private slots:
 
         f->Dialogs().Answers = {yes ? TAnswer::Yes : TAnswer::No};
         f->Run(QStringLiteral("item:DeleteDuplicatesItem"));
-        QCOMPARE(f->Dialogs().Questions, QStringList{QStringLiteral("Удалить дубликаты: 2 каналов, 1 транспондеров?")});
+        // counted as one says it: "2 канала, 1 транспондер"
+        QCOMPARE(f->Dialogs().Questions, QStringList{QStringLiteral("Удалить дубликаты: 2 канала, 1 транспондер?")});
         if (!yes) {
             QCOMPARE(Channels().RowCount(), 10);
             QCOMPARE(int(History().StepCount()), 0);
@@ -636,7 +637,7 @@ private slots:
         QCOMPARE(TEditingFixture::NaturalNames(Channels()), QStringList({"A", "B", "r1", "C", "D", "r2", "E", "F"}));
         QCOMPARE(f->Dm().TransponderTable.RowCount(), 5);
         QCOMPARE(W().UndoItem->toolTip(), QStringLiteral("Отменить: удаление дубликатов"));
-        QVERIFY(W().TBXStatusBar1->currentMessage().startsWith(QStringLiteral("Удалено дубликатов")));
+        QCOMPARE(W().TBXStatusBar1->currentMessage(), QStringLiteral("Удалено дубликатов: 2 канала, 1 транспондер"));
         W().UndoItem->trigger();
         QCOMPARE(Channels().RowCount(), 10);
         QCOMPARE(f->Dm().TransponderTable.RowCount(), 6);

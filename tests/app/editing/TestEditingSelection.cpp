@@ -253,7 +253,7 @@ private slots:
         QTest::newRow("sorted, Нет: nothing moves")
             << QStringList{"title:tv:1", "click:tv:0", "shift:tv:1", "drag:tv:0:3"} << AllChannels
             << QStringList{"A", "B"} << "A"
-            << "Отменить: сортировка: Name";
+            << "Отменить: сортировка: Имя";
     }
     void dragSelection() {
         QFETCH(QStringList, steps);

@@ -163,12 +163,14 @@ private slots:
 
     // --- ports ---
 
+    // The box lists the ports the system has now, each once, and nothing it has not: no COM1
+    // to COM8 that are not there.
     void portBoxListsTheSystemsPortsWhenItOpens() {
         TfrmMain& w = f->Window();
         TPortChooser* box = w.TBXComboBoxItem1;
         QList<TSystemPort> ports = {{"/dev/ttyUSB0", "USB-Serial Controller"},
                                     {"COM3", "Communications Port"},
-                                    {"com2", "built-in"},
+                                    {"com3", "the same port again"},
                                     {"/dev/ttyACM0", ""}};
         TPortChooser::PortLister = [&ports] { return ports; };
         box->setEditText(QStringLiteral("/dev/ttyS9")); // typed, not in any list
@@ -177,21 +179,29 @@ private slots:
         for (int i = 0; i < box->count(); ++i) {
             items << box->itemText(i);
         }
-        QCOMPARE(items, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "/dev/ttyUSB0",
-                                     "/dev/ttyACM0"}));
-        QCOMPARE(box->itemData(8, Qt::ToolTipRole).toString(), QStringLiteral("USB-Serial Controller"));
-        QVERIFY(!box->itemData(9, Qt::ToolTipRole).isValid());
-        QCOMPARE(box->currentText(), QStringLiteral("/dev/ttyS9"));
+        QCOMPARE(items, QStringList({"/dev/ttyUSB0", "COM3", "/dev/ttyACM0"}));
+        QCOMPARE(box->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("USB-Serial Controller"));
+        QVERIFY(!box->itemData(2, Qt::ToolTipRole).isValid());
+        QCOMPARE(box->currentText(), QStringLiteral("/dev/ttyS9")); // a typed path stays
         box->hidePopup();
 
         // Unplugged and plugged in again elsewhere: the next opening shows the new state.
         ports = {{"/dev/ttyUSB1", "USB-Serial Controller"}};
-        box->setCurrentIndex(8);
+        box->setCurrentIndex(0);
         box->showPopup();
-        QCOMPARE(box->count(), TPortChooser::FixedPorts + 1);
-        QCOMPARE(box->itemText(8), QStringLiteral("/dev/ttyUSB1"));
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(box->itemText(0), QStringLiteral("/dev/ttyUSB1"));
         QCOMPARE(box->currentText(), QStringLiteral("/dev/ttyUSB0")); // the chosen name stays
         box->hidePopup();
+
+        // No port at all: an empty list, and the box still takes a typed name.
+        ports.clear();
+        box->showPopup();
+        QCOMPARE(box->count(), 0);
+        box->hidePopup();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("/tmp/pty7"));
+        QCOMPARE(box->currentText(), QStringLiteral("/tmp/pty7"));
     }
 
     void portBoxIsWideEnoughForADevicePath() {

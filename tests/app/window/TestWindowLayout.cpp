@@ -10,6 +10,7 @@
 #include "TDockablePanel.h"
 #include "TFileDialog.h"
 #include "TMultiDock.h"
+#include "TPortChooser.h"
 #include "TWindowFixture.h"
 #include "Unit1.h"
 
@@ -121,13 +122,13 @@ private slots:
                               << "" << false;
         QTest::newRow("open") << "TBXItem1"
                               << "Открыть"
-                              << "Open (Ctrl+O)" << true;
+                              << "Открыть список из файла (Ctrl+O)" << true;
         QTest::newRow("save") << "SaveItem"
                               << "Сохранить"
-                              << "Save (Ctrl+S)" << false;
+                              << "Сохранить список в его файл (Ctrl+S)" << false;
         QTest::newRow("save as") << "SaveAsItem"
                                  << "Сохранить как..."
-                                 << "Save As... (Ctrl+Shift+S)" << false;
+                                 << "Сохранить список в другой файл (Ctrl+Shift+S)" << false;
         QTest::newRow("undo") << "UndoItem"
                               << "Отменить"
                               << "Отменить" << false;
@@ -136,13 +137,14 @@ private slots:
                               << "Повторить" << false;
         QTest::newRow("filter") << "FilterItem"
                                 << "Фильтр"
-                                << "Filter" << false;
+                                << "Показывать только транспондеры и каналы выбранного спутника или транспондера"
+                                << false;
         QTest::newRow("view") << "TBXSubmenuItem1"
                               << "Вид"
-                              << "View" << true;
+                              << "Панели, вид окна, язык" << true;
         QTest::newRow("about") << "TBXItem9"
                                << "?"
-                               << "" << true;
+                               << "О программе" << true;
         QTest::newRow("satellites toggle") << "TBXVisibilityToggleItem3"
                                            << "Спутники:"
                                            << "" << true;
@@ -176,21 +178,41 @@ private slots:
         QVERIFY(!filter->isChecked());
     }
 
+    // The box lists the ports the system has, the first of them chosen at a first start; with
+    // none, the platform's first serial port is named, for the user to type over.
+    void portChooser_data() {
+        QTest::addColumn<QStringList>("ports");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two ports") << QStringList{"/dev/ttyUSB0", "/dev/ttyS0"} << "/dev/ttyUSB0";
+        QTest::newRow("none") << QStringList() << QString::fromLatin1(TPortChooser::FallbackPort);
+    }
     void portChooser() {
+        QFETCH(QStringList, ports);
+        QFETCH(QString, text);
+        f.reset();
+        TPortChooser::PortLister = [ports] {
+            QList<TSystemPort> listed;
+            for (const QString& port : ports) {
+                listed.append({port, QString()});
+            }
+            return listed;
+        };
+        f = std::make_unique<TWindowFixture>();
+        TPortChooser::PortLister = nullptr;
         TfrmMain& w = f->Window();
         auto* label = w.findChild<QLabel*>(QStringLiteral("TBXLabelItem1"));
         QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("Port"));
+        QCOMPARE(label->text(), QStringLiteral("Порт"));
         auto* combo = w.findChild<QComboBox*>(QStringLiteral("TBXComboBoxItem1"));
         QVERIFY(combo);
         QVERIFY(combo->isEditable());
         QVERIFY(combo->isEnabled());
-        QCOMPARE(combo->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(combo->currentText(), text);
         QStringList items;
         for (int i = 0; i < combo->count(); ++i) {
             items << combo->itemText(i);
         }
-        QCOMPARE(items, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
+        QCOMPARE(items, ports);
     }
 
     void viewSubmenu() {
@@ -241,8 +263,8 @@ private slots:
                                "Переместить в начало", "Переместить в конец", "Переместить на позицию..."} +
                    copyCaptions
             << "TBXItem2";
-        QTest::newRow("tray") << "TBXPopupMenu1" << QStringList{"TBXItem8", "|", "TBXItem10"}
-                              << QStringList{"Открыть", "", "Закрыть"} << "";
+        QTest::newRow("tray") << "TBXPopupMenu1" << QStringList{"TBXItem8", "RecentFilesItem", "|", "TBXItem10"}
+                              << QStringList{"Открыть", "Недавние файлы", "", "Закрыть"} << "";
     }
     void popupMenus() {
         QFETCH(QString, menu);
@@ -255,9 +277,10 @@ private slots:
         for (int i = 0; i < popup->actions().size(); ++i) {
             QAction* item = popup->actions().at(i);
             QCOMPARE(item->text(), captions.at(i));
-            // nothing to undo or redo in a new window
+            // nothing to undo or redo in a new window, and no recent file
             const bool isUndo = item->objectName() == "UndoItem", isRedo = item->objectName() == "RedoItem";
-            QCOMPARE(item->isEnabled(), !isUndo && !isRedo);
+            const bool isRecent = item->objectName() == "RecentFilesItem";
+            QCOMPARE(item->isEnabled(), !isUndo && !isRedo && !isRecent);
             const bool isDelete = !deleteItem.isEmpty() && item->objectName() == deleteItem;
             const QMap<QString, QKeySequence> keys{{"CopyRowsItem", QKeySequence(Qt::CTRL | Qt::Key_C)},
                                                    {"ChannelTopItem", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Home)},
@@ -270,6 +293,7 @@ private slots:
         }
     }
 
+    // Titles in words, with a tool tip where the title is short; the fields stay the files'.
     void gridColumns_data() {
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QStringList>("fields");
@@ -278,20 +302,18 @@ private slots:
         QTest::newRow("satellites") << "SatDBGrid"
                                     << QStringList{"N",       "sat_name", "LnbPower", "diseqc10_Name", "diseqc11_Name",
                                                    "lnb_low", "lnb_high"}
-                                    << QStringList{"N",          "Name",    "LnbPower", "DiSEqC 1.0",
-                                                   "DiSEqC 1.1", "lnb_low", "lnb_high"}
-                                    << QList<int>{25, 112, 55, 65, 80, 56, 49};
+                                    << QStringList{"N", "Имя", "Питание", "DiSEqC 1.0", "DiSEqC 1.1", "Нижний", "Верхний"}
+                                    << QList<int>{20, 107, 55, 66, 66, 52, 55};
         QTest::newRow("transponders") << "TpDBGrid" << QStringList{"N", "Freq", "Symbol", "SatName", "PolarName"}
-                                      << QStringList{"N", "Freq", "Symbol", "SatName", "Polar"}
-                                      << QList<int>{31, 75, 68, 171, 56};
+                                      << QStringList{"N", "Частота, МГц", "Скорость, кС/с", "Спутник", "Поляризация"}
+                                      << QList<int>{31, 92, 88, 110, 80};
+        const QStringList channelTitles{"N", "Имя", "SID", "Видео", "PCR", "Аудио", "Спутник", "Транспондер"};
         QTest::newRow("tv") << "SVC_TVGridEh"
                             << QStringList{"N", "prog_name", "s_Id", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"}
-                            << QStringList{"N", "Name", "SID", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"}
-                            << QList<int>{28, 105, 44, 39, 47, 40, 104, 90};
+                            << channelTitles << QList<int>{28, 100, 42, 43, 38, 43, 100, 92};
         QTest::newRow("radio") << "SVC_Rd_Grid" << QStringList{"N",       "prog_name", "s_Id",    "V_Pid",
                                                                "Pcr_Pid", "A_Pid",     "SatName", "TpName"}
-                               << QStringList{"N", "Name", "SID", "V_Pid", "Pcr_Pid", "A_Pid", "SatName", "TpName"}
-                               << QList<int>{27, 97, 44, 47, 51, 35, 104, 90};
+                               << channelTitles << QList<int>{27, 97, 42, 43, 40, 43, 100, 90};
     }
     void gridColumns() {
         QFETCH(QString, grid);
@@ -305,8 +327,9 @@ private slots:
             QCOMPARE(QString::fromStdString(g->Column(i).FieldName), fields.at(i));
             QCOMPARE(g->Column(i).Width, widths.at(i));
             QVERIFY2(g->ColumnField(i), qPrintable(fields.at(i)));
-            // what the user reads in the title row
+            // what the user reads in the title row, and its tool tip
             QCOMPARE(g->model()->headerData(i, Qt::Horizontal).toString(), titles.at(i));
+            QVERIFY(!g->model()->headerData(i, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
         }
         QCOMPARE(g->contextMenuPolicy(), Qt::CustomContextMenu);
     }
@@ -351,7 +374,7 @@ private slots:
         for (const char* name : {"DBCheckBoxEh3", "DBCheckBoxEh7"}) {
             auto* box = w.findChild<TDBCheckBoxEh*>(QString::fromLatin1(name));
             QVERIFY2(box, name);
-            QCOMPARE(box->text(), QStringLiteral("Cas"));
+            QCOMPARE(box->text(), QStringLiteral("Кодированный"));
             QCOMPARE(box->DataSource(), &dm.ChannelTableSource);
             QCOMPARE(box->DataField(), std::string("isCas"));
         }
@@ -362,7 +385,7 @@ private slots:
         for (QLabel* label : satToolbar->findChildren<QLabel*>()) {
             labels << label->text();
         }
-        QCOMPARE(labels, QStringList({"LnbType", "Modulate", "22 K"}));
+        QCOMPARE(labels, QStringList({"Тип LNB", "Модуляция", "22 кГц"}));
         for (const char* name : {"TBXToolbar2", "TBXToolbar8"}) {
             QVERIFY(w.TabSheet3->isAncestorOf(w.findChild<QToolBar*>(QString::fromLatin1(name))));
         }
@@ -400,7 +423,7 @@ private slots:
             texts << panel->text();
         }
         // the framed panels count the rows of the empty tables
-        QCOMPARE(texts, QStringList({"Sat:", "0", "Tp:", "0", "Ch:", "0", "Progress"}));
+        QCOMPARE(texts, QStringList({"Спутники:", "0", "Транспондеры:", "0", "Каналы:", "0", "Обмен с STB"}));
         auto* progress = w.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         QVERIFY(progress);
         QCOMPARE(progress->minimum(), 0);
@@ -442,8 +465,8 @@ private slots:
         auto* satellites = w.findChild<TDockablePanel*>(QStringLiteral("TBXDockablePanel4"));
         auto* transponders = w.findChild<TDockablePanel*>(QStringLiteral("TBXDockablePanel2"));
         QVERIFY(satellites && transponders);
-        QCOMPARE(satellites->windowTitle(), QStringLiteral("Satellite:"));
-        QCOMPARE(transponders->windowTitle(), QStringLiteral("Transponders:"));
+        QCOMPARE(satellites->windowTitle(), QStringLiteral("Спутники"));
+        QCOMPARE(transponders->windowTitle(), QStringLiteral("Транспондеры"));
         QCOMPARE(w.CurrentDockName(satellites), QStringLiteral("TBXMultiDock3"));
         QCOMPARE(w.CurrentDockName(transponders), QStringLiteral("TBXMultiDock3"));
         QVERIFY(satellites->isVisible() && transponders->isVisible());

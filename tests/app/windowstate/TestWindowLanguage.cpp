@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -34,10 +36,30 @@ const QLocale EnglishSystem(QLocale::English, QLocale::UnitedStates);
 
 // What the window shows where `what` points: "text:Name" and "hint:Name" an item's caption and
 // hint, "tab:N" a channel tab, "panel:Name" a panel's title, "placeholder:Name" a text box's
-// hint, "caption" the window's.
+// hint, "title:Grid:N" and "titleHint:Grid:N" a column's title and its tool tip, "label:Name:N"
+// the Nth label in a widget (the status bar, a toolbar), "widget:Name" a check box's text or a
+// box's tool tip, "caption" the window's.
 QString Shown(TfrmMain& w, const QString& what) {
     const QString kind = what.section(QLatin1Char(':'), 0, 0);
-    const QString name = what.section(QLatin1Char(':'), 1);
+    const QString name = what.section(QLatin1Char(':'), 1, 1);
+    if (kind == QLatin1String("title") || kind == QLatin1String("titleHint")) {
+        auto* grid = w.findChild<TDBGridEh*>(name);
+        return grid->model()
+            ->headerData(what.section(QLatin1Char(':'), 2).toInt(), Qt::Horizontal,
+                         kind == QLatin1String("title") ? Qt::DisplayRole : Qt::ToolTipRole)
+            .toString();
+    }
+    if (kind == QLatin1String("label")) {
+        const QList<QLabel*> labels =
+            w.findChild<QWidget*>(name)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        return labels.value(what.section(QLatin1Char(':'), 2).toInt())->text();
+    }
+    if (kind == QLatin1String("widget")) {
+        QWidget* widget = w.findChild<QWidget*>(name);
+        if (auto* box = qobject_cast<QAbstractButton*>(widget))
+            return box->text();
+        return widget->toolTip();
+    }
     if (kind == QLatin1String("text") || kind == QLatin1String("hint")) {
         auto* item = w.findChild<QAction*>(name);
         if (!item)
@@ -148,14 +170,25 @@ private slots:
                               << "Открыть"
                               << "Open";
         QTest::newRow("open's hint") << "hint:TBXItem1"
-                                     << "Open (Ctrl+O)"
-                                     << "Open (Ctrl+O)";
+                                     << "Открыть список из файла (Ctrl+O)"
+                                     << "Open a list from a file (Ctrl+O)";
         QTest::newRow("save as") << "text:SaveAsItem"
                                  << "Сохранить как..."
                                  << "Save As...";
-        QTest::newRow("filter's hint") << "hint:FilterItem"
-                                       << "Filter"
-                                       << "Filter";
+        QTest::newRow("filter's hint")
+            << "hint:FilterItem"
+            << "Показывать только транспондеры и каналы выбранного спутника или транспондера"
+            << "Show only the transponders and channels of the chosen satellite or transponder";
+        QTest::newRow("about's hint") << "hint:TBXItem9"
+                                      << "О программе"
+                                      << "About";
+        QTest::newRow("port box's hint")
+            << "widget:TBXComboBoxItem1"
+            << "Порт, к которому подключён приёмник: выберите из списка или введите имя"
+            << "The port the receiver is connected to: pick one from the list or type its name";
+        QTest::newRow("recent files") << "text:RecentFilesItem"
+                                      << "Недавние файлы"
+                                      << "Recent Files";
         QTest::newRow("view") << "text:TBXSubmenuItem1"
                               << "Вид"
                               << "View";
@@ -207,9 +240,54 @@ private slots:
         QTest::newRow("radio tab") << "tab:1"
                                    << "Радио Каналы"
                                    << "Radio Channels";
+        QTest::newRow("satellite panel") << "panel:TBXDockablePanel4"
+                                         << "Спутники"
+                                         << "Satellites";
         QTest::newRow("transponder panel") << "panel:TBXDockablePanel2"
-                                           << "Transponders:"
-                                           << "Transponders:";
+                                           << "Транспондеры"
+                                           << "Transponders";
+        QTest::newRow("satellite name title") << "title:SatDBGrid:1"
+                                              << "Имя"
+                                              << "Name";
+        QTest::newRow("LNB power title") << "title:SatDBGrid:2"
+                                         << "Питание"
+                                         << "Power";
+        QTest::newRow("LNB power's hint") << "titleHint:SatDBGrid:2"
+                                          << "Питание LNB"
+                                          << "LNB power";
+        QTest::newRow("low oscillator's hint") << "titleHint:SatDBGrid:5"
+                                               << "Частота нижнего гетеродина LNB, МГц"
+                                               << "LNB low-band oscillator frequency, MHz";
+        QTest::newRow("frequency title") << "title:TpDBGrid:1"
+                                         << "Частота, МГц"
+                                         << "Frequency, MHz";
+        QTest::newRow("polarisation title") << "title:TpDBGrid:4"
+                                            << "Поляризация"
+                                            << "Polarisation";
+        QTest::newRow("video PID title") << "title:SVC_TVGridEh:3"
+                                         << "Видео"
+                                         << "Video";
+        QTest::newRow("video PID's hint") << "titleHint:SVC_Rd_Grid:3"
+                                          << "PID видео"
+                                          << "Video PID";
+        QTest::newRow("transponder title") << "title:SVC_Rd_Grid:7"
+                                           << "Транспондер"
+                                           << "Transponder";
+        QTest::newRow("LNB type label") << "label:TBXToolbar5:0"
+                                        << "Тип LNB"
+                                        << "LNB type";
+        QTest::newRow("channel type label") << "label:TBXToolbar2:0"
+                                            << "Тип канала"
+                                            << "Channel type";
+        QTest::newRow("CA box") << "widget:DBCheckBoxEh7"
+                                << "Кодированный"
+                                << "Scrambled";
+        QTest::newRow("satellite count") << "label:TBXStatusBar1:0"
+                                         << "Спутники:"
+                                         << "Satellites:";
+        QTest::newRow("channel count") << "label:TBXStatusBar1:4"
+                                       << "Каналы:"
+                                       << "Channels:";
         QTest::newRow("find box") << "placeholder:FindEdit"
                                   << "Название канала, SID или PID"
                                   << "Channel name, SID or PID";
@@ -253,6 +331,87 @@ private slots:
                           grid.visualRect(grid.model()->index(1, 1)).center());
         w.TBXItem2->trigger();
         QCOMPARE(w.UndoItem->toolTip(), QStringLiteral("Undo: delete 2 channels"));
+    }
+
+    // Every column title fits its column at the first width, in both languages: none is cut.
+    void titlesFitTheirColumns_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Русский") << false;
+        QTest::newRow("English") << true;
+    }
+    void titlesFitTheirColumns() {
+#ifdef Q_OS_WIN
+        // The offscreen platform on Windows measures text with its own bare font database, wider
+        // than any desktop's; the widths are checked here on Linux and by looking at the window.
+        QSKIP("text widths of the offscreen platform on Windows are not a desktop's");
+#endif
+        QFETCH(bool, english);
+        TfrmMain& w = run->Start();
+        run->Show();
+        if (english)
+            w.EnglishItem->trigger();
+        w.PageControl1->setEnabled(true);
+        for (int page : {1, 0}) {
+            w.PageControl1->setCurrentIndex(page); // each channel grid laid out
+            QCoreApplication::processEvents();
+        }
+        QStringList cut; // every title that does not fit, with the room it has and needs
+        for (TDBGridEh* grid : {w.SatDBGrid, w.TpDBGrid, w.SVC_TVGridEh, w.SVC_Rd_Grid}) {
+            if (!grid->isVisible()) {
+                w.PageControl1->setCurrentWidget(grid->parentWidget());
+                QCoreApplication::processEvents();
+            }
+            QHeaderView* header = grid->horizontalHeader();
+            for (int column = 0; column < grid->ColumnCount(); ++column) {
+                const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+                if (qEnvironmentVariableIsSet("QDS_SHOW_TITLE_WIDTHS"))
+                    qInfo("%s %s %d %d", qPrintable(grid->objectName()), qPrintable(title), header->sectionSize(column),
+                          header->sectionSizeHint(column));
+                if (header->sectionSizeHint(column) > header->sectionSize(column))
+                    cut << QStringLiteral("%1 «%2»: %3 wide, needs %4")
+                               .arg(grid->objectName(), title)
+                               .arg(header->sectionSize(column))
+                               .arg(header->sectionSizeHint(column));
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // A number beside a noun takes the noun's form for that number, in both languages.
+    void pluralForms_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("shown");
+        const char* channels = "%n каналов";
+        const char* transponders = "%n транспондеров";
+        QTest::newRow("1 канал") << "ru" << channels << 1 << "1 канал";
+        QTest::newRow("3 канала") << "ru" << channels << 3 << "3 канала";
+        QTest::newRow("5 каналов") << "ru" << channels << 5 << "5 каналов";
+        QTest::newRow("11 каналов") << "ru" << channels << 11 << "11 каналов";
+        QTest::newRow("21 канал") << "ru" << channels << 21 << "21 канал";
+        QTest::newRow("1 транспондер") << "ru" << transponders << 1 << "1 транспондер";
+        QTest::newRow("2 транспондера") << "ru" << transponders << 2 << "2 транспондера";
+        QTest::newRow("0 транспондеров") << "ru" << transponders << 0 << "0 транспондеров";
+        QTest::newRow("1 channel") << "en" << channels << 1 << "1 channel";
+        QTest::newRow("3 channels") << "en" << channels << 3 << "3 channels";
+        QTest::newRow("1 transponder") << "en" << transponders << 1 << "1 transponder";
+        QTest::newRow("0 transponders") << "en" << transponders << 0 << "0 transponders";
+        const char* ordered = "Упорядочено по образцу: каналов %1 из %n; без пары: %2";
+        QTest::newRow("ordered, ru") << "ru" << ordered << 1 << "Упорядочено по образцу: каналов %1 из 1; без пары: %2";
+        QTest::newRow("ordered, en") << "en" << ordered << 1
+                                     << "Ordered by reference: %1 of 1 channel; without a pair: %2";
+        QTest::newRow("ordered, en, 830")
+            << "en" << ordered << 830 << "Ordered by reference: %1 of 830 channels; without a pair: %2";
+    }
+    void pluralForms() {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(QString, shown);
+        Languages::Apply(language);
+        const QByteArray source = text.toUtf8();
+        QCOMPARE(QCoreApplication::translate("ReportText", source.constData(), nullptr, count), shown);
     }
 
     // A text field's own menu is Qt's: it follows the language too.

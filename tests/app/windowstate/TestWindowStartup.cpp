@@ -153,12 +153,30 @@ private slots:
         QCOMPARE(made, 1);
     }
 
+    // The about box says what is true of this copy: the program, its version, the Qt it runs
+    // on, the licence and the settings file in use; no made-up maker or address.
+    void aboutBox_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Русский") << false;
+        QTest::newRow("English") << true;
+    }
     void aboutBox() {
+        QFETCH(bool, english);
         TfrmMain& w = run->Start();
         run->Show();
+        if (english)
+            w.EnglishItem->trigger();
         w.TBXItem9->trigger();
-        QCOMPARE(run->Dialogs().Messages,
-                 QStringList{QStringLiteral("DERidoza v1.0.0.4 [Example Software] [https://www.example.org]")});
+        const QString settings = QDir::toNativeSeparators(run->SettingsFile());
+        const QString expected =
+            english
+                ? QStringLiteral("DERidoza v1.0.0.4\n\nChannel list editor for the Tavrix DI-20 receiver.\nQt %1.\n\n"
+                                 "All rights reserved. The Qt libraries are used under the GNU LGPL version 3.\n\n"
+                                 "Settings: %2")
+                : QStringLiteral("DERidoza v1.0.0.4\n\nРедактор списков каналов приёмника Tavrix DI-20.\nQt %1.\n\n"
+                                 "Все права защищены. Библиотеки Qt используются по лицензии GNU LGPL версии 3.\n\n"
+                                 "Настройки: %2");
+        QCOMPARE(run->Dialogs().Messages, QStringList{expected.arg(QString::fromLatin1(qVersion()), settings)});
         QVERIFY(run->Dialogs().Errors.isEmpty());
     }
 
@@ -206,13 +224,12 @@ private slots:
         QCOMPARE(again.TBXDockablePanel2->pos(), QPoint(120, 90));
     }
 
-    void trayHintNamesProgramAndMaker() {
+    void trayHintNamesProgramAndVersion() {
         TfrmMain& w = run->Start();
         if (!w.TrayIcon1) {
             QSKIP("no notification area on this display");
         }
-        QVERIFY(w.TrayIcon1->toolTip().contains(QStringLiteral("DERidoza")));
-        QVERIFY(w.TrayIcon1->toolTip().contains(QStringLiteral("Example Software")));
+        QCOMPARE(w.TrayIcon1->toolTip(), QStringLiteral("DERidoza v1.0.0.4: редактор списков каналов Tavrix DI-20"));
     }
 };
 

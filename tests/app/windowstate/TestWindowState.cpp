@@ -8,6 +8,7 @@
 #include "TDockablePanel.h"
 #include "TEditorRun.h"
 #include "TMultiDock.h"
+#include "TPortChooser.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -75,7 +76,7 @@ private:
         QCOMPARE(w.TBXDockablePanel2->DockedWidth, 437);
         QCOMPARE(w.geometry(), QRect(220, 108, 934, 575));
         QVERIFY(!w.isMaximized());
-        QCOMPARE(w.TBXComboBoxItem1->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(w.TBXComboBoxItem1->currentText(), TPortChooser::DefaultPort());
         QCOMPARE(ShownOrder(*w.TpDBGrid), builtOrder);
     }
 
@@ -112,7 +113,7 @@ private slots:
                  QStringLiteral("TBXMultiDock3"));
         QCOMPARE(ini.value(QStringLiteral("Properties/TBXDockablePanel2.CurrentDock")).toString(),
                  QStringLiteral("TBXMultiDock3"));
-        QCOMPARE(ini.value(QStringLiteral("Properties/TBXComboBoxItem1.Text")).toString(), QStringLiteral("COM1"));
+        QCOMPARE(ini.value(QStringLiteral("Properties/TBXComboBoxItem1.Text")).toString(), TPortChooser::DefaultPort());
         QCOMPARE(ini.value(QStringLiteral("Values/Doc1")).toString(), QStringLiteral("false"));
         QCOMPARE(ini.value(QStringLiteral("Values/Doc3")).toString(), QStringLiteral("false"));
 
@@ -142,7 +143,7 @@ private slots:
         tvTitles->moveSection(tvTitles->visualIndex(0), 7); // N last
         w.TpDBGrid->SetMarker(1, TSortMarker::Up);
         w.SVC_TVGridEh->SetMarker(2, TSortMarker::Down);
-        w.TBXComboBoxItem1->setCurrentIndex(2); // the user picks COM3
+        w.TBXComboBoxItem1->setEditText(QStringLiteral("COM3")); // the user types COM3
 
         const QStringList tpOrder = ShownOrder(*w.TpDBGrid);
         const QStringList tvOrder = ShownOrder(*w.SVC_TVGridEh);
