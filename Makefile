@@ -8,10 +8,13 @@ EDITOR_BIN  := $(BUILD)/bin/channel-editor
 SAMPLE      := examples/sample.qds
 WIN_BUILD   ?= build-windows
 WIN_ZIP     := dist/channel-editor-1.0.0.4-win64.zip
-DEB         := dist/channel-editor_1.0.0.4_amd64.deb
+WIN_SETUP   := dist/channel-editor-1.0.0.4-setup.exe
+DEB         := dist/channel-editor_1.0.0.4-1_amd64.deb
+DEB_BUILD   ?= build-deb
 QT_WINDOWS_ARCHIVE := ../shared/toolchains/qt-6.4.2-mingw-w64-x86_64.tar.xz
 
 .PHONY: all deps configure build run test test-loaded test-main test-asan test-windows-if-available windows \
+        windows-installer \
         windows-build test-windows deb translations bench fuzz simulate format clean
 
 all: build
@@ -69,15 +72,28 @@ windows-build: deps
 windows: windows-build
 	@bash scripts/package-windows.sh $(WIN_BUILD) $(WIN_ZIP)
 
-# The Windows build's tests under Wine; the COM-port end to end uses the Linux build's receiver-sim.
-test-windows: windows build
-	@bash scripts/test-windows.sh $(WIN_BUILD)
+# The Windows installer (NSIS, Debian's makensis): per-user install, Start-menu entry, the .qds
+# association, an uninstaller in the apps list.
+windows-installer: windows
+	@bash scripts/package-windows-installer.sh $(WIN_BUILD) 1.0.0.4 $(WIN_SETUP)
 
-# The Debian package: both programs, the desktop entry, the .qds type, icons, manual page.
-deb: build
-	cd $(BUILD) && cpack -G DEB -B "$(CURDIR)/$(BUILD)/deb"
+# The Windows build's tests under Wine; the COM-port end to end uses the Linux build's receiver-sim.
+# Then the installer installs, runs and uninstalls in a fresh prefix.
+test-windows: windows-installer build
+	@bash scripts/test-windows.sh $(WIN_BUILD)
+	@bash tests/package/WindowsInstallerTest.sh $(WIN_SETUP) $(SAMPLE)
+
+# The Debian package: both programs, the desktop entry, the .qds type, icons, metainfo, manual
+# pages, changelog. Its own build folder compiles only what the package holds, with Debian's
+# hardening flags, and needs neither the tests' tools nor Wine or MinGW.
+deb:
+	@bash scripts/install-deps.sh --package
+	@[ -f $(DEB_BUILD)/build.ninja ] || cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DQDS_PACKAGE_ONLY=ON $(CMAKE_FLAGS)
+	cmake --build $(DEB_BUILD)
+	cd $(DEB_BUILD) && cpack -G DEB -B "$(CURDIR)/$(DEB_BUILD)/deb"
 	@mkdir -p dist
-	cp $(BUILD)/deb/$(notdir $(DEB)) $(DEB)
+	cp $(DEB_BUILD)/deb/$(notdir $(DEB)) $(DEB)
 	@echo "Wrote $(DEB)"
 
 # translations/*.ts brought up to date with the sources: new texts come in unfinished, texts gone
@@ -103,4 +119,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(DEB_BUILD) dist

@@ -3,19 +3,28 @@
 # Does nothing when all of them are already there.
 set -euo pipefail
 
+# What building the two programs and the Debian package needs (`install-deps.sh --package`, as
+# `make deb` calls it)...
 packages=(
     cmake ninja-build g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
-    qt6-l10n-tools qt6-translations-l10n
+    qt6-l10n-tools
     libgl-dev
-    libbenchmark-dev
-    clang libclang-rt-14-dev
-    socat xvfb xauth
-    fonts-dejavu-core poppler-utils
-    desktop-file-utils dpkg-dev
-    librsvg2-bin icoutils
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip
+    librsvg2-bin dpkg-dev
 )
+# ...and what the tests, the benchmarks, the Windows build and the tools need besides.
+if [ "${1:-}" != "--package" ]; then
+    packages+=(
+        qt6-translations-l10n
+        libbenchmark-dev
+        clang libclang-rt-14-dev
+        socat xvfb xauth
+        fonts-dejavu-core poppler-utils
+        desktop-file-utils xdg-utils lintian appstream devscripts
+        icoutils nsis
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 zip
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 
@@ -67,8 +70,34 @@ TXdgDirs TXdgDirs::FromEnvironment() {
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)};
 }
 
-TShellIntegrationXdg::TShellIntegrationXdg(const QString& programPath, const TXdgDirs& dirs)
-    : ProgramPath(programPath), Dirs(dirs) {}
+QString XdgMimeQueryDefault(const QString& mimeType, const TXdgDirs& dirs) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return QString();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dirs.DataHome);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dirs.ConfigHome);
+    process.setProcessEnvironment(environment);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(tool, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!process.waitForStarted(TShellIntegrationXdg::ToolTimeoutMs))
+        return QString();
+    if (!process.waitForFinished(TShellIntegrationXdg::ToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(TShellIntegrationXdg::ToolTimeoutMs);
+        return QString();
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    // One desktop id on one line; anything else is no answer.
+    const QString answer = QString::fromUtf8(process.readAllStandardOutput().left(4096)).trimmed();
+    return answer.contains(QLatin1Char('\n')) ? QString() : answer;
+}
+
+TShellIntegrationXdg::TShellIntegrationXdg(const QString& programPath, const TXdgDirs& dirs,
+                                           TDefaultApplicationQuery defaultQuery)
+    : ProgramPath(programPath), Dirs(dirs), DefaultQuery(std::move(defaultQuery)) {}
 
 QString TShellIntegrationXdg::MimePackagePath() const {
     return Dirs.DataHome + QLatin1String("/mime/packages/") + QLatin1String(QdsDesktopName) + QLatin1String(".xml");
@@ -108,10 +137,14 @@ bool TShellIntegrationXdg::RegisterFileType() {
         QByteArray list;
         const bool exists = QFileInfo::exists(MimeAppsListPath());
         ok = !exists || ReadSmallFile(MimeAppsListPath(), list);
-        if (ok) {
-            const QString desktopId = QLatin1String(QdsDesktopName) + QLatin1String(".desktop");
-            const QString updated =
-                WithDefaultApplication(QString::fromUtf8(list), QLatin1String(QdsMimeType), desktopId);
+        const QString desktopId = QLatin1String(QdsDesktopName) + QLatin1String(".desktop");
+        const QString mimeType = QLatin1String(QdsMimeType);
+        // The user's own choice wins: another program opens .qds files until the user changes it.
+        QString chosen = DefaultApplication(QString::fromUtf8(list), mimeType);
+        if (ok && chosen.isEmpty() && DefaultQuery)
+            chosen = DefaultQuery(mimeType, Dirs);
+        if (ok && (chosen.isEmpty() || chosen == desktopId)) {
+            const QString updated = WithDefaultApplication(QString::fromUtf8(list), mimeType, desktopId);
             ok = WriteIfChanged(MimeAppsListPath(), updated.toUtf8(), listChanged);
         }
     }
@@ -212,6 +245,24 @@ QString TShellIntegrationXdg::WithDefaultApplication(const QString& mimeAppsList
     if (!replaced)
         lines.insert(lastEntry + 1, entry);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString TShellIntegrationXdg::DefaultApplication(const QString& mimeAppsList, const QString& mimeType) {
+    QString found;
+    bool inGroup = false;
+    for (const QString& raw : mimeAppsList.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == DefaultApplicationsGroup;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inGroup || line.startsWith(QLatin1Char('#')) || equals <= 0 || line.left(equals).trimmed() != mimeType)
+            continue;
+        // A list of entries: the first that is there opens the type; ours is judged by the first.
+        found = line.mid(equals + 1).section(QLatin1Char(';'), 0, 0).trimmed();
+    }
+    return found;
 }
 
 std::unique_ptr<TShellIntegration> CreateShellIntegration(const QString& programPath) {

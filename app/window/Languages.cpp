@@ -19,6 +19,7 @@ const char* const QtCatalogues[] = {"qtbase", "qtserialport"};
 const char* const ProgramCatalogue = ":/i18n/channel-editor_%1.qm";
 
 QString CurrentLanguage = QString::fromLatin1(Languages::Russian);
+QString CommandLineLanguage;
 std::vector<QPointer<QTranslator>> Installed;
 
 // The texts the rooms without Qt compose (the history's steps, the loader's reasons) come through
@@ -90,6 +91,14 @@ void Apply(const QString& language) {
             Install(QDir(folder).filePath(QString::fromLatin1(catalogue) + QStringLiteral("_ru.qm")));
         }
     }
+}
+
+void SetForThisRun(const QString& language) {
+    CommandLineLanguage = IsKnown(language) ? language : QString();
+}
+
+QString ForThisRun() {
+    return CommandLineLanguage;
 }
 
 QString Current() {

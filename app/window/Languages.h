@@ -27,6 +27,10 @@ bool IsKnown(const QString& language);
 // resources, Qt's from QtTranslationsFolder(). Every widget is told by a LanguageChange event.
 // An unknown language counts as the system's.
 void Apply(const QString& language);
+// The language the command line asked for (--lang), applied in place of the settings' for this
+// run only; empty when none was asked for.
+void SetForThisRun(const QString& language);
+QString ForThisRun();
 // The language last applied; Russian before any.
 QString Current();
 // Where Qt's catalogues are read from: "translations" beside the program when it holds Qt's

@@ -97,8 +97,8 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
     ApplyStoredProperties(FormStorage1->ReadProperties(CurrentStoredProperties()));
     FStoredValues = FormStorage1->ReadStoredValues(screens);
     SetRecentFiles(FormStorage1->ReadRecentFiles());
-    // The language picked in "Язык", else the system's.
-    Languages::Apply(FStoredValues.Language);
+    // The language of --lang for this run, else the one picked in "Язык", else the system's.
+    Languages::Apply(Languages::ForThisRun().isEmpty() ? FStoredValues.Language : Languages::ForThisRun());
     RetranslateUi();
 
     // A grid never shown (the radio tab left unvisited) has no real column widths to store.
@@ -117,6 +117,10 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
 }
 
 void TfrmMain::RegisterFileType() {
+    // An installed program's association comes with its package or installer, once.
+    if (IsInstalledProgramFolder(AppDir)) {
+        return;
+    }
     const QString programPath = QCoreApplication::applicationFilePath();
     const std::unique_ptr<TShellIntegration> shell =
         ShellIntegrationFactory ? ShellIntegrationFactory(programPath) : CreateShellIntegration(programPath);

@@ -17,6 +17,8 @@ private slots:
     void probesFoldersForWriting();
     void fallsBackWhenProgramFolderCannotBeCreated();
     void programFolderEndsInSeparator();
+    void installedProgramUsesTheUserFolder_data();
+    void installedProgramUsesTheUserFolder();
 };
 
 void SettingsLocationTest::choosesFolderByWritability_data() {
@@ -41,6 +43,41 @@ void SettingsLocationTest::choosesFolderByWritability() {
     });
     QCOMPARE(path, expected);
     QCOMPARE(asked, appDir); // the program's folder is the one probed
+}
+
+void SettingsLocationTest::installedProgramUsesTheUserFolder_data() {
+    QTest::addColumn<QString>("appDir");
+    QTest::addColumn<bool>("installed");
+
+#ifdef Q_OS_WIN
+    QTest::newRow("the installer's folder") << "uninstaller" << true;
+#else
+    QTest::newRow("/usr/bin") << "/usr/bin/" << true;
+    QTest::newRow("/usr/local/bin") << "/usr/local/bin" << true;
+    QTest::newRow("/usr/bin reached another way") << "/usr/lib/../bin" << true;
+#endif
+    QTest::newRow("a folder of its own") << "own" << false;
+    QTest::newRow("a folder that is not there") << "missing" << false;
+}
+
+// Run as root, /usr/bin can be written; an installed program still keeps its settings in the
+// user's folder. A copy in a folder of its own keeps them beside it.
+void SettingsLocationTest::installedProgramUsesTheUserFolder() {
+    QFETCH(QString, appDir);
+    QFETCH(bool, installed);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(QDir(temp.path()).mkpath("own"));
+    QVERIFY(QDir(temp.path()).mkpath("uninstaller"));
+    QFile uninstaller(temp.filePath("uninstaller/" + QString::fromLatin1(UninstallerName)));
+    QVERIFY(uninstaller.open(QIODevice::WriteOnly));
+    uninstaller.close();
+    if (!appDir.startsWith('/'))
+        appDir = temp.filePath(appDir);
+
+    QCOMPARE(IsInstalledProgramFolder(appDir), installed);
+    const QString path = SettingsFilePath(appDir, temp.filePath("user"), [](const QString&) { return true; });
+    QCOMPARE(path, installed ? temp.filePath("user/VA_Rera.ini") : QDir::cleanPath(appDir + "/VA_Rera.ini"));
 }
 
 void SettingsLocationTest::probesFoldersForWriting() {

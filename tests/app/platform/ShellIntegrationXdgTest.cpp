@@ -48,6 +48,8 @@ private slots:
     void failureIsQuiet();
     void quotesExecArgument_data();
     void quotesExecArgument();
+    void userChoiceIsKept_data();
+    void userChoiceIsKept();
     void setsDefaultApplication_data();
     void setsDefaultApplication();
 
@@ -173,6 +175,41 @@ void ShellIntegrationXdgTest::movedProgramIsRegisteredAgain() {
     QVERIFY(ReadAll(shell.DesktopEntryPath()).contains("\nExec=\"" + moved.toUtf8() + "\" %f\n"));
     QCOMPARE(ReadAll(shell.MimeAppsListPath()),
              QByteArray("[Default Applications]\napplication/x-di20-qds=di20-channel-editor.desktop\n"));
+}
+
+void ShellIntegrationXdgTest::userChoiceIsKept_data() {
+    QTest::addColumn<QByteArray>("list");       // mimeapps.list before; empty: no file
+    QTest::addColumn<QString>("xdgDefault");    // what xdg-mime answers
+    QTest::addColumn<QByteArray>("listAfter");  // empty: no file
+
+    const QByteArray ours = "[Default Applications]\napplication/x-di20-qds=di20-channel-editor.desktop\n";
+    QTest::newRow("nothing chosen") << QByteArray() << "" << ours;
+    QTest::newRow("ours already") << QByteArray() << "di20-channel-editor.desktop" << ours;
+    QTest::newRow("another chosen, as xdg-mime says") << QByteArray() << "other-editor.desktop" << QByteArray();
+    const QByteArray chosen = "[Default Applications]\napplication/x-di20-qds=other-editor.desktop;\n";
+    QTest::newRow("another chosen in mimeapps.list") << chosen << "" << chosen;
+    const QByteArray commented = "[Default Applications]\n# application/x-di20-qds=other-editor.desktop\n";
+    QTest::newRow("only a comment names another")
+        << commented << "" << commented + "application/x-di20-qds=di20-channel-editor.desktop\n";
+}
+
+// A default the user chose for .qds files stays: the copy registers its type and entry (so that
+// "Open with" offers it) but takes the type only where nobody else has it.
+void ShellIntegrationXdgTest::userChoiceIsKept() {
+    QFETCH(QByteArray, list);
+    QFETCH(QString, xdgDefault);
+    QFETCH(QByteArray, listAfter);
+    if (!list.isEmpty())
+        WriteRaw(Dirs.ConfigHome + "/mimeapps.list", list);
+    TShellIntegrationXdg shell(ProgramPath, Dirs, [&](const QString& type, const TXdgDirs& dirs) {
+        return type == "application/x-di20-qds" && dirs.ConfigHome == Dirs.ConfigHome ? xdgDefault : QString();
+    });
+    QVERIFY(shell.RegisterFileType());
+    QVERIFY(QFile::exists(shell.DesktopEntryPath()));
+    QVERIFY(QFile::exists(shell.MimePackagePath()));
+    QCOMPARE(QFile::exists(shell.MimeAppsListPath()), !listAfter.isEmpty());
+    if (!listAfter.isEmpty())
+        QCOMPARE(ReadAll(shell.MimeAppsListPath()), listAfter);
 }
 
 void ShellIntegrationXdgTest::failureIsQuiet_data() {

@@ -451,6 +451,21 @@ private slots:
         QCOMPARE(russian.TBXSubmenuItem1->text(), QStringLiteral("Вид"));
     }
 
+    // --lang wins for its run only: the settings keep the user's choice for the next start.
+    void commandLineLanguageIsForThisRun() {
+        run->WriteSettings("[Values]\nLanguage=ru\n");
+        Languages::SetForThisRun(QStringLiteral("en"));
+        TfrmMain& w = run->Start();
+        Languages::SetForThisRun(QString());
+        QCOMPARE(w.TBXSubmenuItem1->text(), QStringLiteral("View"));
+        run->Close();
+        QVERIFY2(SettingsText().contains("Language=ru"), SettingsText().constData());
+        run->Stop();
+
+        TfrmMain& next = run->Start();
+        QCOMPARE(next.TBXSubmenuItem1->text(), QStringLiteral("Вид"));
+    }
+
     // A language the program does not have (an edited file) counts as no choice.
     void unknownLanguageFollowsTheSystem() {
         run->WriteSettings("[Values]\nLanguage=de\n");

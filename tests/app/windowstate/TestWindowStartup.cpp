@@ -107,7 +107,8 @@ private slots:
         QVERIFY(ReadAll(desktopEntry).contains("MimeType=application/x-di20-qds"));
         QVERIFY(ReadAll(mimeApps).contains("application/x-di20-qds=di20-channel-editor.desktop"));
 
-        // Spoiled between two runs, the entries are written again at the next start.
+        // Spoiled between two runs, the entries are written again at the next start; a default
+        // the user gave to another program meanwhile stays the user's.
         run->Stop();
         QVERIFY(QFile::remove(desktopEntry));
         {
@@ -118,8 +119,8 @@ private slots:
         run->Start();
         QCOMPARE(ReadAll(desktopEntry), TShellIntegrationXdg::DesktopEntryContent(programPath));
         const QByteArray list = ReadAll(mimeApps);
-        QVERIFY(list.contains("application/x-di20-qds=di20-channel-editor.desktop"));
-        QVERIFY(!list.contains("other.desktop"));
+        QVERIFY(!list.contains("application/x-di20-qds=di20-channel-editor.desktop"));
+        QVERIFY(list.contains("application/x-di20-qds=other.desktop"));
         QVERIFY(list.contains("text/plain=kate.desktop"));
     }
 
