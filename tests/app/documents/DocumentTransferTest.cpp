@@ -15,6 +15,7 @@
 #include <ImageFormat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -56,6 +57,32 @@ qint64 LongestGap(const TTicks& ticks, std::chrono::steady_clock::time_point fro
             continue;
         longest = std::max<qint64>(
             longest, std::chrono::duration_cast<std::chrono::milliseconds>(ticks[i] - ticks[i - 1]).count());
+    }
+    return longest;
+}
+
+// How long the calling thread has waited, runnable, for a processor since it started, in ns:
+// Linux's schedstat. -1 where the system does not say (then gaps are taken whole).
+qint64 RunQueueWaitNs() {
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 wait = fields.size() >= 2 ? fields[1].toLongLong(&ok) : -1;
+    return ok ? wait : -1;
+}
+
+// The longest gap between two ticks of one thread, less the time the thread waited for a
+// processor meanwhile (waits[i], as RunQueueWaitNs gave it at ticks[i]): what the thread itself
+// spent away from its event loop, however loaded the machine was, in ms.
+qint64 LongestOwnGap(const TTicks& ticks, const std::vector<qint64>& waits) {
+    qint64 longest = 0;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        qint64 gap = std::chrono::duration_cast<std::chrono::microseconds>(ticks[i] - ticks[i - 1]).count();
+        if (waits[i] >= 0 && waits[i - 1] >= 0)
+            gap -= (waits[i] - waits[i - 1]) / 1000;
+        longest = std::max<qint64>(longest, gap / 1000);
     }
     return longest;
 }
@@ -394,12 +421,15 @@ private slots:
         W().SetLink(receiver.get(), paced.get());
 
         TTicks ticks;
+        std::vector<qint64> waits; // the window thread's wait for a processor at each tick
         QTimer timer;
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(10);
         connect(&timer, &QTimer::timeout, &timer, [&] {
-            if (W().TransferRunning())
+            if (W().TransferRunning()) {
                 ticks.push_back(std::chrono::steady_clock::now());
+                waits.push_back(RunQueueWaitNs());
+            }
         });
         TMachineStalls stalls;
         timer.start();
@@ -415,7 +445,9 @@ private slots:
             QCOMPARE(RowCount(Dm().ChannelTable), 4);
         // The conversation took the better part of a second at least: plenty of ticks.
         QVERIFY2(ticks.size() >= 20, qPrintable(QString::number(ticks.size())));
-        const qint64 longest = LongestGap(ticks, ticks.front(), ticks.back());
+        // On a loaded machine the window's thread also waits for a processor between two ticks;
+        // that wait is the machine's, not the transfer's, and is left out where the system tells it.
+        const qint64 longest = LongestOwnGap(ticks, waits);
         const qint64 machine = LongestGap(stalls.Ticks, ticks.front(), ticks.back());
         QVERIFY2(longest <= LongestGapMs + machine,
                  qPrintable(QStringLiteral("the window's thread went %1 ms without its timer; the machine alone "
