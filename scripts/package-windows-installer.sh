@@ -11,7 +11,7 @@ stage="$build/package/channel-editor-$version-win64"
 [ -f "$stage/channel-editor.exe" ] || { echo "package-windows-installer: no $stage (make windows first)" >&2; exit 1; }
 command -v makensis >/dev/null || { echo "package-windows-installer: makensis is missing (Debian's nsis)" >&2; exit 1; }
 
-list="$build/package/uninstall-list.nsh"
+list="$(cd "$build" && pwd)/package/uninstall-list.nsh"
 {
     (cd "$stage" && find . -type f | sort) | while IFS= read -r file; do
         printf 'Delete "$INSTDIR\\%s"\n' "$(echo "${file#./}" | tr / '\\')"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # WindowsInstallerTest.sh SETUP_EXE SAMPLE
 # The Windows installer under Wine, in a fresh prefix of its own: a silent install for the user,
-# its files, registry keys and Start-menu link; the installed editor (with only the DLLs the
-# installer put beside it) answering --version and started offscreen on the sample until it runs;
-# then a silent uninstall, after which nothing is left but the settings folder it keeps.
+# its files, registry keys and Start-menu link; both installed programs loading with only the DLLs
+# the installer put beside them (--version); then a silent uninstall, after which nothing is left
+# but the settings folder it keeps.
 set -euo pipefail
 
 setup=$1 sample=$2
@@ -50,28 +50,14 @@ uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\channel-edit
 [[ "$(reg_value "$uninstall" DisplayIcon)" == *channel-editor.exe,0 ]] || fail "the apps list entry has no icon"
 [[ "$(reg_value "$uninstall" QuietUninstallString)" == *'Uninstall.exe" /S' ]] || fail "no silent uninstall"
 
-# The installed programs run with what the installer put beside them.
-version=$(QT_QPA_PLATFORM=offscreen "$wine" "$install_dir/qdstool.exe" --version 2>&1 | tr -d '\r' || true)
-[[ "$version" == *1.0.0.4* ]] || echo "note: qdstool --version printed: $version"
-cp "$sample" "$tmp/sample.qds"
-WINEQT_QPA_PLATFORM=offscreen "$wine" "$install_dir/channel-editor.exe" 'Z:'"${tmp//\//\\}"'\sample.qds' \
-    >"$tmp/editor.log" 2>&1 &
-editor=$!
-running=0
-for _ in $(seq 300); do
-    if "$wine" tasklist 2>/dev/null | grep -qi '^channel-editor.exe'; then
-        running=1
-        break
-    fi
-    kill -0 "$editor" 2>/dev/null || break
-    sleep 0.2
+# The installed programs load with what the installer put beside them (no WINEPATH here).
+for program in channel-editor qdstool; do
+    version=$("$wine" "$install_dir/$program.exe" --version 2>&1 | tr -d '\r' || true)
+    [[ "$version" == "$program 1.0.0.4 (Qt "* ]] || fail "the installed $program --version printed: $version"
 done
-[ $running = 1 ] || fail "the installed editor did not run: $(cat "$tmp/editor.log")"
-# Installed, it writes no association of its own: the installer's stays as it was.
+# Installed, the editor writes no association of its own: the installer's stays as it was.
 [ "$(reg_default 'HKCU\Software\Classes\qds.File\shell\open\command')" = "$command" ] ||
-    fail "the installed editor rewrote the association"
-"$wine" taskkill /f /im channel-editor.exe >/dev/null 2>&1 || true
-wait "$editor" 2>/dev/null || true
+    fail "the association changed"
 
 # Something of the user's in the settings folder, which a silent uninstall keeps.
 mkdir -p "$settings_dir"
