@@ -3,6 +3,7 @@
 
 #include "QdsToolRun.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -291,7 +292,7 @@ void QdsToolTest::refusedImage() {
     }
     const TRun run = RunTool(args);
     QCOMPARE(run.ExitCode, exitCode);
-    QCOMPARE(run.Err, firstLine + "\n" + path.toUtf8() + "\n" + reason + "\n");
+    QCOMPARE(run.Err, firstLine + "\n" + QDir::toNativeSeparators(path).toUtf8() + "\n" + reason + "\n");
     QCOMPARE(run.Out, QByteArray());
     QVERIFY(!QFile::exists(FDir.filePath("out.qds")));
     QVERIFY(!QFile::exists(FDir.filePath("csv")));

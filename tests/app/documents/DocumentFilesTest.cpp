@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(f->Dialogs().Messages, QStringList());
         QCOMPARE(f->Dialogs().Errors, QStringList());
         QCOMPARE(W().DocFileName, SmallImagePath);
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + SmallImagePath + "]");
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + QDir::toNativeSeparators(SmallImagePath) + "]");
         QVERIFY(DocumentCommandsEnabled(W()));
         QCOMPARE(W().PageControl1->currentIndex(), 0);
         QVERIFY(!W().FilterItem->isChecked());
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(saved, FileBytes(QStringLiteral(QDS_FIXTURES_DIR "/small-resaved.qds")));
         QCOMPARE(TWindowFixture::ColumnTexts(*W().SatDBGrid, 0), (QStringList{"1", "2"}));
         QCOMPARE(W().DocFileName, path);
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + path + "]");
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + QDir::toNativeSeparators(path) + "]");
         VerifyListsRestoredAfterSave();
         // Nothing but the image and the backup of the file it replaced is left in the folder.
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"small.qds", "small.qds.bak"}));
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(FileBytes(target), WriterImageOf(FileBytes(SmallImagePath)));
         QCOMPARE(FileBytes(opened), original);
         QCOMPARE(W().DocFileName, target);
-        QCOMPARE(W().windowTitle(), SaveAsCaptionStart + target + "]");
+        QCOMPARE(W().windowTitle(), SaveAsCaptionStart + QDir::toNativeSeparators(target) + "]");
         VerifyListsRestoredAfterSave();
 
         // Save then writes to the same file without asking.
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
         QCOMPARE(FileBytes(target), WriterImageOf(Dm()));
         QVERIFY(FileBytes(target).contains("Renamed"));
-        QCOMPARE(W().windowTitle(), SaveAsCaptionStart + target + "]");
+        QCOMPARE(W().windowTitle(), SaveAsCaptionStart + QDir::toNativeSeparators(target) + "]");
     }
 
     // "Нет" to replacing a file, or the question closed: the file, the document, its name and
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(f->Dialogs().Errors, QStringList());
         QCOMPARE(QFile::exists(target), confirmed);
         QCOMPARE(W().DocFileName, confirmed ? target : QString());
-        QCOMPARE(W().windowTitle(), confirmed ? SaveAsCaptionStart + target + "]" : captionBefore);
+        QCOMPARE(W().windowTitle(), confirmed ? SaveAsCaptionStart + QDir::toNativeSeparators(target) + "]" : captionBefore);
         if (confirmed)
             QCOMPARE(FileBytes(target), WriterImageOf(Dm()));
         QVERIFY(ViewsAttached(Dm()));
@@ -356,7 +356,7 @@ private slots:
 
         QCOMPARE(f->Dialogs().SaveRequests.size(), 1);
         QCOMPARE(W().DocFileName, opened);
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]");
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + QDir::toNativeSeparators(opened) + "]");
         QCOMPARE(FileBytes(opened), original);
         QVERIFY(W().FilterItem->isChecked());
         QCOMPARE(QString::fromStdString(Dm().ChannelTable.Filter()), chFilter);
@@ -515,7 +515,7 @@ private slots:
         // unsaved changes where satellites were added.
         QCOMPARE(W().DocFileName, opened);
         const QString changed = failure == TWriteFailure::TooManySatellites ? " *" : "";
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + opened + "]" + changed);
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + QDir::toNativeSeparators(opened) + "]" + changed);
         VerifyListsRestoredAfterSave();
 
         // So the next Save goes where the caption says, without a dialog.

@@ -13,6 +13,7 @@
 
 Q_DECLARE_METATYPE(TAnswer)
 
+#include <QDir>
 #include <QComboBox>
 #include <QEvent>
 #include <QProgressBar>
@@ -165,7 +166,7 @@ private slots:
         QCOMPARE(rx->calls.mid(0, 2), (QStringList{"SetPort:COM3", "Open"}));
         QCOMPARE(RowCount(Dm().ChannelTable), 4);
         QCOMPARE(W().DocFileName, name);
-        QCOMPARE(W().windowTitle(), OpenCaptionStart + name + "] *");
+        QCOMPARE(W().windowTitle(), OpenCaptionStart + QDir::toNativeSeparators(name) + "] *");
 
         // Closing asks; Да writes the named file.
         f->Dialogs().Clear();

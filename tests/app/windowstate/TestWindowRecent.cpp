@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
@@ -157,12 +158,12 @@ private slots:
         run->WriteSettings(ini);
         TfrmMain& w = run->Start();
         QCOMPARE(w.RecentFiles(),
-                 QStringList({QDir::cleanPath(QDir(QStringLiteral("/lists/one.qds")).absolutePath()),
-                              QDir::cleanPath(QDir(QStringLiteral("/lists/two.qds")).absolutePath()),
-                              QDir::cleanPath(QDir(QStringLiteral("/lists/more5.qds")).absolutePath()),
-                              QDir::cleanPath(QDir(QStringLiteral("/lists/more6.qds")).absolutePath()),
-                              QDir::cleanPath(QDir(QStringLiteral("/lists/more7.qds")).absolutePath()),
-                              QDir::cleanPath(QDir(QStringLiteral("/lists/more8.qds")).absolutePath())}));
+                 QStringList({QDir::cleanPath(QFileInfo(QStringLiteral("/lists/one.qds")).absoluteFilePath()),
+                              QDir::cleanPath(QFileInfo(QStringLiteral("/lists/two.qds")).absoluteFilePath()),
+                              QDir::cleanPath(QFileInfo(QStringLiteral("/lists/more5.qds")).absoluteFilePath()),
+                              QDir::cleanPath(QFileInfo(QStringLiteral("/lists/more6.qds")).absoluteFilePath()),
+                              QDir::cleanPath(QFileInfo(QStringLiteral("/lists/more7.qds")).absoluteFilePath()),
+                              QDir::cleanPath(QFileInfo(QStringLiteral("/lists/more8.qds")).absoluteFilePath())}));
     }
 };
 

@@ -75,7 +75,7 @@ private slots:
         QVERIFY2(run->Dialogs().Errors.isEmpty(), qPrintable(run->Dialogs().Errors.join(u'|')));
         if (opens) {
             QCOMPARE(w.DocFileName, SampleImage);
-            QCOMPARE(w.windowTitle(), QStringLiteral("Channel Editor for Tavrix DI-20 [%1]").arg(SampleImage));
+            QCOMPARE(w.windowTitle(), QStringLiteral("Channel Editor for Tavrix DI-20 [%1]").arg(QDir::toNativeSeparators(SampleImage)));
             QVERIFY(w.SaveItem->isEnabled());
         } else {
             QVERIFY(w.DocFileName.isEmpty());
