@@ -28,7 +28,6 @@ TEditorOptions ParseEditorOptions(const QStringList& arguments) {
             options.Error = QStringLiteral("unknown option %1").arg(argument.left(40));
             return options;
         } else {
-            options.Rest.append(argument);
             options.RestIndexes.append(static_cast<int>(i));
         }
     }

@@ -5,6 +5,7 @@
 //   channel-editor --help | --version
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 struct TEditorOptions {
@@ -12,8 +13,9 @@ struct TEditorOptions {
     bool Version = false;
     QString Language;  // "ru" or "en" for this run; empty: the settings' or the system's
     QString Error;     // a wrong argument, in one line; empty when the command line is sound
-    QStringList Rest;  // what the window gets: the file to open, and Qt's own options
-    QList<int> RestIndexes; // where each of Rest stands among the arguments
+    // Where each argument the window gets (the file to open, Qt's own options) stands among the
+    // arguments.
+    QList<int> RestIndexes;
 };
 
 // arguments without the program's name.

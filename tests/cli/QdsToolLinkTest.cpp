@@ -2,6 +2,7 @@
 // what reaches the port and in what order, the files written, messages and exit codes.
 
 #include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "ImageBuilder.h"
 #include "ScriptedReceiver.h"
 #include "TestImages.h"
@@ -33,16 +34,6 @@ struct TRun {
     QString Out;
     QString Err;
 };
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // leave the old files whole.
 
 #include "AcceptedImages.h"
+#include "TestFiles.h"
 #include "FileSizeLimit.h"
 #include "ImageBuilder.h"
 #include "TableRows.h"
@@ -33,20 +34,6 @@ const QByteArray Bom("\xEF\xBB\xBF");
 
 QString Fixture(const char* name) {
     return QStringLiteral(QDS_FIXTURES_DIR "/") + QLatin1String(name);
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
 bool Load(TDM_QD_20& dm, const QByteArray& image) {

@@ -4,6 +4,7 @@
 // everything else stays within the files' size again, plus the tables' fixed layout.
 
 #include "ImageBuilder.h"
+#include "TestFiles.h"
 
 #include <CsvFolder.h>
 #include <Dmform.h>
@@ -86,11 +87,6 @@ constexpr qint64 Mebibyte = 1024 * 1024;
 // The tables' layout that a read builds (fields, vocabularies, the name caches) and what a read
 // of any size keeps beside its rows.
 constexpr qint64 Fixed = 2 * Mebibyte;
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 qint64 FolderBytes(const QString& folder) {
     qint64 total = 0;

@@ -2,6 +2,7 @@
 // the message with the system's reason, the old file whole and nothing left beside it.
 
 #include "FileSizeLimit.h"
+#include "TestFiles.h"
 
 #include <ImageFile.h>
 
@@ -23,26 +24,12 @@ TMemoryStream StreamOf(const QByteArray& bytes) {
     return TMemoryStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Bytes that differ from position to position, so that a shifted or short copy shows.
 QByteArray Pattern(int size) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
         bytes[i] = char((i * 7 + i / 251) & 0xFF);
     return bytes;
-}
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
 } // namespace

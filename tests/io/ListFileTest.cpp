@@ -3,6 +3,7 @@
 // list is read from an image, a backup, a CSV folder or one of its files, or refused with one text.
 
 #include "FileSizeLimit.h"
+#include "TestFiles.h"
 
 #include <CsvFolder.h>
 #include <Dmform.h>
@@ -26,26 +27,12 @@ namespace {
 
 const QString SmallImage = QStringLiteral(QDS_FIXTURES_DIR "/small.qds");
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 TMemoryStream StreamOf(const QByteArray& bytes) {
     return TMemoryStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 QByteArray BytesOf(const TMemoryStream& stream) {
     return QByteArray(reinterpret_cast<const char*>(stream.Data()), qsizetype(stream.Size()));
-}
-
-QStringList Entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
 // The image Save writes of the list loaded from path.

@@ -54,8 +54,11 @@ private slots:
         QCOMPARE(options.Help, help);
         QCOMPARE(options.Version, version);
         QCOMPARE(options.Error, error);
-        QCOMPARE(options.Rest, rest);
         QCOMPARE(options.RestIndexes, restIndexes);
+        QStringList passed;
+        for (const int index : options.RestIndexes)
+            passed.append(arguments.at(index));
+        QCOMPARE(passed, rest);
     }
 
     // The texts a terminal shows: 80 columns, the version and the Qt it runs with.
