@@ -18,6 +18,8 @@ const QString HelpOption = QStringLiteral("--help");
 const QString ShortHelpOption = QStringLiteral("-h");
 const QString PortOption = QStringLiteral("--port");
 const QString PortPrefix = QStringLiteral("--port=");
+const QString SatelliteOption = QStringLiteral("--satellite");
+const QString SatellitePrefix = QStringLiteral("--satellite=");
 
 } // namespace
 
@@ -44,6 +46,12 @@ int ToolPrologue(const QStringList& args, const TToolSyntax& syntax, const QStri
             }
             parsed.Port = arg == PortOption ? args[++i] : arg.mid(PortPrefix.size());
             portSeen = true;
+        } else if (syntax.Satellite && (arg == SatelliteOption || arg.startsWith(SatellitePrefix))) {
+            if (arg == SatelliteOption && i + 1 >= args.size()) {
+                wrong = true;
+                continue;
+            }
+            parsed.Satellites.append(arg == SatelliteOption ? args[++i] : arg.mid(SatellitePrefix.size()));
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             wrong = true;
         } else {
@@ -75,11 +83,12 @@ QString ToolUsage() {
         "  export-pdf FILE OUT.pdf  write the channel list of FILE as a printable PDF\n"
         "  apply-order REF IN OUT   put IN in the order of the reference list REF\n"
         "  dedupe IN OUT            remove repeated channels and transponders of IN\n"
+        "  merge LIST OTHER OUT     add what the list OTHER has and LIST lacks\n"
         "  receive --port NAME OUT  fetch the receiver's list over the serial cable\n"
         "  send --port NAME FILE    send the image FILE to the receiver\n"
         "\n"
-        "resave, import-csv, export-pdf, apply-order, dedupe and receive take --backup:\n"
-        "an existing OUT is kept as OUT.bak before it is replaced.\n"
+        "resave, import-csv, export-pdf, apply-order, dedupe, merge and receive take\n"
+        "--backup: an existing OUT is kept as OUT.bak before it is replaced.\n"
         "\n"
         "Run \"qdstool COMMAND --help\" for the arguments and exit status of one command.\n");
 }

@@ -6,6 +6,7 @@
 #include "ImageCommands.h"
 
 #include "LinkCommands.h"
+#include "MergeCommand.h"
 #include "OrderCommands.h"
 #include "PdfCommand.h"
 #include "ToolPrologue.h"
@@ -35,6 +36,7 @@ const std::pair<const char*, TCommand> Commands[] = {
     {"export-pdf", QdsToolExportPdf},
     {"apply-order", QdsToolApplyOrder},
     {"dedupe", QdsToolDedupe},
+    {"merge", QdsToolMerge},
     {"receive", QdsToolReceive},
     {"send", QdsToolSend},
 };

@@ -56,8 +56,9 @@ std::string Folded(const std::string& name) {
 }
 
 // Every row of the three tables in their order, whatever the filters; links: what Save makes of
-// them, where the rows are paired.
-TRows ReadRows(const TDM_QD_20& dm, bool names, const TSavedLinks* links = nullptr) {
+// them, where the rows are paired. Names are read where the pairing asks for them: satellites'
+// always, channels' only where channels without a pair fall back on them.
+TRows ReadRows(const TDM_QD_20& dm, bool names, const TSavedLinks* links = nullptr, bool channelNames = true) {
     TRows rows;
     const TSatelliteFields& s = dm.SatFields();
     const TTransponderFields& t = dm.TpFields();
@@ -75,7 +76,7 @@ TRows ReadRows(const TDM_QD_20& dm, bool names, const TSavedLinks* links = nullp
     dm.ChannelTable.ForEachStoredRow([&](const TStoredRow& row) {
         rows.Channels.push_back({row.Integer(*c.Code), row.Integer(*c.tpIdx), row.Integer(*c.SatIndex),
                                  row.Integer(*c.s_Id), row.Integer(*c.ChTyp), -1,
-                                 names ? row.Text(*c.prog_name) : std::string()});
+                                 names && channelNames ? row.Text(*c.prog_name) : std::string()});
     });
     if (links) {
         for (std::size_t i = 0; i < rows.Transponders.size() && i < links->TransponderSatellite.size(); ++i)
@@ -126,7 +127,7 @@ struct TQueue {
 // ---------------------------------------------------------------------------------------------
 // Pairs: for each row of the list, the index of its pair in the reference, or -1
 
-std::vector<int> PairSatellites(const std::vector<TSatRow>& list, const std::vector<TSatRow>& ref) {
+std::vector<int> PairSatellites(const std::vector<TSatRow>& list, const std::vector<TSatRow>& ref, TPairing pairing) {
     std::unordered_map<std::string, TQueue> byName;
     for (std::size_t j = 0; j < ref.size(); ++j)
         byName[ref[j].Name].Rows.push_back(static_cast<int>(j));
@@ -143,7 +144,7 @@ std::vector<int> PairSatellites(const std::vector<TSatRow>& list, const std::vec
         }
     }
     // renamed satellites: the one at the same place, when that has no pair either
-    for (std::size_t i = 0; i < list.size() && i < ref.size(); ++i) {
+    for (std::size_t i = 0; pairing == TPairing::Order && i < list.size() && i < ref.size(); ++i) {
         if (pairs[i] < 0 && !used[i]) {
             pairs[i] = static_cast<int>(i);
             used[i] = 1;
@@ -226,7 +227,7 @@ std::vector<int> PairTransponders(const TRows& list, const TRows& ref, const std
     return pairs;
 }
 
-std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::vector<int>& tpPairs) {
+std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::vector<int>& tpPairs, TPairing pairing) {
     std::vector<int> pairs(list.Channels.size(), -1);
     std::vector<std::uint8_t> used(ref.Channels.size(), 0);
     {
@@ -252,6 +253,8 @@ std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::ve
         }
         PairByKey(wanted, free, pairs, used);
     }
+    if (pairing == TPairing::Identity)
+        return pairs;
     // moved to another transponder, or its transponder re-scanned beyond pairing: by name
     using TName = std::pair<int, std::string>; // kind, folded name
     std::vector<TKeyed<TName>> wanted, free;
@@ -264,6 +267,14 @@ std::vector<int> PairChannels(const TRows& list, const TRows& ref, const std::ve
             free.push_back({{ref.Channels[j].Kind != 0, Folded(ref.Channels[j].Name)}, static_cast<int>(j)});
     }
     PairByKey(wanted, free, pairs, used);
+    return pairs;
+}
+
+TListPairs PairRows(const TRows& list, const TRows& ref, TPairing pairing) {
+    TListPairs pairs;
+    pairs.Satellites = PairSatellites(list.Satellites, ref.Satellites, pairing);
+    pairs.Transponders = PairTransponders(list, ref, pairs.Satellites);
+    pairs.Channels = PairChannels(list, ref, pairs.Transponders, pairing);
     return pairs;
 }
 
@@ -338,14 +349,22 @@ bool SortRows(TMemTable& table, const TField& n) {
     return true;
 }
 
+TListPairs PairRows(const TDM_QD_20& list, const TSavedLinks& links, const TDM_QD_20& reference,
+                    const TSavedLinks& referenceLinks, TPairing pairing) {
+    const bool channelNames = pairing == TPairing::Order;
+    return PairRows(ReadRows(list, true, &links, channelNames), ReadRows(reference, true, &referenceLinks, channelNames),
+                    pairing);
+}
+
 TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& reference,
                                     const TSavedLinks& referenceLinks) {
     PostPending(dm);
     const TRows list = ReadRows(dm, true, &links);
     const TRows ref = ReadRows(reference, true, &referenceLinks);
-    const std::vector<int> satPairs = PairSatellites(list.Satellites, ref.Satellites);
-    const std::vector<int> tpPairs = PairTransponders(list, ref, satPairs);
-    const std::vector<int> chPairs = PairChannels(list, ref, tpPairs);
+    const TListPairs pairs = PairRows(list, ref, TPairing::Order);
+    const std::vector<int>& satPairs = pairs.Satellites;
+    const std::vector<int>& tpPairs = pairs.Transponders;
+    const std::vector<int>& chPairs = pairs.Channels;
 
     TReferenceOrder result;
     result.Satellites = static_cast<int>(list.Satellites.size());

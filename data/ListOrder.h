@@ -49,6 +49,21 @@ struct TSavedLinks {
 TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& reference,
                                     const TSavedLinks& referenceLinks);
 
+// How rows of two lists pair. Order: as ApplyReferenceOrder pairs them, with its fallbacks (a
+// renamed satellite by its place, a channel without a pair by its name). Identity: who a row is,
+// and nothing else: a satellite by its name, a transponder by its satellite's pair, H_V and Freq
+// within 2 MHz (the nearest first), a channel by its transponder's pair and s_Id.
+enum class TPairing { Order, Identity };
+
+// For each row of list, by its place in its table's order: the place of its pair in reference,
+// or -1. Rows pair first to first where one identity occurs more than once, and a row whose
+// satellite or transponder Save does not write (links: -1) pairs with none.
+struct TListPairs {
+    std::vector<int> Satellites, Transponders, Channels;
+};
+TListPairs PairRows(const TDM_QD_20& list, const TSavedLinks& links, const TDM_QD_20& reference,
+                    const TSavedLinks& referenceLinks, TPairing pairing);
+
 // The rows that repeat an earlier one in their table's order. A channel repeats one of the same
 // transponder (the same satellite, Freq and H_V, whatever the row) and the same s_Id; a
 // transponder repeats one of the same satellite, Freq, H_V and Symbol.

@@ -30,6 +30,22 @@ constexpr const char* TranspondersCount = QT_TRANSLATE_N_NOOP("ReportText", "%n 
 // %n the channels of the list, %1 those with a pair, %2 those without.
 constexpr const char* OrderedCounted =
     QT_TRANSLATE_N_NOOP("ReportText", "Упорядочено по образцу: каналов %1 из %n; без пары: %2");
+// Rows taken from another list ("Добавить из списка...", "Взять из другого списка", qdstool
+// merge): what was added, and how many of the rows taken along the list had already.
+constexpr const char* Merged =
+    QT_TRANSLATE_NOOP("ReportText", "Добавлено: спутников %1, транспондеров %2, каналов %3; уже были в списке: %4");
+// The same in the editor, with plural forms: %1 SatellitesCount, %2 TranspondersCount, %3
+// ChannelsCount, %4 the rows the list had.
+constexpr const char* MergedCounted =
+    QT_TRANSLATE_NOOP("ReportText", "Добавлено: %1, %2, %3; уже были в списке: %4");
+constexpr const char* SatellitesCount = QT_TRANSLATE_N_NOOP("ReportText", "%n спутников");
+// A merge refused before anything changed: the count the list would have had and the limit.
+constexpr const char* MergeTooManySatellites = QT_TRANSLATE_NOOP(
+    "ReportText", "Ничего не добавлено: спутников стало бы %1, а в списке их может быть не больше %2.");
+constexpr const char* MergeTooManyRecords = QT_TRANSLATE_NOOP(
+    "ReportText",
+    "Ничего не добавлено: записей (спутников, транспондеров и каналов вместе) стало бы %1, а в списке их "
+    "может быть не больше %2.");
 // A transfer stopped by "Прервать", Escape, SIGINT or SIGTERM.
 constexpr const char* ReceiveStopped = QT_TRANSLATE_NOOP("ReportText", "Приём прерван.");
 constexpr const char* SendStopped =

@@ -153,6 +153,17 @@ TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference) {
     return ApplyReferenceOrder(dm, SavedLinksOf(dm), reference, SavedLinksOf(reference));
 }
 
+TMergeResult MergeList(TDM_QD_20& dm, const TDM_QD_20& other, const TMergeSelection& selection) {
+    TMergeLimits limits;
+    limits.Satellites = static_cast<int>(MaxSatelliteCount);
+    limits.Records = static_cast<int>(MaxRecordCount);
+    return MergeRows(dm, SavedLinksOf(dm), other, SavedLinksOf(other), selection, limits);
+}
+
+TPresentRows PresentRows(const TDM_QD_20& dm, const TDM_QD_20& other) {
+    return PresentRows(dm, SavedLinksOf(dm), other, SavedLinksOf(other));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 int ImageRecordCount(const std::uint8_t* header) {

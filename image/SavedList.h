@@ -9,6 +9,7 @@
 // comparison, its spreadsheet and its paper cannot disagree.
 
 #include "CodeIndex.h"
+#include "ListMerge.h"
 #include "ListOrder.h"
 #include "TableFields.h"
 
@@ -127,6 +128,13 @@ TSavedLinks SavedLinksOf(const TDM_QD_20& dm);
 // The rows of dm take the order of their pairs in reference, both lists taken as Save writes them
 // (ListOrder.h says how rows pair): `apply-order L L` leaves L as `resave L` writes it.
 TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference);
+
+// What other has of the selection and dm lacks, added to dm (ListMerge.h), both lists taken as
+// Save writes them; refused before any change when the list would pass what an image holds
+// (ImageFormat::MaxSatelliteCount satellites, MaxRecordCount records).
+TMergeResult MergeList(TDM_QD_20& dm, const TDM_QD_20& other, const TMergeSelection& selection);
+// The Codes of other's rows that dm has already.
+TPresentRows PresentRows(const TDM_QD_20& dm, const TDM_QD_20& other);
 
 // The record count of an image: what its header announces (header: the image's first
 // ImageFormat::HeaderSize bytes), and the header Save writes for that many records.

@@ -1,5 +1,5 @@
-// qdstool apply-order and dedupe run as a program: the order written, the report's line, the
-// messages naming a refused file, and exit codes.
+// qdstool apply-order, dedupe and merge run as a program: the order and the rows written, the
+// report's line, the messages naming a refused file, and exit codes.
 
 #include "QdsToolRun.h"
 
@@ -222,6 +222,102 @@ private slots:
         QVERIFY(wrong.Err.startsWith("Usage: qdstool dedupe [--backup] IN OUT\n"));
     }
 
+    // A list merged with a list it has all of (itself, as an image or as CSV files in another
+    // order) is written as resave writes it, and nothing is added.
+    void mergeWithWhatItHas_data() {
+        QTest::addColumn<QString>("other");
+        QTest::newRow("itself") << Sample;
+        QTest::newRow("itself reversed, as CSV files") << "@reversed-csv";
+    }
+    void mergeWithWhatItHas() {
+        QFETCH(QString, other);
+        other.replace(QLatin1Char('@'), FDir.path() + QLatin1Char('/'));
+        const TRun run = RunTool({QStringLiteral("merge"), Sample, other, Path("merged.qds")});
+        QCOMPARE(run.ExitCode, 0);
+        TDM_QD_20 sample;
+        QVERIFY(Load(sample, ReadFile(Sample)));
+        const int rows =
+            sample.SatelliteTable.RowCount() + sample.TransponderTable.RowCount() + sample.ChannelTable.RowCount();
+        QCOMPARE(QString::fromUtf8(run.Err),
+                 QStringLiteral("Добавлено: спутников 0, транспондеров 0, каналов 0; уже были в списке: %1\n").arg(rows));
+        QCOMPARE(RunTool({QStringLiteral("resave"), Sample, Path("resaved.qds")}).ExitCode, 0);
+        QCOMPARE(ReadFile(Path("merged.qds")), ReadFile(Path("resaved.qds")));
+    }
+
+    // One satellite named (whatever the case and the blanks) comes with its transponders and
+    // channels after the list's own; merging again adds nothing.
+    void mergeOneSatellite() {
+        TDM_QD_20 sample;
+        QVERIFY(Load(sample, ReadFile(Sample)));
+        const TSatelliteFields& s = sample.SatFields();
+        sample.SatelliteTable.First();
+        sample.SatelliteTable.Next();
+        const int hotbird = s.Code->AsInteger();
+        int transponders = 0, channels = 0;
+        std::vector<int> hotbirdTps;
+        sample.TransponderTable.ForEachStoredRow([&](const TStoredRow& row) {
+            if (row.Integer(*sample.TpFields().SatIndex) == hotbird) {
+                ++transponders;
+                hotbirdTps.push_back(row.Integer(*sample.TpFields().Code));
+            }
+        });
+        sample.ChannelTable.ForEachStoredRow([&](const TStoredRow& row) {
+            channels += std::count(hotbirdTps.begin(), hotbirdTps.end(), row.Integer(*sample.ChFields().tpIdx));
+        });
+        QVERIFY(transponders > 0 && channels > 0);
+        WriteTo(Path("thor.qds"), Changed([](TDM_QD_20& dm) {
+                    dm.SatelliteTable.First();
+                    dm.SatelliteTable.Next();
+                    dm.SatelliteTable.Edit();
+                    dm.SatFields().sat_name->SetAsString("Thor 1W");
+                    dm.SatelliteTable.Post();
+                }));
+        const TRun run = RunTool({QStringLiteral("merge"), QStringLiteral("--satellite"), QStringLiteral(" THOR 1w "),
+                                  Sample, Path("thor.qds"), Path("merged.qds")});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.Err),
+                 QStringLiteral("Добавлено: спутников 1, транспондеров %1, каналов %2; уже были в списке: 0\n")
+                     .arg(transponders)
+                     .arg(channels));
+        QStringList names = ChannelNames(ReadFile(Sample));
+        const QStringList merged = ChannelNames(ReadFile(Path("merged.qds")));
+        QCOMPARE(merged.mid(0, names.size()), names);
+        QCOMPARE(merged.size(), names.size() + channels);
+
+        const TRun again = RunTool({QStringLiteral("merge"), QStringLiteral("--satellite=Thor 1W"), Path("merged.qds"),
+                                    Path("thor.qds"), Path("again.qds")});
+        QCOMPARE(again.ExitCode, 0);
+        QVERIFY2(again.Err.startsWith("Добавлено: спутников 0, транспондеров 0, каналов 0; "), again.Err.constData());
+        QCOMPARE(ReadFile(Path("again.qds")), ReadFile(Path("merged.qds")));
+    }
+
+    void mergeRefuses_data() {
+        QTest::addColumn<QStringList>("args"); // "@name": in the test's folder
+        QTest::addColumn<QString>("message");  // the start of standard error; "@" as above
+        QTest::newRow("another list the loader refuses")
+            << QStringList{Sample, "@t-alone.qds", "@out.qds"} << "Data Error !\n@t-alone.qds\nbyte 1: ";
+        QTest::newRow("a list the loader refuses")
+            << QStringList{"@t-alone.qds", Sample, "@out.qds"} << "Data Error !\n@t-alone.qds\nbyte 1: ";
+        QTest::newRow("a satellite the other list lacks")
+            << QStringList{"--satellite", "Nowhere", Sample, Sample, "@out.qds"}
+            << "qdstool: " + QDir::toNativeSeparators(Sample) + " has no satellite \"Nowhere\"\n";
+        QTest::newRow("--satellite without its name")
+            << QStringList{Sample, Sample, "@out.qds", "--satellite"}
+            << "Usage: qdstool merge [--backup] [--satellite NAME]... LIST OTHER OUT\n";
+    }
+    void mergeRefuses() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        for (QString& arg : args)
+            arg.replace(QLatin1Char('@'), FDir.path() + QLatin1Char('/'));
+        message.replace(QLatin1Char('@'), QDir::toNativeSeparators(FDir.path() + QLatin1Char('/')));
+        QFile::remove(Path("out.qds"));
+        const TRun run = RunTool(QStringList{QStringLiteral("merge")} + args);
+        QCOMPARE(run.ExitCode, 2);
+        QVERIFY2(QString::fromUtf8(run.Err).startsWith(message), run.Err.constData());
+        QVERIFY(!QFile::exists(Path("out.qds")));
+    }
+
     void help_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("text");
@@ -229,6 +325,7 @@ private slots:
         QTest::newRow("apply-order") << QStringList{"apply-order", "--help"}
                                      << QByteArray("Usage: qdstool apply-order [--backup] REF IN OUT\n");
         QTest::newRow("dedupe") << QStringList{"dedupe", "-h"} << QByteArray("Usage: qdstool dedupe [--backup] IN OUT\n");
+        QTest::newRow("merge in the tool's") << QStringList{"--help"} << QByteArray("  merge LIST OTHER OUT ");
     }
     void help() {
         QFETCH(QStringList, args);

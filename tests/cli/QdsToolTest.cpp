@@ -330,7 +330,7 @@ void QdsToolTest::helpFitsEightyColumns_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("tool") << QStringList{"--help"};
     for (const char* command : {"dump", "resave", "diff", "export-csv", "import-csv", "export-pdf", "apply-order",
-                                "dedupe", "receive", "send"})
+                                "dedupe", "merge", "receive", "send"})
         QTest::newRow(command) << QStringList{command, "--help"};
 }
 
@@ -362,6 +362,7 @@ void QdsToolTest::backupOfTheReplacedFile_data() {
     QTest::newRow("dedupe --backup") << QStringList{"dedupe", "--backup", small, "@"} << true << true;
     QTest::newRow("apply-order --backup") << QStringList{"apply-order", "--backup", small, small, "@"} << true
                                           << true;
+    QTest::newRow("merge --backup") << QStringList{"merge", "--backup", small, small, "@"} << true << true;
     QTest::newRow("export-pdf --backup") << QStringList{"export-pdf", "--backup", small, "@"} << true << true;
 }
 

@@ -1,0 +1,55 @@
+// Rows of another list taken into ours: satellites, transponders and channels a friend's list or
+// an old backup has and ours lacks. Rows are who they are by the identity the reference order
+// uses (ListOrder.h, TPairing::Identity), so what ours has already is never added twice and a
+// list merged with itself stays as it was. Standard library only.
+#pragma once
+
+#include "ListOrder.h"
+
+#include <cstdint>
+#include <vector>
+
+class TDM_QD_20;
+
+// What to take from the other list: every row, or the rows named by their Codes there. A
+// satellite brings its transponders and their channels; a transponder its channels and, where
+// ours lacks it, its satellite; a channel its transponder and satellite where ours lacks them.
+struct TMergeSelection {
+    bool Everything = false;
+    std::vector<std::int32_t> Satellites, Transponders, Channels;
+};
+
+// What the list may hold after the merge; 0 for no limit.
+struct TMergeLimits {
+    int Satellites = 0;
+    int Records = 0; // satellites, transponders and channels together
+};
+
+struct TMergeResult {
+    enum class TRefusal { None, Satellites, Records };
+    TRefusal Refusal = TRefusal::None; // nothing was changed when set
+    int Limit = 0, Wanted = 0;         // refused: the limit and the count the list would have had
+    int Satellites = 0, Transponders = 0, Channels = 0; // rows added
+    int Present = 0; // rows taken along that ours had already, so not added
+    // Our Codes of the rows added, in our tables' order.
+    std::vector<std::int32_t> AddedSatellites, AddedTransponders, AddedChannels;
+    bool Added() const { return Satellites + Transponders + Channels > 0; }
+};
+
+// Adds to dm what other has of the selection and dm lacks: at the end of dm's tables' natural
+// order, in other's order, with dm's new Codes and the N those places give; every stored field as
+// other has it (a satellite's LNB and DiSEqC settings too), the links to dm's own rows where dm
+// has them. Nothing of dm changes. One step of the history, none when nothing is added; refused
+// before any change when the list would pass limits. links, otherLinks: what Save makes of each
+// list's links (image/SavedList.h: SavedLinksOf). Rows of other that hang on no row Save writes (a
+// transponder without its satellite, a channel without its transponder) have nowhere to go in
+// dm and are not taken.
+TMergeResult MergeRows(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other, const TSavedLinks& otherLinks,
+                       const TMergeSelection& selection, const TMergeLimits& limits = {});
+
+// Codes of other's rows that dm has already, by the same identity: what a merge would not add.
+struct TPresentRows {
+    std::vector<std::int32_t> Satellites, Transponders, Channels;
+};
+TPresentRows PresentRows(const TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other,
+                         const TSavedLinks& otherLinks);
