@@ -130,11 +130,10 @@ void PostPending(TDM_QD_20& dm) {
     }
 }
 
-} // namespace
-
-TMergeResult MergeRows(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other, const TSavedLinks& otherLinks,
-                       const TMergeSelection& selection, const TMergeLimits& limits) {
-    PostPending(dm);
+TMergeResult Merge(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other, const TSavedLinks& otherLinks,
+                   const TMergeSelection& selection, const TMergeLimits& limits, bool apply) {
+    if (apply)
+        PostPending(dm);
     const TListPairs pairs = PairRows(other, otherLinks, dm, links, TPairing::Identity);
     const TTaken taken = Taken(other, otherLinks, selection);
 
@@ -166,10 +165,12 @@ TMergeResult MergeRows(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20&
         result.Limit = limits.Records;
         result.Wanted = records;
     }
-    if (result.Refusal != TMergeResult::TRefusal::None || !result.Added()) {
+    if (result.Refusal != TMergeResult::TRefusal::None) {
         result.Satellites = result.Transponders = result.Channels = 0;
         return result;
     }
+    if (!apply || !result.Added())
+        return result;
 
     const TSatelliteFields& s = dm.SatFields();
     const TTransponderFields& t = dm.TpFields();
@@ -243,6 +244,18 @@ TMergeResult MergeRows(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20&
         dm.ChannelTable.Post();
     });
     return result;
+}
+
+} // namespace
+
+TMergeResult MergeRows(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other, const TSavedLinks& otherLinks,
+                       const TMergeSelection& selection, const TMergeLimits& limits) {
+    return Merge(dm, links, other, otherLinks, selection, limits, true);
+}
+
+TMergeResult PlanMerge(const TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other,
+                       const TSavedLinks& otherLinks, const TMergeSelection& selection) {
+    return Merge(const_cast<TDM_QD_20&>(dm), links, other, otherLinks, selection, {}, false);
 }
 
 TPresentRows PresentRows(const TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other,

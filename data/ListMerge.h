@@ -47,6 +47,10 @@ struct TMergeResult {
 TMergeResult MergeRows(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other, const TSavedLinks& otherLinks,
                        const TMergeSelection& selection, const TMergeLimits& limits = {});
 
+// What MergeRows would add and find present, without a change and without limits: the counts only.
+TMergeResult PlanMerge(const TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& other,
+                       const TSavedLinks& otherLinks, const TMergeSelection& selection);
+
 // Codes of other's rows that dm has already, by the same identity: what a merge would not add.
 struct TPresentRows {
     std::vector<std::int32_t> Satellites, Transponders, Channels;

@@ -153,11 +153,15 @@ TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference) {
     return ApplyReferenceOrder(dm, SavedLinksOf(dm), reference, SavedLinksOf(reference));
 }
 
-TMergeResult MergeList(TDM_QD_20& dm, const TDM_QD_20& other, const TMergeSelection& selection) {
+TMergeLimits ImageLimits() {
     TMergeLimits limits;
     limits.Satellites = static_cast<int>(MaxSatelliteCount);
     limits.Records = static_cast<int>(MaxRecordCount);
-    return MergeRows(dm, SavedLinksOf(dm), other, SavedLinksOf(other), selection, limits);
+    return limits;
+}
+
+TMergeResult MergeList(TDM_QD_20& dm, const TDM_QD_20& other, const TMergeSelection& selection) {
+    return MergeRows(dm, SavedLinksOf(dm), other, SavedLinksOf(other), selection, ImageLimits());
 }
 
 TPresentRows PresentRows(const TDM_QD_20& dm, const TDM_QD_20& other) {

@@ -133,6 +133,7 @@ TReferenceOrder ApplyReferenceOrder(TDM_QD_20& dm, const TDM_QD_20& reference);
 // Save writes them; refused before any change when the list would pass what an image holds
 // (ImageFormat::MaxSatelliteCount satellites, MaxRecordCount records).
 TMergeResult MergeList(TDM_QD_20& dm, const TDM_QD_20& other, const TMergeSelection& selection);
+TMergeLimits ImageLimits();
 // The Codes of other's rows that dm has already.
 TPresentRows PresentRows(const TDM_QD_20& dm, const TDM_QD_20& other);
 

@@ -2,6 +2,7 @@
 // polarisation, the same service on another transponder, the same name on another satellite),
 // what a row brings along, what ours keeps, one step of the history, a second merge adding
 // nothing, and the limits of an image.
+#include "DiffTake.h"
 #include "ListMerge.h"
 #include "SavedList.h"
 
@@ -321,6 +322,102 @@ private slots:
         QVERIFY(!result.Added());
         QVERIFY(Saved(dm) == before);
         QCOMPARE(dm.History().StepCount(), std::size_t(0));
+    }
+
+    // Lines of a comparison taken from the other list: each kind, all lines of it in one step,
+    // undone to the byte; afterwards the comparison has no such line left.
+    void takeDifferences_data() {
+        QTest::addColumn<TSpec>("other");
+        QTest::addColumn<int>("table");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("satellites");
+        QTest::addColumn<QString>("channels"); // ours afterwards
+        QTest::addColumn<QString>("taken");    // added s t c; removed; changed; left
+        const TSpec ours = Ours();
+        TSpec withMore = ours;
+        withMore.Satellites << "Thor";
+        withMore.Transponders << "2:10700:0:28000";
+        withMore.Channels << "3:31:T1"
+                          << "0:5:A5";
+        QTest::newRow("added channel: on our transponder")
+            << withMore << int(TDiffTable::Channels) << int(TDiffKind::Added) << "Astra Hotbird"
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1 Astra:11000:5:A5"
+            << "0 0 1; 0; 0; 0";
+        QTest::newRow("added satellite: with its transponder and channel")
+            << withMore << int(TDiffTable::Satellites) << int(TDiffKind::Added) << "Astra Hotbird Thor"
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1 Thor:10700:31:T1"
+            << "1 1 1; 0; 0; 0";
+        TSpec withoutTp = ours;
+        withoutTp.Transponders = QStringList{"0:11000:1:27500", "1:12000:1:27500"};
+        withoutTp.Channels = QStringList{"0:1:A1", "0:2:A2", "1:4:H1"};
+        QTest::newRow("removed transponder: with its channel")
+            << withoutTp << int(TDiffTable::Transponders) << int(TDiffKind::Removed) << "Astra Hotbird"
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Hotbird:12000:4:H1" << "0 0 0; 2; 0; 0";
+        const TSpec withoutHotbird{{"Astra"}, {"0:11000:1:27500", "0:11100:0:27500"}, {"0:1:A1", "0:2:A2", "1:3:A3"}};
+        QTest::newRow("removed satellite: with its transponder and channel")
+            << withoutHotbird << int(TDiffTable::Satellites) << int(TDiffKind::Removed) << "Astra"
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3" << "0 0 0; 3; 0; 0";
+        TSpec renamed = ours;
+        renamed.Satellites[1] = "Hotbird 13E";
+        renamed.Channels[1] = "0:2:A2 HD";
+        QTest::newRow("changed channel name")
+            << renamed << int(TDiffTable::Channels) << int(TDiffKind::Changed) << "Astra Hotbird"
+            << "Astra:11000:1:A1 Astra:11000:2:A2 HD Astra:11100:3:A3 Hotbird:12000:4:H1" << "0 0 0; 0; 1; 0";
+        TSpec symbol = ours;
+        symbol.Transponders[2] = "1:12000:1:30000";
+        QTest::newRow("changed symbol rate")
+            << symbol << int(TDiffTable::Transponders) << int(TDiffKind::Changed) << "Astra Hotbird"
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1" << "0 0 0; 0; 1; 0";
+        TSpec moved = ours;
+        moved.Channels = QStringList{"0:2:A2", "0:1:A1", "1:3:A3", "2:4:H1"};
+        QTest::newRow("moved: left")
+            << moved << int(TDiffTable::Channels) << int(TDiffKind::Moved) << "Astra Hotbird"
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1" << "0 0 0; 0; 0; 1";
+    }
+    void takeDifferences() {
+        QFETCH(TSpec, other);
+        QFETCH(int, table);
+        QFETCH(int, kind);
+        QFETCH(QString, satellites);
+        QFETCH(QString, channels);
+        QFETCH(QString, taken);
+        TDM_QD_20 dm, theirs;
+        Fill(dm, Ours());
+        Fill(theirs, other);
+        // the window's master-detail filter on, as the comparison window finds it
+        dm.TransponderTable.SetFilter("SatIndex=0");
+        dm.ChannelTable.SetFilter("tpIdx=0");
+        const std::vector<std::uint8_t> before = Saved(dm);
+        auto lines = [&] {
+            std::vector<TDiffEntry> chosen;
+            for (const TDiffEntry& entry : CompareLists(ListAsWritten(dm), ListAsWritten(theirs))) {
+                if (int(entry.Table) == table && int(entry.Kind) == kind)
+                    chosen.push_back(entry);
+            }
+            return chosen;
+        };
+        const std::vector<TDiffEntry> chosen = lines();
+        QVERIFY(!chosen.empty());
+        const TTakenDifferences result = TakeDifferences(dm, theirs, chosen);
+        QCOMPARE(QStringLiteral("%1; %2; %3; %4").arg(Counts(result.Added).section(';', 0, 0)).arg(result.Removed)
+                     .arg(result.Changed).arg(result.Left),
+                 taken);
+        const TDescribed after = Described(dm);
+        QCOMPARE(after.Satellites, satellites);
+        QCOMPARE(after.Channels, channels);
+        QCOMPARE(dm.TransponderTable.Filter(), std::string("SatIndex=0"));
+        QCOMPARE(dm.ChannelTable.Filter(), std::string("tpIdx=0"));
+        if (kind == int(TDiffKind::Moved)) {
+            QCOMPARE(dm.History().StepCount(), std::size_t(0));
+            return;
+        }
+        QVERIFY(lines().empty());
+        QCOMPARE(dm.History().StepCount(), std::size_t(1));
+        const std::vector<std::uint8_t> took = Saved(dm);
+        QVERIFY(dm.History().Undo());
+        QVERIFY(Saved(dm) == before);
+        QVERIFY(dm.History().Redo());
+        QVERIFY(Saved(dm) == took);
     }
 
     // The other list's rows that ours has, for the window that shows it.
