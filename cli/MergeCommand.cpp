@@ -40,7 +40,8 @@ bool SatellitesNamed(const TDM_QD_20& other, const QStringList& names, const QSt
             }
         });
         if (!found) {
-            err << QStringLiteral("qdstool: %1 has no satellite \"%2\"").arg(QDir::toNativeSeparators(otherPath), name) << Qt::endl;
+            err << QStringLiteral("qdstool: %1 has no satellite \"%2\"").arg(QDir::toNativeSeparators(otherPath), name)
+                << Qt::endl;
             return false;
         }
     }
@@ -50,31 +51,30 @@ bool SatellitesNamed(const TDM_QD_20& other, const QStringList& names, const QSt
 } // namespace
 
 QString QdsToolMergeUsage() {
-    return QStringLiteral(
-        "Usage: qdstool merge [--backup] [--satellite NAME]... LIST OTHER OUT\n"
-        "\n"
-        "Loads the receiver image LIST as the editor's Open does, adds what the list\n"
-        "OTHER (a receiver image, a backup, or a folder of CSV files as export-csv\n"
-        "writes them, or one of its files) has and LIST lacks, and writes the list to\n"
-        "OUT as Save does, as the editor's \"Добавить из списка...\" does. With\n"
-        "--satellite, only the satellites of OTHER so named (whatever the case and the\n"
-        "blanks around the name) are taken, with their transponders and channels.\n"
-        "Satellites are the same by name, transponders by their satellite,\n"
-        "polarisation and a frequency within 2 MHz, channels by their transponder and\n"
-        "service id. What LIST has stays as it is; the rows added follow its own, in\n"
-        "the order of OTHER, a satellite with its LNB and DiSEqC settings. The report\n"
-        "goes to standard error, as in\n"
-        "  Добавлено: спутников 1, транспондеров 12, каналов 140; уже были в списке: 3\n"
-        "A merge that would pass what an image holds (256 satellites, 65535 records)\n"
-        "is refused and OUT is not written. OUT is replaced only when the whole image\n"
-        "was written.\n"
-        "\n"
-        "--backup keeps an existing OUT as OUT.bak before it is replaced; when that copy\n"
-        "cannot be written, OUT is left as it was.\n"
-        "\n"
-        "Exit status: 0 written; 1 the merge was refused or OUT could not be written;\n"
-        "2 wrong arguments, a satellite OTHER lacks, or LIST or OTHER could not be read\n"
-        "or was refused (the message names it).\n");
+    return QStringLiteral("Usage: qdstool merge [--backup] [--satellite NAME]... LIST OTHER OUT\n"
+                          "\n"
+                          "Loads the receiver image LIST as the editor's Open does, adds what the list\n"
+                          "OTHER (a receiver image, a backup, or a folder of CSV files as export-csv\n"
+                          "writes them, or one of its files) has and LIST lacks, and writes the list to\n"
+                          "OUT as Save does, as the editor's \"Добавить из списка...\" does. With\n"
+                          "--satellite, only the satellites of OTHER so named (whatever the case and the\n"
+                          "blanks around the name) are taken, with their transponders and channels.\n"
+                          "Satellites are the same by name, transponders by their satellite,\n"
+                          "polarisation and a frequency within 2 MHz, channels by their transponder and\n"
+                          "service id. What LIST has stays as it is; the rows added follow its own, in\n"
+                          "the order of OTHER, a satellite with its LNB and DiSEqC settings. The report\n"
+                          "goes to standard error, as in\n"
+                          "  Добавлено: спутников 1, транспондеров 12, каналов 140; уже были в списке: 3\n"
+                          "A merge that would pass what an image holds (256 satellites, 65535 records)\n"
+                          "is refused and OUT is not written. OUT is replaced only when the whole image\n"
+                          "was written.\n"
+                          "\n"
+                          "--backup keeps an existing OUT as OUT.bak before it is replaced; when that copy\n"
+                          "cannot be written, OUT is left as it was.\n"
+                          "\n"
+                          "Exit status: 0 written; 1 the merge was refused or OUT could not be written;\n"
+                          "2 wrong arguments, a satellite OTHER lacks, or LIST or OTHER could not be read\n"
+                          "or was refused (the message names it).\n");
 }
 
 int QdsToolMerge(const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const MergeStepText = QT_TRANSLATE_NOOP("UndoStep", "добавление из другого списка");
-
 // A table's Codes by place, in its order.
 std::vector<std::int32_t> CodesOf(const TMemTable& table, const TField& code) {
     std::vector<std::int32_t> codes;
@@ -76,7 +74,8 @@ TTaken Taken(const TDM_QD_20& other, const TSavedLinks& links, const TMergeSelec
         tpDown[t] = tpPlaced[t] && (chosenTps[t] || chosenSats[static_cast<std::size_t>(tpSatellite(t))]);
     for (std::size_t c = 0; c < chCodes.size(); ++c) {
         const int t = At(links.ChannelTransponder, c);
-        const bool placed = t >= 0 && static_cast<std::size_t>(t) < tpCodes.size() && tpPlaced[static_cast<std::size_t>(t)];
+        const bool placed =
+            t >= 0 && static_cast<std::size_t>(t) < tpCodes.size() && tpPlaced[static_cast<std::size_t>(t)];
         taken.Channels[c] = placed && (taken.Channels[c] || tpDown[static_cast<std::size_t>(t)]);
     }
     // up: a channel's transponder
@@ -154,8 +153,8 @@ TMergeResult Merge(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& oth
 
     // What Save and the receiver can hold, checked before anything changes.
     const int satellites = dm.SatelliteTable.RowCount() + result.Satellites;
-    const int records = satellites + dm.TransponderTable.RowCount() + result.Transponders +
-                        dm.ChannelTable.RowCount() + result.Channels;
+    const int records = satellites + dm.TransponderTable.RowCount() + result.Transponders + dm.ChannelTable.RowCount() +
+                        result.Channels;
     if (limits.Satellites > 0 && satellites > limits.Satellites) {
         result.Refusal = TMergeResult::TRefusal::Satellites;
         result.Limit = limits.Satellites;
@@ -179,7 +178,8 @@ TMergeResult Merge(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& oth
     const std::vector<std::int32_t> ourTps = CodesOf(dm.TransponderTable, *t.Code);
     std::vector<std::int32_t> ourTpSatellites;
     ourTpSatellites.reserve(ourTps.size());
-    dm.TransponderTable.ForEachStoredRow([&](const TStoredRow& row) { ourTpSatellites.push_back(row.Integer(*t.SatIndex)); });
+    dm.TransponderTable.ForEachStoredRow(
+        [&](const TStoredRow& row) { ourTpSatellites.push_back(row.Integer(*t.SatIndex)); });
 
     // Our Code of each of other's rows taken: its pair's, or the new row's.
     std::vector<std::int32_t> satCode(taken.Satellites.size(), 0), tpCode(taken.Transponders.size(), 0),
@@ -187,7 +187,7 @@ TMergeResult Merge(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& oth
 
     const TDetachedViews views(dm);
     const TInsertDefaultsSkipped defaults({&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable});
-    const TUndoJournal::TStep step(dm.History(), TranslateText("UndoStep", MergeStepText));
+    const TUndoJournal::TStep step(dm.History(), TranslateText(MergeTexts::StepContext, MergeTexts::MergeStep));
     // Added at the end of the natural order, also while a table is sorted: the sort places them
     // and the step's end numbers the rows as the sort shows them.
     auto append = [](TMemTable& table, TField& n) {

@@ -5,11 +5,20 @@
 #pragma once
 
 #include "ListOrder.h"
+#include "Translate.h"
 
 #include <cstdint>
 #include <vector>
 
 class TDM_QD_20;
+
+// The names of the history's steps (context "UndoStep"): rows added from another list, and lines
+// of a comparison taken.
+namespace MergeTexts {
+constexpr const char* StepContext = "UndoStep";
+constexpr const char* MergeStep = QT_TRANSLATE_NOOP("UndoStep", "добавление из другого списка");
+constexpr const char* TakeStep = QT_TRANSLATE_NOOP("UndoStep", "изменения из другого списка");
+} // namespace MergeTexts
 
 // What to take from the other list: every row, or the rows named by their Codes there. A
 // satellite brings its transponders and their channels; a transponder its channels and, where
@@ -27,10 +36,10 @@ struct TMergeLimits {
 
 struct TMergeResult {
     enum class TRefusal { None, Satellites, Records };
-    TRefusal Refusal = TRefusal::None; // nothing was changed when set
-    int Limit = 0, Wanted = 0;         // refused: the limit and the count the list would have had
+    TRefusal Refusal = TRefusal::None;                  // nothing was changed when set
+    int Limit = 0, Wanted = 0;                          // refused: the limit and the count the list would have had
     int Satellites = 0, Transponders = 0, Channels = 0; // rows added
-    int Present = 0; // rows taken along that ours had already, so not added
+    int Present = 0;                                    // rows taken along that ours had already, so not added
     // Our Codes of the rows added, in our tables' order.
     std::vector<std::int32_t> AddedSatellites, AddedTransponders, AddedChannels;
     bool Added() const { return Satellites + Transponders + Channels > 0; }

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const TakeStepText = QT_TRANSLATE_NOOP("UndoStep", "изменения из другого списка");
-
 TMemTable& TableOf(TDM_QD_20& dm, TDiffTable table) {
     return table == TDiffTable::Satellites     ? dm.SatelliteTable
            : table == TDiffTable::Transponders ? dm.TransponderTable
@@ -135,7 +133,7 @@ TTakenDifferences TakeDifferences(TDM_QD_20& dm, const TDM_QD_20& other, const s
     }
 
     const TDetachedViews views(dm);
-    const TUndoJournal::TStep step(dm.History(), TranslateText("UndoStep", TakeStepText));
+    const TUndoJournal::TStep step(dm.History(), TranslateText(MergeTexts::StepContext, MergeTexts::TakeStep));
     for (const TDiffEntry* entry : changed) {
         TMemTable& table = TableOf(dm, entry->Table);
         TField* field = table.FindField(entry->Field);

@@ -12,10 +12,10 @@
 class TDM_QD_20;
 
 struct TTakenDifferences {
-    TMergeResult Added;  // the rows added; Refusal set: nothing at all was taken
-    int Removed = 0;     // rows deleted, those that depended on them included
-    int Changed = 0;     // fields that took the other's value
-    int Left = 0;        // lines not taken: moves, and rows no longer in either list
+    TMergeResult Added; // the rows added; Refusal set: nothing at all was taken
+    int Removed = 0;    // rows deleted, those that depended on them included
+    int Changed = 0;    // fields that took the other's value
+    int Left = 0;       // lines not taken: moves, and rows no longer in either list
     bool Any() const { return Added.Added() || Removed + Changed > 0; }
 };
 

@@ -543,6 +543,29 @@
             <numerusform>Ordered by reference: %1 of %n channels; without a pair: %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Добавлено: спутников %1, транспондеров %2, каналов %3; уже были в списке: %4</source>
+        <translation>Added: satellites %1, transponders %2, channels %3; already in the list: %4</translation>
+    </message>
+    <message>
+        <source>Добавлено: %1, %2, %3; уже были в списке: %4</source>
+        <translation>Added: %1, %2, %3; already in the list: %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n спутников</source>
+        <translation>
+            <numerusform>%n satellite</numerusform>
+            <numerusform>%n satellites</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Ничего не добавлено: спутников стало бы %1, а в списке их может быть не больше %2.</source>
+        <translation>Nothing was added: the list would have %1 satellites, and it can hold no more than %2.</translation>
+    </message>
+    <message>
+        <source>Ничего не добавлено: записей (спутников, транспондеров и каналов вместе) стало бы %1, а в списке их может быть не больше %2.</source>
+        <translation>Nothing was added: the list would have %1 records (satellites, transponders and channels together), and it can hold no more than %2.</translation>
+    </message>
 </context>
 <context>
     <name>TApplication</name>
@@ -584,6 +607,14 @@
     <message>
         <source>Открытый список (как его запишет «Сохранить») сравнён со списком приёмника: «добавлен» — есть только в приёмнике, «удалён» — есть только в открытом списке.</source>
         <translation>The open list (as Save would write it) compared with the receiver&apos;s list: “added” means only in the receiver, “removed” only in the open list.</translation>
+    </message>
+    <message>
+        <source>Взять из другого списка</source>
+        <translation>Take from the other list</translation>
+    </message>
+    <message>
+        <source>Выбранные строки — в открытый список: добавленное добавить, удалённое удалить, изменённое изменить (перемещения не переносятся)</source>
+        <translation>The selected lines into the open list: what was added is added, what was removed is removed, what was changed is changed (moves are not taken)</translation>
     </message>
 </context>
 <context>
@@ -683,6 +714,21 @@
     <message>
         <source>Без пары в образце (стоят после остальных):</source>
         <translation>Without a pair in the reference (placed after the others):</translation>
+    </message>
+</context>
+<context>
+    <name>TOtherListWindow</name>
+    <message>
+        <source>Другой список: %1</source>
+        <translation>Other list: %1</translation>
+    </message>
+    <message>
+        <source>Добавить в мой список</source>
+        <translation>Add to my list</translation>
+    </message>
+    <message>
+        <source>Курсивом — строки, которые в вашем списке уже есть.</source>
+        <translation>In italics: the rows your list already has.</translation>
     </message>
 </context>
 <context>
@@ -1268,6 +1314,18 @@ Settings: %3</translation>
         <source>Верхний</source>
         <translation>High LO</translation>
     </message>
+    <message>
+        <source>Добавить из списка...</source>
+        <translation>Add from a list...</translation>
+    </message>
+    <message>
+        <source>Открыть другой список рядом и добавить из него спутники, транспондеры и каналы</source>
+        <translation>Open another list beside this one and add satellites, transponders and channels from it</translation>
+    </message>
+    <message>
+        <source>Добавить из списка</source>
+        <translation>Add from a list</translation>
+    </message>
 </context>
 <context>
     <name>UndoStep</name>
@@ -1356,6 +1414,14 @@ Settings: %3</translation>
     <message>
         <source>нумерация</source>
         <translation>renumber</translation>
+    </message>
+    <message>
+        <source>добавление из другого списка</source>
+        <translation>adding from another list</translation>
+    </message>
+    <message>
+        <source>изменения из другого списка</source>
+        <translation>changes from another list</translation>
     </message>
 </context>
 <context>

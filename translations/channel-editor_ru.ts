@@ -27,6 +27,14 @@
             <numerusform>Упорядочено по образцу: каналов %1 из %n; без пары: %2</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n спутников</source>
+        <translation>
+            <numerusform>%n спутник</numerusform>
+            <numerusform>%n спутника</numerusform>
+            <numerusform>%n спутников</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>

@@ -2,9 +2,12 @@
 
 #include <ListDiffTexts.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 const char* const TCompareDialog::Caption = QT_TRANSLATE_NOOP("TCompareDialog", "Сравнение списков");
 const char* const TCompareDialog::SameText = QT_TRANSLATE_NOOP("TCompareDialog", "Списки совпадают.");
@@ -15,6 +18,10 @@ namespace {
 const char* const SatellitesTabText = QT_TRANSLATE_NOOP("TCompareDialog", "Спутники");
 const char* const TranspondersTabText = QT_TRANSLATE_NOOP("TCompareDialog", "Транспондеры");
 const char* const ChannelsTabText = QT_TRANSLATE_NOOP("TCompareDialog", "Каналы");
+const char* const TakeText = QT_TRANSLATE_NOOP("TCompareDialog", "Взять из другого списка");
+const char* const TakeHint = QT_TRANSLATE_NOOP(
+    "TCompareDialog", "Выбранные строки — в открытый список: добавленное добавить, удалённое удалить, "
+                      "изменённое изменить (перемещения не переносятся)");
 const char* const NotInOpenListHint = QT_TRANSLATE_NOOP("TCompareDialog", "Этой строки нет в открытом списке");
 const char* const FileDirection =
     QT_TRANSLATE_NOOP("TCompareDialog", "Открытый список (как его запишет «Сохранить») сравнён с файлом %1: "
@@ -37,7 +44,26 @@ TCompareDialog::TCompareDialog(QWidget* parent)
     CompareTabs->addTab(SatelliteDifferences, QString());
     CompareTabs->addTab(TransponderDifferences, QString());
     CompareTabs->addTab(ChannelDifferences, QString());
-    SetBody(CompareTabs);
+    for (QListWidget* list : {SatelliteDifferences, TransponderDifferences, ChannelDifferences})
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TakeButton = new QPushButton(this);
+    TakeButton->setObjectName(QStringLiteral("TakeButton"));
+    connect(TakeButton, &QPushButton::clicked, this, [this] {
+        const std::vector<TDiffEntry> entries = SelectedEntries();
+        // a copy: taking compares again, which gives the dialog its next OnTake
+        const auto take = OnTake;
+        if (take && !entries.empty())
+            take(entries);
+    });
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(CompareTabs, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(TakeButton);
+    layout->addLayout(row);
+    SetBody(body);
     RetranslateUi();
 }
 
@@ -74,8 +100,22 @@ void TCompareDialog::ShowDifferences(TOther other, const QString& fileName, std:
     RetranslateUi();
 }
 
+std::vector<TDiffEntry> TCompareDialog::SelectedEntries() const {
+    std::vector<TDiffEntry> entries;
+    for (QListWidget* list : {SatelliteDifferences, TransponderDifferences, ChannelDifferences}) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->isSelected())
+                entries.push_back(FEntries[LineIndex(*list->item(row))]);
+        }
+    }
+    return entries;
+}
+
 void TCompareDialog::RetranslateUi() {
     TListReportDialog::RetranslateUi();
+    TakeButton->setText(tr(TakeText));
+    TakeButton->setToolTip(tr(TakeHint));
+    TakeButton->setVisible(FCompared && !FEntries.empty());
     setWindowTitle(tr(Caption));
     const char* captions[] = {SatellitesTabText, TranspondersTabText, ChannelsTabText};
     for (int tab = 0; tab < CompareTabs->count(); ++tab) {

@@ -5,8 +5,10 @@
 #include "ListDiff.h"
 #include "TListReportDialog.h"
 
+#include <functional>
 #include <vector>
 
+class QPushButton;
 class QTabWidget;
 
 class TCompareDialog : public TListReportDialog {
@@ -28,6 +30,11 @@ public:
     QListWidget* SatelliteDifferences = nullptr;
     QListWidget* TransponderDifferences = nullptr;
     QListWidget* ChannelDifferences = nullptr;
+    // "Взять из другого списка": the lines selected (several with Ctrl and Shift) taken into the
+    // open list from the other one; shown while OnTake is set.
+    QPushButton* TakeButton = nullptr;
+    std::function<void(const std::vector<TDiffEntry>& entries)> OnTake;
+    std::vector<TDiffEntry> SelectedEntries() const;
 
 protected:
     void RetranslateUi() override;

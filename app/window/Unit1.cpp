@@ -455,6 +455,7 @@ void TfrmMain::CreateToolbar() {
     Translated(ServiceSubmenuItem, ServiceText);
     TBXToolbar3->addAction(ServiceSubmenuItem);
     CreateCompareItems();
+    CreateMergeItems();
     CreatePdfItems();
     CreateCsvItems();
     CreateFindItems();

@@ -48,6 +48,9 @@ struct TImageRefusal;
 struct TListRefusal;
 class TTransferProgress;
 enum class TDiffTable;
+struct TDiffEntry;
+struct TMergeSelection;
+class TOtherListWindow;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -281,6 +284,18 @@ public:
     // Makes the open list's row of that Code current in its grid, giving way the tab, the filter
     // and the hidden panel that keep it out of sight. False when the list has no such row.
     bool SelectComparedRow(TDiffTable table, int code);
+
+    // --- rows taken from another list (Unit1Merge.cpp) ---
+    QAction* MergeListItem = nullptr; // "Добавить из списка..." in "Сервис"
+    TFileDialog* MergeDialog1 = nullptr;
+    void MergeListItemClick(QObject* sender);
+    // What other has of the selection and the open list lacks, added in one step; the report in
+    // the status bar, a refusal in a message. The other list's window, when open, marks its rows
+    // again. False when refused.
+    bool MergeFromOther(const TDM_QD_20& other, const TMergeSelection& selection);
+    // Lines of the comparison taken from the other list, in one step.
+    bool TakeFromOther(const TDM_QD_20& other, const std::vector<TDiffEntry>& entries);
+    QPointer<TOtherListWindow> OtherListWindow; // the other list's window, while open
     // The receiver's list into the stream through the port and clock of Receive, beside the
     // window with its progress; false when the conversation failed or was stopped (its message
     // was shown).
@@ -392,6 +407,7 @@ private:
     void CreateRecentFilesItems();
     void UpdateRecentFilesMenu();
     void CreateCompareItems();
+    void CreateMergeItems();
     void CreateFindItems();
     void CreateCsvItems();
     void CreatePdfItems();

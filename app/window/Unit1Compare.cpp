@@ -52,12 +52,20 @@ void TfrmMain::CreateCompareItems() {
 namespace {
 
 // The open list against the other one, both as Save would write them, shown beside the lists.
-void ShowComparison(TfrmMain& window, const TDM_QD_20& open, const TDM_QD_20& other, TCompareDialog::TOther against,
-                    const QString& fileName = QString()) {
-    std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(other));
+// The dialog keeps the other list for "Взять из другого списка", which compares again after.
+void ShowComparison(TfrmMain& window, const TDM_QD_20& open, std::shared_ptr<const TDM_QD_20> other,
+                    TCompareDialog::TOther against, const QString& fileName = QString()) {
+    std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(*other));
     TCompareDialog& dialog = TListReportDialog::Of<TCompareDialog>(window, [&window](TDiffTable table, int code) {
         Guarded([&window, table, code] { window.SelectComparedRow(table, code); })();
     });
+    dialog.OnTake = [&window, other, against, fileName](const std::vector<TDiffEntry>& taken) {
+        Guarded([&window, other, against, fileName, taken] {
+            window.TakeFromOther(*other, taken);
+            if (window.DataModule())
+                ShowComparison(window, *window.DataModule(), other, against, fileName);
+        })();
+    };
     dialog.ShowDifferences(against, fileName, std::move(entries));
     dialog.ShowBeside();
 }
@@ -77,13 +85,13 @@ void TfrmMain::CompareFileItemClick(QObject* /*sender*/) {
     }
     const QString name = CompareDialog1->FileName;
     // The other list is loaded aside, read and checked as Open does; a refused one gets Open's message.
-    const auto other = std::make_unique<TDM_QD_20>();
+    const auto other = std::make_shared<TDM_QD_20>();
     TListRefusal refusal;
     if (!LoadList(*other, name, refusal)) {
         ShowListRefusal(refusal);
         return;
     }
-    ShowComparison(*this, *FDataModule, *other, TCompareDialog::TOther::File, QDir::toNativeSeparators(name));
+    ShowComparison(*this, *FDataModule, other, TCompareDialog::TOther::File, QDir::toNativeSeparators(name));
 }
 
 // "Сравнить с STB": the instruction and the download as Receive has them, into a list of its own.
@@ -100,13 +108,13 @@ void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
         return; // the conversation has shown its own message, or was stopped
     }
     KeepReceivedList(stream); // as every received list is: it may be the only copy there is
-    const auto other = std::make_unique<TDM_QD_20>();
+    const auto other = std::make_shared<TDM_QD_20>();
     TImageRefusal refusal;
     if (!OpenImage(*other, stream, refusal)) {
         ShowRefusedImage(refusal, QString());
         return;
     }
-    ShowComparison(*this, *FDataModule, *other, TCompareDialog::TOther::Receiver);
+    ShowComparison(*this, *FDataModule, other, TCompareDialog::TOther::Receiver);
 }
 
 bool TfrmMain::SelectComparedRow(TDiffTable table, int code) {

@@ -2,8 +2,8 @@
 // polarisation, the same service on another transponder, the same name on another satellite),
 // what a row brings along, what ours keeps, one step of the history, a second merge adding
 // nothing, and the limits of an image.
-#include "DiffTake.h"
 #include "ListMerge.h"
+#include "DiffTake.h"
 #include "SavedList.h"
 
 #include "ListSpec.h"
@@ -44,7 +44,8 @@ TDescribed Described(const TDM_QD_20& dm) {
         const int tp = row.Integer(*c.tpIdx);
         QString where = transponders.count(tp) ? transponders[tp] : QStringLiteral("?");
         // a channel's satellite is its transponder's
-        if (!satellites.count(row.Integer(*c.SatIndex)) || where.section(':', 0, 0) != satellites[row.Integer(*c.SatIndex)])
+        if (!satellites.count(row.Integer(*c.SatIndex)) ||
+            where.section(':', 0, 0) != satellites[row.Integer(*c.SatIndex)])
             where += QStringLiteral("(sat?)");
         chs << QStringLiteral("%1:%2:%3")
                    .arg(where)
@@ -60,7 +61,8 @@ QString Counts(const TMergeResult& r) {
 
 // Ours: Astra with two transponders and three channels, Hotbird with one transponder and one channel.
 TSpec Ours() {
-    return {{"Astra", "Hotbird"}, {"0:11000:1:27500", "0:11100:0:27500", "1:12000:1:27500"},
+    return {{"Astra", "Hotbird"},
+            {"0:11000:1:27500", "0:11100:0:27500", "1:12000:1:27500"},
             {"0:1:A1", "0:2:A2", "1:3:A3", "2:4:H1"}};
 }
 
@@ -70,8 +72,9 @@ QStringList Everything(const TDM_QD_20& dm) {
     for (const TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
         for (int i = 0; i < table->FieldCount(); ++i) {
             if (table->Fields(i)->FieldKind() == fkData)
-                values << QString::fromStdString(table->Name()) + QStringLiteral(".") + QString::fromStdString(table->Fields(i)->FieldName()) +
-                              QStringLiteral(": ") + Column(*table, table->Fields(i)->FieldName().c_str()).join('|');
+                values << QString::fromStdString(table->Name()) + QStringLiteral(".") +
+                              QString::fromStdString(table->Fields(i)->FieldName()) + QStringLiteral(": ") +
+                              Column(*table, table->Fields(i)->FieldName().c_str()).join('|');
         }
     }
     return values;
@@ -121,15 +124,14 @@ private slots:
         QTest::newRow("2 MHz off is the same transponder")
             << TSpec{{"Astra"}, {"0:11002:1:27500"}, {"0:1:A1", "0:7:A7"}} << "0 0 1; 3" << ourTps
             << ourChs + " Astra:11000:7:A7";
-        QTest::newRow("3 MHz off is another")
-            << TSpec{{"Astra"}, {"0:11003:1:27500"}, {"0:1:A1"}} << "0 1 1; 1" << ourTps + " Astra:11003:1"
-            << ourChs + " Astra:11003:1:A1";
+        QTest::newRow("3 MHz off is another") << TSpec{{"Astra"}, {"0:11003:1:27500"}, {"0:1:A1"}} << "0 1 1; 1"
+                                              << ourTps + " Astra:11003:1" << ourChs + " Astra:11003:1:A1";
         QTest::newRow("the other polarisation is another")
             << TSpec{{"Astra"}, {"0:11000:0:27500"}, {"0:1:A1"}} << "0 1 1; 1" << ourTps + " Astra:11000:0"
             << ourChs + " Astra:11000:1:A1";
         QTest::newRow("the nearest first: 11101 is 11100, 11099 too once that is taken")
-            << TSpec{{"Astra"}, {"0:11099:0:27500", "0:11101:0:27500"}, {}} << "0 1 0; 2"
-            << ourTps + " Astra:11101:0" << ourChs;
+            << TSpec{{"Astra"}, {"0:11099:0:27500", "0:11101:0:27500"}, {}} << "0 1 0; 2" << ourTps + " Astra:11101:0"
+            << ourChs;
         QTest::newRow("the same service on another transponder is another channel")
             << TSpec{{"Astra"}, {"0:11000:1:27500", "0:11100:0:27500"}, {"1:1:A1"}} << "0 0 1; 3" << ourTps
             << ourChs + " Astra:11100:1:A1";
@@ -179,25 +181,42 @@ private slots:
         QTest::addColumn<QString>("channels");
         const QString ours = QStringLiteral("Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1");
         QTest::newRow("a new satellite: its transponders and channels")
-            << "s" << "Thor" << "1 2 2; 0" << "Astra Hotbird Thor"
+            << "s"
+            << "Thor"
+            << "1 2 2; 0"
+            << "Astra Hotbird Thor"
             << "Astra:11000:1 Astra:11100:0 Hotbird:12000:1 Thor:10700:0 Thor:10800:1"
             << ours + " Thor:10700:31:T1 Thor:10800:32:T2";
         QTest::newRow("a satellite ours has: what it lacks of it")
-            << "s" << "Astra" << "0 1 2; 3" << "Astra Hotbird"
+            << "s"
+            << "Astra"
+            << "0 1 2; 3"
+            << "Astra Hotbird"
             << "Astra:11000:1 Astra:11100:0 Hotbird:12000:1 Astra:11200:1"
             << ours + " Astra:11000:21:A21 Astra:11200:22:A22";
         QTest::newRow("a transponder of a new satellite: the satellite, not its other transponder")
-            << "t" << "10800" << "1 1 1; 0" << "Astra Hotbird Thor"
+            << "t"
+            << "10800"
+            << "1 1 1; 0"
+            << "Astra Hotbird Thor"
             << "Astra:11000:1 Astra:11100:0 Hotbird:12000:1 Thor:10800:1" << ours + " Thor:10800:32:T2";
         QTest::newRow("a channel of a new transponder on our satellite: the transponder")
-            << "c" << "A22" << "0 1 1; 1" << "Astra Hotbird"
+            << "c"
+            << "A22"
+            << "0 1 1; 1"
+            << "Astra Hotbird"
             << "Astra:11000:1 Astra:11100:0 Hotbird:12000:1 Astra:11200:1" << ours + " Astra:11200:22:A22";
         QTest::newRow("a channel of a new satellite: the satellite and the transponder")
-            << "c" << "T1" << "1 1 1; 0" << "Astra Hotbird Thor"
+            << "c"
+            << "T1"
+            << "1 1 1; 0"
+            << "Astra Hotbird Thor"
             << "Astra:11000:1 Astra:11100:0 Hotbird:12000:1 Thor:10700:0" << ours + " Thor:10700:31:T1";
-        QTest::newRow("a channel ours has: nothing")
-            << "c" << "A1" << "0 0 0; 3" << "Astra Hotbird"
-            << "Astra:11000:1 Astra:11100:0 Hotbird:12000:1" << ours;
+        QTest::newRow("a channel ours has: nothing") << "c"
+                                                     << "A1"
+                                                     << "0 0 0; 3"
+                                                     << "Astra Hotbird"
+                                                     << "Astra:11000:1 Astra:11100:0 Hotbird:12000:1" << ours;
     }
     void broughtAlong() {
         QFETCH(QString, table);
@@ -352,27 +371,31 @@ private slots:
         withoutTp.Channels = QStringList{"0:1:A1", "0:2:A2", "1:4:H1"};
         QTest::newRow("removed transponder: with its channel")
             << withoutTp << int(TDiffTable::Transponders) << int(TDiffKind::Removed) << "Astra Hotbird"
-            << "Astra:11000:1:A1 Astra:11000:2:A2 Hotbird:12000:4:H1" << "0 0 0; 2; 0; 0";
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Hotbird:12000:4:H1"
+            << "0 0 0; 2; 0; 0";
         const TSpec withoutHotbird{{"Astra"}, {"0:11000:1:27500", "0:11100:0:27500"}, {"0:1:A1", "0:2:A2", "1:3:A3"}};
         QTest::newRow("removed satellite: with its transponder and channel")
             << withoutHotbird << int(TDiffTable::Satellites) << int(TDiffKind::Removed) << "Astra"
-            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3" << "0 0 0; 3; 0; 0";
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3"
+            << "0 0 0; 3; 0; 0";
         TSpec renamed = ours;
         renamed.Satellites[1] = "Hotbird 13E";
         renamed.Channels[1] = "0:2:A2 HD";
         QTest::newRow("changed channel name")
             << renamed << int(TDiffTable::Channels) << int(TDiffKind::Changed) << "Astra Hotbird"
-            << "Astra:11000:1:A1 Astra:11000:2:A2 HD Astra:11100:3:A3 Hotbird:12000:4:H1" << "0 0 0; 0; 1; 0";
+            << "Astra:11000:1:A1 Astra:11000:2:A2 HD Astra:11100:3:A3 Hotbird:12000:4:H1"
+            << "0 0 0; 0; 1; 0";
         TSpec symbol = ours;
         symbol.Transponders[2] = "1:12000:1:30000";
         QTest::newRow("changed symbol rate")
             << symbol << int(TDiffTable::Transponders) << int(TDiffKind::Changed) << "Astra Hotbird"
-            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1" << "0 0 0; 0; 1; 0";
+            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1"
+            << "0 0 0; 0; 1; 0";
         TSpec moved = ours;
         moved.Channels = QStringList{"0:2:A2", "0:1:A1", "1:3:A3", "2:4:H1"};
-        QTest::newRow("moved: left")
-            << moved << int(TDiffTable::Channels) << int(TDiffKind::Moved) << "Astra Hotbird"
-            << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1" << "0 0 0; 0; 0; 1";
+        QTest::newRow("moved: left") << moved << int(TDiffTable::Channels) << int(TDiffKind::Moved) << "Astra Hotbird"
+                                     << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1"
+                                     << "0 0 0; 0; 0; 1";
     }
     void takeDifferences() {
         QFETCH(TSpec, other);
@@ -399,8 +422,11 @@ private slots:
         const std::vector<TDiffEntry> chosen = lines();
         QVERIFY(!chosen.empty());
         const TTakenDifferences result = TakeDifferences(dm, theirs, chosen);
-        QCOMPARE(QStringLiteral("%1; %2; %3; %4").arg(Counts(result.Added).section(';', 0, 0)).arg(result.Removed)
-                     .arg(result.Changed).arg(result.Left),
+        QCOMPARE(QStringLiteral("%1; %2; %3; %4")
+                     .arg(Counts(result.Added).section(';', 0, 0))
+                     .arg(result.Removed)
+                     .arg(result.Changed)
+                     .arg(result.Left),
                  taken);
         const TDescribed after = Described(dm);
         QCOMPARE(after.Satellites, satellites);

@@ -1,11 +1,15 @@
 // "Сравнить с файлом..." and "Сравнить с STB" in "Сервис": the other list is loaded aside, the
 // differences are shown one tab per table, the open document stays exactly as it was, and a
-// double click on a line finds the row in the main window.
+// double click on a line finds the row in the main window. "Взять из другого списка" takes the
+// lines selected; "Добавить из списка..." shows another list beside the lists to add rows from.
 
 #include "DocumentTesting.h"
 #include "TApplication.h"
 #include "TCompareDialog.h"
 #include "TDockablePanel.h"
+#include "TDBGridEh.h"
+#include "TOtherListWindow.h"
+#include "TWindowFixture.h"
 #include "TLinkedWindowTest.h"
 #include "TableRows.h"
 
@@ -17,6 +21,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -361,6 +367,97 @@ private slots:
         QCOMPARE(Untouched(), before);
         QCOMPARE(f->Dialogs().Messages, QStringList());
         QCOMPARE(f->Dialogs().Errors, QStringList());
+    }
+
+    // "Взять из другого списка": the lines selected go into the open list in one step and the
+    // comparison is shown again; undone, the document is as it was.
+    void takeFromComparison_data() {
+        QTest::addColumn<QByteArray>("other");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("changed") << WithChannelValue(2, "A_Pid", 460) << 2;
+        QTest::newRow("added, with its channel") << Edited([](TDM_QD_20& dm) {
+            AddRow(dm.TransponderTable, {{"SatIndex", 1}, {"Freq", 11000}, {"Symbol", 27500}, {"H_V", 1}});
+            AddRow(dm.ChannelTable, {{"tpIdx", 3}, {"s_Id", 99}, {"prog_name", QByteArray("Neu")}});
+        }) << 1;
+        QTest::newRow("removed") << Edited([](TDM_QD_20& dm) {
+            QVERIFY(dm.ChannelTable.Locate("Code", 2));
+            dm.ChannelTable.Delete();
+        }) << 2;
+    }
+    void takeFromComparison() {
+        QFETCH(QByteArray, other);
+        QFETCH(int, tab);
+        OpenResaved();
+        CompareWithFile(WriteTemp(QStringLiteral("other.qds"), other));
+        TCompareDialog* dialog = Dialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->TakeButton->isVisible());
+        QCOMPARE(dialog->TakeButton->text(), QStringLiteral("Взять из другого списка"));
+        auto* list = qobject_cast<QListWidget*>(dialog->CompareTabs->widget(tab));
+        QVERIFY(list && list->count() > 0);
+        list->selectAll();
+        QTest::mouseClick(dialog->TakeButton, Qt::LeftButton);
+        QVERIFY2(dialog->CompareLabel->text().contains(SameText), qPrintable(dialog->CompareLabel->text()));
+        QCOMPARE(QString::fromStdString(Dm().History().UndoText()), QStringLiteral("изменения из другого списка"));
+        QVERIFY(W().windowTitle().endsWith(" *"));
+        QVERIFY(W().UndoItem->isEnabled());
+        W().UndoItem->trigger();
+        TDM_QD_20 file;
+        TMemoryStream bytes = StreamOf(FileBytes(ResavedImagePath));
+        TImageRefusal refusal;
+        QVERIFY(OpenImage(file, bytes, refusal));
+        QCOMPARE(QString::fromStdString(DiffText(CompareLists(ListAsWritten(Dm()), ListAsWritten(file)))), QString());
+        QVERIFY(!W().windowTitle().endsWith(" *"));
+    }
+
+    // "Добавить из списка...": the other list beside the lists, the rows the open list has in
+    // italics; the satellite chosen comes with its transponder and channel, in one step; a second
+    // press adds nothing.
+    void addFromAnotherList() {
+        OpenResaved();
+        const QString path = WriteTemp(QStringLiteral("thor.qds"), Edited([](TDM_QD_20& dm) {
+            AddRow(dm.SatelliteTable, {{"sat_name", QByteArray("Thor 1W")}, {"lnb_low", 10750}});
+            AddRow(dm.TransponderTable, {{"SatIndex", 2}, {"Freq", 10700}, {"Symbol", 28000}, {"H_V", 0}});
+            AddRow(dm.ChannelTable, {{"tpIdx", 3}, {"s_Id", 5}, {"prog_name", QByteArray("Thor TV")}, {"V_Pid", 100}});
+        }));
+        QVERIFY(W().ServiceMenu->actions().contains(W().MergeListItem));
+        QCOMPARE(W().MergeListItem->text(), QStringLiteral("Добавить из списка..."));
+        f->Dialogs().OpenAnswer = path;
+        W().MergeListItem->trigger();
+        TOtherListWindow* other = W().OtherListWindow.data();
+        QVERIFY(other);
+        QVERIFY(QTest::qWaitForWindowExposed(other));
+        QVERIFY(other->windowTitle().contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(TWindowFixture::ColumnTexts(*other->OtherSatGrid, 1),
+                 (QStringList{"Astra 19.2E", "Hotbird 13E", "Thor 1W"}));
+        QVERIFY(other->IsPresent(*other->OtherSatGrid, 1));
+        QVERIFY(!other->IsPresent(*other->OtherSatGrid, 2));
+        // master-detail: Hotbird's transponders below it
+        TWindowFixture::ClickCell(*other->OtherSatGrid, 1);
+        QCOMPARE(TWindowFixture::ColumnTexts(*other->OtherTpGrid, 1), (QStringList{"10992", "12380"}));
+
+        TWindowFixture::ClickCell(*other->OtherSatGrid, 2);
+        other->OtherSatGrid->setFocus();
+        QTest::mouseClick(other->AddButton, Qt::LeftButton);
+        QCOMPARE(W().TBXStatusBar1->currentMessage(),
+                 QStringLiteral("Добавлено: 1 спутник, 1 транспондер, 1 канал; уже были в списке: 0"));
+        QCOMPARE(Dm().SatelliteTable.RowCount(), 3);
+        QCOMPARE(Dm().TransponderTable.RowCount(), 4);
+        QCOMPARE(Dm().ChannelTable.RowCount(), 5);
+        QCOMPARE(QString::fromStdString(Dm().History().UndoText()), QStringLiteral("добавление из другого списка"));
+        QVERIFY(other->IsPresent(*other->OtherSatGrid, 2));
+        QVERIFY(other->IsPresent(*other->OtherTvGrid, 4));
+
+        const std::size_t steps = Dm().History().StepCount();
+        QTest::mouseClick(other->AddButton, Qt::LeftButton);
+        QCOMPARE(W().TBXStatusBar1->currentMessage(),
+                 QStringLiteral("Добавлено: 0 спутников, 0 транспондеров, 0 каналов; уже были в списке: 3"));
+        QCOMPARE(Dm().History().StepCount(), steps);
+        QCOMPARE(Dm().SatelliteTable.RowCount(), 3);
+        W().UndoItem->trigger();
+        QCOMPARE(Dm().SatelliteTable.RowCount(), 2);
+        other->close();
+        QTRY_VERIFY(W().OtherListWindow.isNull());
     }
 };
 

@@ -1,0 +1,133 @@
+// Rows taken from another list: "Добавить из списка..." opens it in a window of its own beside
+// the lists, whose selected rows the open list takes with what they need; the comparison's
+// "Взять из другого списка" takes its lines. Each is one step of the history.
+
+#include "DiffTake.h"
+#include "Dmform.h"
+#include "ListFile.h"
+#include "ReportTexts.h"
+#include "SavedList.h"
+#include "TApplication.h"
+#include "TCommandStep.h"
+#include "TFileDialog.h"
+#include "TOtherListWindow.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace {
+
+// Texts the user sees.
+const char* const MergeListText = QT_TRANSLATE_NOOP("TfrmMain", "Добавить из списка...");
+const char* const MergeListHint =
+    QT_TRANSLATE_NOOP("TfrmMain", "Открыть другой список рядом и добавить из него спутники, транспондеры и каналы");
+const char* const MergeTitle = QT_TRANSLATE_NOOP("TfrmMain", "Добавить из списка");
+
+QString Report(const char* text, int n = -1) {
+    return QCoreApplication::translate(ReportText::Context, text, nullptr, n);
+}
+
+// "Добавлено: 1 спутник, 12 транспондеров, 140 каналов; уже были в списке: 3"
+QString MergeReport(const TMergeResult& result) {
+    return Report(ReportText::MergedCounted)
+        .arg(Report(ReportText::SatellitesCount, result.Satellites),
+             Report(ReportText::TranspondersCount, result.Transponders),
+             Report(ReportText::ChannelsCount, result.Channels), QString::number(result.Present));
+}
+
+QString Refusal(const TMergeResult& result) {
+    return Report(result.Refusal == TMergeResult::TRefusal::Satellites ? ReportText::MergeTooManySatellites
+                                                                       : ReportText::MergeTooManyRecords)
+        .arg(result.Wanted)
+        .arg(result.Limit);
+}
+
+} // namespace
+
+void TfrmMain::CreateMergeItems() {
+    MergeListItem = NewItem("MergeListItem", MergeListText, MergeListHint);
+    ServiceMenu->addAction(MergeListItem);
+    MergeDialog1 = new TFileDialog(TFileDialog::TKind::Open, FDialogs, this);
+    MergeDialog1->setObjectName(QStringLiteral("MergeDialog1"));
+    MergeDialog1->ListFile = [this] { return DocFileName; };
+    connect(MergeListItem, &QAction::triggered, this, Guarded([this] { MergeListItemClick(MergeListItem); }));
+}
+
+// "Добавить из списка...": the other list read as Open reads it (an image, a backup, a CSV folder
+// or one of its files), shown beside the lists.
+void TfrmMain::MergeListItemClick(QObject* /*sender*/) {
+    if (!FDataModule) {
+        return;
+    }
+    CommitPendingEdits();
+    MergeDialog1->Title = tr(MergeTitle);
+    MergeDialog1->Filter = TFileDialog::Text(TFileDialog::OpenListFilter);
+    if (!MergeDialog1->Execute()) {
+        return;
+    }
+    const QString name = MergeDialog1->FileName;
+    auto other = std::make_unique<TDM_QD_20>();
+    TListRefusal refusal;
+    if (!LoadList(*other, name, refusal, TListSources::ImageOrCsv)) {
+        ShowListRefusal(refusal);
+        return;
+    }
+    if (OtherListWindow) {
+        OtherListWindow->close(); // one other list at a time
+    }
+    auto* window = new TOtherListWindow(std::move(other), QDir::toNativeSeparators(name), this);
+    OtherListWindow = window;
+    window->OnAdd = [this, window](const TMergeSelection& selection) {
+        Guarded([this, window, selection] { MergeFromOther(window->Other(), selection); })();
+    };
+    window->SetPresent(PresentRows(*FDataModule, window->Other()));
+    // beside the main window, on the right, where the screen has room
+    window->move(frameGeometry().topRight() + QPoint(8, 0));
+    window->show();
+    window->raise();
+}
+
+bool TfrmMain::MergeFromOther(const TDM_QD_20& other, const TMergeSelection& selection) {
+    if (!FDataModule) {
+        return false;
+    }
+    CommitPendingEdits();
+    TMergeResult result;
+    {
+        const TCommandStep step(*this, TranslateText(MergeTexts::StepContext, MergeTexts::MergeStep));
+        result = MergeList(*FDataModule, other, selection);
+    }
+    if (result.Refusal != TMergeResult::TRefusal::None) {
+        FDialogs.ShowMessage(Refusal(result));
+        return false;
+    }
+    TBXStatusBar1->showMessage(MergeReport(result));
+    if (OtherListWindow) {
+        OtherListWindow->SetPresent(PresentRows(*FDataModule, OtherListWindow->Other()));
+    }
+    return true;
+}
+
+bool TfrmMain::TakeFromOther(const TDM_QD_20& other, const std::vector<TDiffEntry>& entries) {
+    if (!FDataModule) {
+        return false;
+    }
+    CommitPendingEdits();
+    TTakenDifferences taken;
+    {
+        const TCommandStep step(*this, TranslateText(MergeTexts::StepContext, MergeTexts::TakeStep));
+        taken = TakeDifferences(*FDataModule, other, entries);
+    }
+    if (taken.Added.Refusal != TMergeResult::TRefusal::None) {
+        FDialogs.ShowMessage(Refusal(taken.Added));
+        return false;
+    }
+    if (OtherListWindow) {
+        OtherListWindow->SetPresent(PresentRows(*FDataModule, OtherListWindow->Other()));
+    }
+    return taken.Any();
+}
