@@ -1,13 +1,16 @@
 // Saves a picture of the main window: window_screenshot FILE.png [IMAGE.qds] [default-view] [english]
-// With an image file the window opens it as the Open command does; without one it shows a small
-// database made here. "english" picks the English interface as "Вид" → "Язык" does. Runs
+// [other=LIST]. With an image file the window opens it as the Open command does; without one it
+// shows a small database made here. other=LIST: the picture is of the window "Добавить из
+// списка..." opens on LIST, its first satellite and first transponder selected. "english" picks the English interface as "Вид" → "Язык" does. Runs
 // offscreen unless a platform is chosen.
 
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "EventQueue.h"
 #include "TApplication.h"
+#include "TDBGridEh.h"
 #include "TFindBar.h"
+#include "TOtherListWindow.h"
 #include "TWindowFixture.h"
 #include "Unit1.h"
 
@@ -41,13 +44,16 @@ int main(int argc, char** argv) {
     QString image;
     bool defaultView = false;
     bool english = false;
-    QString find; // find=TEXT: the find bar open after a search for TEXT
+    QString find;  // find=TEXT: the find bar open after a search for TEXT
+    QString other; // other=LIST: the other list's window
     for (int i = 2; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("default-view")) {
             defaultView = true;
         } else if (arg == QLatin1String("english")) {
             english = true;
+        } else if (arg.startsWith(QLatin1String("other="))) {
+            other = arg.mid(6);
         } else if (arg.startsWith(QLatin1String("find="))) {
             find = arg.mid(5);
         } else {
@@ -67,6 +73,16 @@ int main(int argc, char** argv) {
             frmMain->FindItem->trigger();
             frmMain->FindBar->Edit()->setText(find);
             frmMain->FindChannel(true);
+        }
+        if (!other.isEmpty()) {
+            f.Dialogs().OpenAnswer = other;
+            frmMain->MergeListItem->trigger();
+            TOtherListWindow* window = frmMain->OtherListWindow.data();
+            if (!window || !Settled())
+                return 1;
+            TWindowFixture::ClickCell(*window->OtherSatGrid, 0);
+            TWindowFixture::ClickCell(*window->OtherTpGrid, 0);
+            return Settled() && window->grab().save(file) ? 0 : 1;
         }
         return Settled() && frmMain->grab().save(file) ? 0 : 1;
     }
