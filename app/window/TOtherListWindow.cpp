@@ -3,11 +3,15 @@
 #include "Dmform.h"
 #include "TDBGridEh.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDrag>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -16,6 +20,7 @@
 
 const char* const TOtherListWindow::Caption = QT_TRANSLATE_NOOP("TOtherListWindow", "Другой список: %1");
 const char* const TOtherListWindow::AddText = QT_TRANSLATE_NOOP("TOtherListWindow", "Добавить в мой список");
+const char* const TOtherListWindow::RowsMimeType = "application/x-channel-editor-other-rows";
 const char* const TOtherListWindow::PresentHint =
     QT_TRANSLATE_NOOP("TOtherListWindow", "Курсивом — строки, которые в вашем списке уже есть.");
 
@@ -117,6 +122,7 @@ TOtherListWindow::TOtherListWindow(std::unique_ptr<TDM_QD_20> other, const QStri
     // The rows the open list has, in italics.
     for (TDBGridEh* grid : {OtherSatGrid, OtherTpGrid, OtherTvGrid, OtherRadioGrid}) {
         grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
         grid->OnGetCellParams = [this](TDBGridEh& g, int viewRow, int, QFont& font) {
             const TMemTable* table = g.Table();
             if (table && IsPresent(g, table->ViewRowCode(viewRow)))
@@ -195,6 +201,29 @@ bool TOtherListWindow::IsPresent(const TDBGridEh& grid, std::int32_t code) const
 }
 
 bool TOtherListWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Rows dragged onto the main window's grids are added as the button adds them.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        TDBGridEh* grid = nullptr;
+        for (TDBGridEh* g : {OtherSatGrid, OtherTpGrid, OtherTvGrid, OtherRadioGrid}) {
+            if (watched == g->viewport())
+                grid = g;
+        }
+        if (grid && event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            FPressedGrid = grid;
+            FPressedAt = mouse->position().toPoint();
+        } else if (grid && grid == FPressedGrid && (mouse->buttons() & Qt::LeftButton) &&
+                   (mouse->position().toPoint() - FPressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+            FPressedGrid = nullptr;
+            FLastGrid = grid;
+            auto* drag = new QDrag(this);
+            auto* data = new QMimeData;
+            data->setData(QString::fromLatin1(RowsMimeType), QByteArray());
+            drag->setMimeData(data);
+            drag->exec(Qt::CopyAction);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         for (TDBGridEh* grid : {OtherSatGrid, OtherTpGrid, OtherTvGrid, OtherRadioGrid}) {
             if (watched == grid)

@@ -7,6 +7,7 @@
 
 #include "ListMerge.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
     static const char* const Caption; // "Другой список: %1"
     static const char* const AddText; // "Добавить в мой список"
     static const char* const PresentHint;
+    // What a drag of rows from this window carries: only that it is such a drag (the rows are the
+    // window's selection).
+    static const char* const RowsMimeType;
 
     // other: the list shown, which the window keeps.
     TOtherListWindow(std::unique_ptr<TDM_QD_20> other, const QString& fileName, QWidget* parent);
@@ -61,5 +65,7 @@ private:
     std::unique_ptr<TDM_QD_20> FOther;
     QString FFileName;
     TDBGridEh* FLastGrid = nullptr;
+    TDBGridEh* FPressedGrid = nullptr; // a drag may start from it
+    QPoint FPressedAt;
     std::unordered_set<std::int32_t> FPresentSatellites, FPresentTransponders, FPresentChannels;
 };

@@ -296,6 +296,8 @@ public:
     // Lines of the comparison taken from the other list, in one step.
     bool TakeFromOther(const TDM_QD_20& other, const std::vector<TDiffEntry>& entries);
     QPointer<TOtherListWindow> OtherListWindow; // the other list's window, while open
+    // Rows dragged from the other list's window onto the grids are added.
+    void AcceptOtherRows();
     // The receiver's list into the stream through the port and clock of Receive, beside the
     // window with its progress; false when the conversation failed or was stopped (its message
     // was shown).

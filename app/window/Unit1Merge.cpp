@@ -9,6 +9,7 @@
 #include "SavedList.h"
 #include "TApplication.h"
 #include "TCommandStep.h"
+#include "TDBGridEh.h"
 #include "TFileDialog.h"
 #include "TOtherListWindow.h"
 #include "Unit1.h"
@@ -16,7 +17,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QStatusBar>
 
 namespace {
@@ -55,6 +58,7 @@ void TfrmMain::CreateMergeItems() {
     MergeDialog1->setObjectName(QStringLiteral("MergeDialog1"));
     MergeDialog1->ListFile = [this] { return DocFileName; };
     connect(MergeListItem, &QAction::triggered, this, Guarded([this] { MergeListItemClick(MergeListItem); }));
+    AcceptOtherRows(); // the grids are made before the menus
 }
 
 // "Добавить из списка...": the other list read as Open reads it (an image, a backup, a CSV folder
@@ -130,4 +134,58 @@ bool TfrmMain::TakeFromOther(const TDM_QD_20& other, const std::vector<TDiffEntr
         OtherListWindow->SetPresent(PresentRows(*FDataModule, OtherListWindow->Other()));
     }
     return taken.Any();
+}
+
+namespace {
+
+// Rows of the other list's window dropped on a grid of the main window: added as its button adds
+// them, whichever grid they land on.
+class TOtherRowsDrop : public QObject {
+public:
+    explicit TOtherRowsDrop(TfrmMain& window) : QObject(&window), FWindow(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!Ours(drag->mimeData()))
+                break;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!Ours(drop->mimeData()))
+                break;
+            drop->acceptProposedAction();
+            if (TOtherListWindow* other = FWindow.OtherListWindow.data()) {
+                const TMergeSelection selection = other->Selection();
+                Guarded([this, other, selection] { FWindow.MergeFromOther(other->Other(), selection); })();
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool Ours(const QMimeData* data) const {
+        return data && data->hasFormat(QString::fromLatin1(TOtherListWindow::RowsMimeType)) && FWindow.OtherListWindow;
+    }
+
+    TfrmMain& FWindow;
+};
+
+} // namespace
+
+void TfrmMain::AcceptOtherRows() {
+    auto* drop = new TOtherRowsDrop(*this);
+    for (TDBGridEh* grid : {SatDBGrid, TpDBGrid, SVC_TVGridEh, SVC_Rd_Grid}) {
+        grid->viewport()->setAcceptDrops(true);
+        grid->viewport()->installEventFilter(drop);
+    }
 }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -456,6 +457,22 @@ private slots:
         QCOMPARE(Dm().SatelliteTable.RowCount(), 3);
         W().UndoItem->trigger();
         QCOMPARE(Dm().SatelliteTable.RowCount(), 2);
+
+        // the same rows dragged onto the main window's channel grid: added again, in one step
+        QMimeData data;
+        data.setData(QString::fromLatin1(TOtherListWindow::RowsMimeType), QByteArray());
+        QWidget* target = W().SVC_TVGridEh->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(Dm().SatelliteTable.RowCount(), 3);
+        QCOMPARE(W().TBXStatusBar1->currentMessage(),
+                 QStringLiteral("Добавлено: 1 спутник, 1 транспондер, 1 канал; уже были в списке: 0"));
+        QCOMPARE(Dm().History().StepCount(), steps);
         other->close();
         QTRY_VERIFY(W().OtherListWindow.isNull());
     }
