@@ -1,6 +1,7 @@
 #include "MergeCommand.h"
 
 #include "Cp1251.h"
+#include "NameFold.h"
 #include "Dmform.h"
 #include "ReportTexts.h"
 #include "SavedList.h"
@@ -13,28 +14,16 @@
 
 namespace {
 
-// A satellite's name as the merge compares it: blanks around it gone, the case left out.
-std::string Folded(const std::string& name) {
-    const std::size_t begin = name.find_first_not_of(" \t");
-    if (begin == std::string::npos)
-        return std::string();
-    const std::size_t end = name.find_last_not_of(" \t");
-    std::string folded;
-    for (std::size_t i = begin; i <= end; ++i)
-        folded += Cp1251Lower(name[i]);
-    return folded;
-}
-
 // The Codes of other's satellites of the names given; false, with the message, for a name that
 // names none.
 bool SatellitesNamed(const TDM_QD_20& other, const QStringList& names, const QString& otherPath,
                      std::vector<std::int32_t>& codes, QTextStream& err) {
     const TSatelliteFields& s = other.SatFields();
     for (const QString& name : names) {
-        const std::string wanted = Folded(Utf8ToCp1251(name.toStdString()));
+        const std::string wanted = FoldedName(Utf8ToCp1251(name.toStdString()));
         bool found = false;
         other.SatelliteTable.ForEachStoredRow([&](const TStoredRow& row) {
-            if (Folded(row.Text(*s.sat_name)) == wanted) {
+            if (FoldedName(row.Text(*s.sat_name)) == wanted) {
                 codes.push_back(row.Integer(*s.Code));
                 found = true;
             }

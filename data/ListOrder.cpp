@@ -3,6 +3,7 @@
 #include "CodeIndex.h"
 #include "Cp1251.h"
 #include "Dmform.h"
+#include "NameFold.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -331,6 +332,10 @@ void PostPending(TDM_QD_20& dm) {
 }
 
 } // namespace
+
+std::string FoldedName(const std::string& name) {
+    return Folded(name);
+}
 
 bool SortRows(TMemTable& table, const TField& n) {
     if (!table.SortDefault())
