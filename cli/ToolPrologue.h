@@ -5,6 +5,7 @@
 // list is reported. Every usage text fits 80 columns.
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
 class QTextStream;
@@ -19,6 +20,8 @@ struct TToolSyntax {
     bool AllowEmpty = false;  // --allow-empty
     bool BySatellite = false; // --by-satellite
     bool Backup = false;      // --backup: an existing output kept as OUT.bak before it is replaced
+    QStringList Flags{};      // a command's own switches ("--dvbs2"), each at most once
+    QStringList Values{};     // a command's own options with a value ("--satellite"): --NAME VALUE or --NAME=VALUE, once
 };
 
 struct TToolArguments {
@@ -27,6 +30,8 @@ struct TToolArguments {
     bool AllowEmpty = false;
     bool BySatellite = false;
     bool Backup = false;
+    QStringList Flags;                // those of the syntax's Flags given
+    QHash<QString, QString> Values;   // by option, those of the syntax's Values given
 };
 
 // The common start of every command: -1 to go on with parsed filled in; otherwise the command's

@@ -9,6 +9,7 @@
 #include "OrderCommands.h"
 #include "PdfCommand.h"
 #include "ToolPrologue.h"
+#include "TransponderCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,6 +36,7 @@ const std::pair<const char*, TCommand> Commands[] = {
     {"export-pdf", QdsToolExportPdf},
     {"apply-order", QdsToolApplyOrder},
     {"dedupe", QdsToolDedupe},
+    {"import-transponders", QdsToolImportTransponders},
     {"receive", QdsToolReceive},
     {"send", QdsToolSend},
 };
