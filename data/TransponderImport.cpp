@@ -320,7 +320,7 @@ void ApplyTransponderImport(TDM_QD_20& dm, std::int32_t satelliteCode, const TIm
     if (!removed.empty())
         dm.TransponderTable.DeleteRows(removed);
     AppendTransponders(dm, satelliteCode, plan.Added);
-    dm.TransponderTable.NumberRows(*t.N);
+    // N: the step's end numbers the rows again (Dmform.cpp, SetStepEnding)
 }
 
 std::int32_t AddSourceSatellite(TDM_QD_20& dm, const std::string& name, const TImportPlan& plan,
@@ -331,9 +331,8 @@ std::int32_t AddSourceSatellite(TDM_QD_20& dm, const std::string& name, const TI
     const TDetachedViews detached(dm);
     dm.SatelliteTable.Append(); // the LNB and DiSEqC defaults of a satellite added by hand
     const std::int32_t code = s.Code->AsInteger();
-    s.sat_name->SetAsString(name.substr(0, static_cast<std::size_t>(s.sat_name->Size())));
+    s.sat_name->SetAsString(name); // the field keeps what the receiver stores
     dm.SatelliteTable.Post();
     AppendTransponders(dm, code, plan.Added);
-    dm.TransponderTable.NumberRows(*dm.TpFields().N);
     return code;
 }

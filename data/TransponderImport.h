@@ -102,7 +102,7 @@ TImportPlan PlanNewSatellite(const TSourceSatellite& source, const TImportOption
 void ApplyTransponderImport(TDM_QD_20& dm, std::int32_t satelliteCode, const TImportPlan& plan,
                             const std::string& stepText);
 
-// A new satellite with the defaults of one added by hand, named name (Windows-1251, cut to the
-// field's size), and the plan's new transponders, in one step of the history. Its Code.
+// A new satellite with the defaults of one added by hand, named name (Windows-1251; the field
+// keeps what fits), and the plan's new transponders, in one step of the history. Its Code.
 std::int32_t AddSourceSatellite(TDM_QD_20& dm, const std::string& name, const TImportPlan& plan,
                                 const std::string& stepText);

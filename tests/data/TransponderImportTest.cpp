@@ -158,9 +158,9 @@ void TransponderImportTest::matching_data() {
         << false << "+1 ~1 =0 k0 -0 s0" << QStringList{"11000 H 30000 3 net 0", "12000 V 27500 0 0 0"};
     QTest::newRow("new ones by frequency, H before V, after the list's")
         << QStringList{"12500:1:27500:1"}
-        << QStringList{"12000000:V:27500000", "11000000:V:22000000", "11000000:H:22000000"} << false << false
+        << QStringList{"12000000:H:27500000", "11000000:V:22000000", "11000000:H:22000000"} << false << false
         << "+3 ~0 =0 k1 -0 s0"
-        << QStringList{"12500 V 27500 3 net 1", "11000 H 22000 0 0 0", "11000 V 22000 0 0 0", "12000 V 27500 0 0 0"};
+        << QStringList{"12500 V 27500 3 net 1", "11000 H 22000 0 0 0", "11000 V 22000 0 0 0", "12000 H 27500 0 0 0"};
     QTest::newRow("missing ones stay") << QStringList{"10700:0:22000", "10800:1:22000:3"}
                                        << QStringList{"11000000:H:27500000"} << false << false << "+1 ~0 =0 k2 -0 s0"
                                        << QStringList{"10700 H 22000 3 net 0", "10800 V 22000 3 net 3",
