@@ -330,7 +330,7 @@ void QdsToolTest::helpFitsEightyColumns_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("tool") << QStringList{"--help"};
     for (const char* command : {"dump", "resave", "diff", "export-csv", "import-csv", "export-pdf", "apply-order",
-                                "dedupe", "receive", "send"})
+                                "dedupe", "import-transponders", "receive", "send"})
         QTest::newRow(command) << QStringList{command, "--help"};
 }
 
@@ -363,6 +363,10 @@ void QdsToolTest::backupOfTheReplacedFile_data() {
     QTest::newRow("apply-order --backup") << QStringList{"apply-order", "--backup", small, small, "@"} << true
                                           << true;
     QTest::newRow("export-pdf --backup") << QStringList{"export-pdf", "--backup", small, "@"} << true << true;
+    QTest::newRow("import-transponders --backup")
+        << QStringList{"import-transponders", "--backup", small, "/usr/share/dvb/dvb-s/Hispasat-30.0W", "@",
+                       "--satellite", "Astra 19.2E"}
+        << true << true;
 }
 
 // --backup keeps the file an output replaces as OUT.bak, and only when there was one.
