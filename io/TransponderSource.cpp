@@ -5,6 +5,7 @@
 #include "WholeFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
@@ -479,7 +480,7 @@ TTransponderSource ParseTransponderSource(const QByteArray& bytes, const QString
 
 TTransponderSource ReadTransponderSource(const QString& path) {
     try {
-        return ParseTransponderSource(ReadWholeFile(path, TransponderSourceLimit), path);
+        return ParseTransponderSource(ReadWholeFile(path, TransponderSourceLimit), QDir::toNativeSeparators(path));
     } catch (const EFileError& error) {
         TTransponderSource source;
         source.Refusal = error.Text();

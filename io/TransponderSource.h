@@ -26,7 +26,7 @@ struct TTransponderSource {
     QString Refusal;                          // empty when read, else why not, in the interface's language
 };
 
-// The file at path; fileName in the refusal is path as given.
+// The file at path, named in a refusal with the system's separators.
 TTransponderSource ReadTransponderSource(const QString& path);
 // The bytes of a file; name: the file's name in the refusal and, for a scan table, the satellite's
 // name (its position is read from it as from a satellite's name).
