@@ -135,6 +135,7 @@ void PrintFigure(const TCollectingReporter& r, const char* figure, const char* n
 
 void PrintCsvFigures(const std::map<std::string, double>& milliseconds);   // CsvBench.cpp
 void PrintOrderFigures(const std::map<std::string, double>& milliseconds); // OrderBench.cpp
+void PrintTransponderFigures(const std::map<std::string, double>& milliseconds); // TransponderBench.cpp
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
     PrintDiffFigures(reporter.Milliseconds);
     PrintCsvFigures(reporter.Milliseconds);
     PrintOrderFigures(reporter.Milliseconds);
+    PrintTransponderFigures(reporter.Milliseconds);
     benchmark::Shutdown();
     return 0;
 }
