@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPixmap>
 #include <QTreeWidget>
 
 #include <memory>
@@ -84,6 +85,19 @@ class TestEditingTransponders : public QObject {
                     rows << group->child(j)->text(0);
                 FShown.Groups << group->text(0) + (rows.isEmpty() ? QString() : QStringLiteral(" [") + rows.join(QStringLiteral("; ")) + QLatin1Char(']'));
             }
+            // QDS_SCREENSHOT_DIR: the preview as the user sees it, for a look in a real X session
+            const QString pictures = qEnvironmentVariable("QDS_SCREENSHOT_DIR");
+            if (!pictures.isEmpty()) {
+                dialog.show();
+                if (!QTest::qWaitForWindowExposed(&dialog))
+                    qWarning("the preview was not shown");
+                const QString name = QStringLiteral("%1/%2-%3.png")
+                                         .arg(pictures, QString::fromLatin1(QTest::currentTestFunction()),
+                                              QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+                if (!dialog.grab().save(name))
+                    qWarning("no picture saved");
+                dialog.hide();
+            }
             return apply;
         };
     }
@@ -140,6 +154,15 @@ private slots:
                            "Пропущены: 2 [12100 L 27500 — круговая поляризация; 12200 V 27500 — DVB-S2]"}
             << QStringList{"11000 H 27500", "11201 H 22000", "11400 H 27500", "10700 H 27500", "12000 V 27500"}
             << "Транспондеры из файла: добавлено 1, обновлено 1, без изменений 1, оставлено 2, удалено 0, пропущено 2";
+        QTest::newRow("DVB-S2 only")
+            << true << false
+            << QStringList{"Будут добавлены: 2 [12000 V 27500; 12200 V 27500]",
+                           "Будут обновлены: 1 [11200 H 27500 → 11201 H 22000]", "Без изменений: 1 [11000 H 27500]",
+                           "Останутся (нет в файле): 2 [11400 H 27500 — 1 канал; 10700 H 27500 — 0 каналов]",
+                           "Пропущены: 1 [12100 L 27500 — круговая поляризация]"}
+            << QStringList{"11000 H 27500", "11201 H 22000", "11400 H 27500", "10700 H 27500", "12000 V 27500",
+                           "12200 V 27500"}
+            << "Транспондеры из файла: добавлено 2, обновлено 1, без изменений 1, оставлено 2, удалено 0, пропущено 1";
         QTest::newRow("both options")
             << true << true
             << QStringList{"Будут добавлены: 2 [12000 V 27500; 12200 V 27500]",
