@@ -131,19 +131,22 @@ void TTransponderImportDialog::Refresh() {
     QTreeWidgetItem* added = group(AddedGroup, FPlan.Added.size());
     for (const TImportPlan::TNew& row : FPlan.Added)
         new QTreeWidgetItem(added, {Row(row.Freq, row.H_V, row.Symbol)});
-    QTreeWidgetItem* updated = group(UpdatedGroup, FPlan.Updated.size());
-    for (const TImportPlan::TChange& row : FPlan.Updated)
-        new QTreeWidgetItem(updated, {Row(row.Freq, row.H_V, row.Symbol) + QStringLiteral(" → ") +
-                                      Row(row.NewFreq, row.H_V, row.NewSymbol)});
-    QTreeWidgetItem* unchanged = group(UnchangedGroup, FPlan.Unchanged.size());
-    unchanged->setExpanded(false);
-    for (const TImportPlan::TChange& row : FPlan.Unchanged)
-        new QTreeWidgetItem(unchanged, {Row(row.Freq, row.H_V, row.Symbol)});
-    QTreeWidgetItem* kept = group(KeptGroup, FPlan.Kept.size());
-    for (const TImportPlan::TListRow& row : FPlan.Kept)
-        new QTreeWidgetItem(kept, {Row(row.Freq, row.H_V, row.Symbol) + QStringLiteral(" — ") +
-                                   Tr(ChannelsText, row.Channels)});
-    if (RemoveUnusedBox->isChecked()) {
+    // a new satellite has nothing of its own to update, leave or keep
+    if (!FAdding) {
+        QTreeWidgetItem* updated = group(UpdatedGroup, FPlan.Updated.size());
+        for (const TImportPlan::TChange& row : FPlan.Updated)
+            new QTreeWidgetItem(updated, {Row(row.Freq, row.H_V, row.Symbol) + QStringLiteral(" → ") +
+                                          Row(row.NewFreq, row.H_V, row.NewSymbol)});
+        QTreeWidgetItem* unchanged = group(UnchangedGroup, FPlan.Unchanged.size());
+        unchanged->setExpanded(false);
+        for (const TImportPlan::TChange& row : FPlan.Unchanged)
+            new QTreeWidgetItem(unchanged, {Row(row.Freq, row.H_V, row.Symbol)});
+        QTreeWidgetItem* kept = group(KeptGroup, FPlan.Kept.size());
+        for (const TImportPlan::TListRow& row : FPlan.Kept)
+            new QTreeWidgetItem(kept, {Row(row.Freq, row.H_V, row.Symbol) + QStringLiteral(" — ") +
+                                       Tr(ChannelsText, row.Channels)});
+    }
+    if (Options().RemoveUnused) {
         QTreeWidgetItem* removed = group(RemovedGroup, FPlan.Removed.size());
         for (const TImportPlan::TListRow& row : FPlan.Removed)
             new QTreeWidgetItem(removed, {Row(row.Freq, row.H_V, row.Symbol)});

@@ -93,7 +93,7 @@ class TestEditingTransponders : public QObject {
                     qWarning("the preview was not shown");
                 const QString name = QStringLiteral("%1/%2-%3.png")
                                          .arg(pictures, QString::fromLatin1(QTest::currentTestFunction()),
-                                              QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+                                              QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
                 if (!dialog.grab().save(name))
                     qWarning("no picture saved");
                 dialog.hide();
@@ -265,6 +265,9 @@ private slots:
         f->Run(QStringLiteral("item:AddSatelliteFromFileItem"));
         QVERIFY(FShown.Ran);
         QVERIFY(!FShown.RemoveOffered);
+        // nothing of its own to update, leave or keep
+        QCOMPARE(FShown.Groups, (QStringList{"Будут добавлены: 3 [11000 H 27500; 11201 H 22000; 12000 V 27500]",
+                                             "Пропущены: 2 [12100 L 27500 — круговая поляризация; 12200 V 27500 — DVB-S2]"}));
         QCOMPARE(f->Dm().SatelliteTable.RowCount(), satellites + 1);
         const int code = f->Dm().SatFields().Code->AsInteger();
         QCOMPARE(QString::fromStdString(Cp1251ToUtf8(f->Dm().SatFields().sat_name->AsString())),
