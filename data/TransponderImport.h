@@ -16,8 +16,7 @@ struct TSourceTransponder {
     std::int64_t FrequencyKHz = 0;
     std::int64_t SymbolRate = 0; // symbols per second
     char Polarisation = 'H';     // 'H', 'V', 'L' or 'R'
-    bool DvbS2 = false;
-    std::string Fec; // as written ("3/4", "Auto"); not stored, the list keeps its own
+    bool DvbS2 = false; // the FEC and the modulation are not read: the list keeps its own
 };
 
 struct TSourceSatellite {

@@ -11,7 +11,9 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -41,6 +43,8 @@ constexpr const char* ScanKey = QT_TRANSLATE_NOOP("TransponderSource", "стро
 constexpr const char* ScanSystem = QT_TRANSLATE_NOOP("TransponderSource", "DELIVERY_SYSTEM = DVBS или DVBS2");
 constexpr const char* ScanPolarisation =
     QT_TRANSLATE_NOOP("TransponderSource", "POLARIZATION = HORIZONTAL, VERTICAL, LEFT или RIGHT");
+constexpr const char* LineLength = QT_TRANSLATE_NOOP("TransponderSource", "строка не длиннее %1 байт");
+constexpr const char* TooMany = QT_TRANSLATE_NOOP("TransponderSource", "не больше %1 транспондеров в файле");
 constexpr const char* LegacyLine =
     QT_TRANSLATE_NOOP("TransponderSource", "строка «S|S2 частота поляризация символьная_скорость fec»");
 
@@ -48,6 +52,9 @@ constexpr const char* LegacyLine =
 constexpr qint64 MaxFrequencyKHz = 100'000'000; // 100 GHz
 constexpr qint64 MaxSymbolRate = 1'000'000'000;
 constexpr qint64 MaxTenths = 3600;
+// Far above any real file (the scan tables hold some 10,000 in all); what a file can make the
+// readers hold stays small whatever it is.
+constexpr std::size_t MaxTransponders = 100'000;
 
 QString Tr(const char* text) {
     return QCoreApplication::translate(Context, text);
@@ -134,6 +141,7 @@ std::vector<TSourceSatellite> ReadXml(const QByteArray& bytes) {
 
     int depth = 0;
     bool root = false;
+    std::size_t transponders = 0;
     TSourceSatellite* sat = nullptr;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -153,6 +161,8 @@ std::vector<TSourceSatellite> ReadXml(const QByteArray& bytes) {
                 Refuse(here().first, here().second, Tr(RootElement));
             root = true;
         } else if (depth == 2 && name == QLatin1String("sat")) {
+            if (satellites.size() >= MaxTransponders)
+                Refuse(here().first, here().second, Tr(TooMany).arg(MaxTransponders));
             TSourceSatellite satellite;
             satellite.Name = attribute("name", false).value_or(QStringView()).toString().toStdString();
             satellite.Position = TenthsOf(number("position", -1800, MaxTenths, -1));
@@ -176,7 +186,8 @@ std::vector<TSourceSatellite> ReadXml(const QByteArray& bytes) {
                     Refuse(here().first, here().second, Tr(XmlSystem));
                 tp.DvbS2 = s == 1;
             }
-            tp.Fec = attribute("fec_inner", false).value_or(QStringView()).toString().toStdString();
+            if (++transponders > MaxTransponders)
+                Refuse(here().first, here().second, Tr(TooMany).arg(MaxTransponders));
             sat->Transponders.push_back(std::move(tp));
         }
     }
@@ -188,16 +199,61 @@ std::vector<TSourceSatellite> ReadXml(const QByteArray& bytes) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Line-based files: lines without their ends, CRLF or LF, counted from 1.
+// Line-based files: read a line at a time, so that what is held beside the file's bytes is one
+// line and what was taken from it.
 
-QList<QStringView> LinesOf(const QString& text) {
-    QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
-    for (QStringView& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+// UTF-8 throughout, checked a piece at a time.
+bool IsUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    constexpr qsizetype Piece = 64 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += Piece) {
+        const QString piece = utf8.decode(QByteArrayView(bytes.constData() + at, std::min(Piece, bytes.size() - at)));
+        if (utf8.hasError())
+            return false;
     }
-    return lines;
+    return true;
 }
+
+// The lines of a file without their ends (CRLF or LF), counted from 1, decoded as UTF-8 when the
+// whole file is, else as Windows-1251 (a .ini written by a Windows program); a byte-order mark
+// dropped. A line longer than MaxLine is refused.
+class TLines {
+public:
+    static constexpr qsizetype MaxLine = 4096;
+
+    explicit TLines(const QByteArray& bytes) : FBytes(bytes), FUtf8(IsUtf8(bytes)) {
+        if (FBytes.startsWith("\xEF\xBB\xBF"))
+            FPos = 3;
+    }
+    bool Next() {
+        if (FPos > FBytes.size())
+            return false;
+        const qsizetype end = [this] {
+            const qsizetype at = FBytes.indexOf('\n', FPos);
+            return at < 0 ? FBytes.size() : at;
+        }();
+        qsizetype length = end - FPos;
+        if (length > 0 && FBytes.at(end - 1) == '\r')
+            --length;
+        ++FNumber;
+        if (length > MaxLine)
+            Refuse(FNumber, static_cast<int>(MaxLine) + 1, Tr(LineLength).arg(MaxLine));
+        const char* data = FBytes.constData() + FPos;
+        FLine = FUtf8 ? QString::fromUtf8(data, length)
+                      : QString::fromStdString(Cp1251ToUtf8(std::string(data, static_cast<std::size_t>(length))));
+        FPos = end + 1;
+        return true;
+    }
+    const QString& Line() const { return FLine; }
+    int Number() const { return FNumber; }
+
+private:
+    const QByteArray& FBytes;
+    bool FUtf8;
+    qsizetype FPos = 0;
+    int FNumber = 0;
+    QString FLine;
+};
 
 // The column of a part of the line, from 1.
 int ColumnOf(QStringView line, QStringView part) {
@@ -211,14 +267,15 @@ char PolarisationLetter(QStringView text) {
     return 0;
 }
 
-std::vector<TSourceSatellite> ReadIni(const QString& text) {
-    const QList<QStringView> lines = LinesOf(text);
+std::vector<TSourceSatellite> ReadIni(const QByteArray& bytes) {
+    TLines lines(bytes);
     TSourceSatellite satellite;
     QString section;
     bool satType = false, dvb = false, position = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const int lineNo = i + 1;
-        const QStringView line = lines[i].trimmed();
+    while (lines.Next()) {
+        const int lineNo = lines.Number();
+        const QStringView raw = lines.Line();
+        const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
@@ -229,10 +286,10 @@ std::vector<TSourceSatellite> ReadIni(const QString& text) {
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
-            Refuse(lineNo, ColumnOf(lines[i], line), Tr(IniKey));
+            Refuse(lineNo, ColumnOf(raw, line), Tr(IniKey));
         const QStringView key = line.left(equals).trimmed();
         const QStringView value = line.mid(equals + 1).trimmed();
-        const int valueColumn = ColumnOf(lines[i], value.isEmpty() ? line.mid(equals) : value);
+        const int valueColumn = ColumnOf(raw, value.isEmpty() ? line.mid(equals) : value);
         if (section == QLatin1String("SATTYPE")) {
             if (key == QLatin1String("1")) {
                 satellite.Position =
@@ -245,33 +302,36 @@ std::vector<TSourceSatellite> ReadIni(const QString& text) {
             bool ok = false;
             const int n = key.toInt(&ok);
             if (!ok || n < 0)
-                Refuse(lineNo, ColumnOf(lines[i], line), Tr(IniKey));
+                Refuse(lineNo, ColumnOf(raw, line), Tr(IniKey));
             if (n == 0) {
                 WholeNumber(value, QStringLiteral("0="), 0, 1'000'000, lineNo, valueColumn);
                 continue;
             }
+            if (value.count(QLatin1Char(',')) > 5)
+                Refuse(lineNo, valueColumn, Tr(IniEntry));
             const QList<QStringView> fields = value.split(QLatin1Char(','));
             if (fields.size() < 4 || fields.size() > 6)
                 Refuse(lineNo, valueColumn, Tr(IniEntry));
             TSourceTransponder tp;
             tp.FrequencyKHz = Thousandths(fields[0], QStringLiteral("MHz"), MaxFrequencyKHz, lineNo,
-                                          ColumnOf(lines[i], fields[0]));
+                                          ColumnOf(raw, fields[0]));
             tp.Polarisation = PolarisationLetter(fields[1]);
             if (!tp.Polarisation)
-                Refuse(lineNo, ColumnOf(lines[i], fields[1]), Tr(Polarisation));
+                Refuse(lineNo, ColumnOf(raw, fields[1]), Tr(Polarisation));
             tp.SymbolRate = Thousandths(fields[2], QStringLiteral("kSym/s"), MaxSymbolRate, lineNo,
-                                        ColumnOf(lines[i], fields[2]));
-            tp.Fec = fields[3].trimmed().toString().toStdString();
+                                        ColumnOf(raw, fields[2]));
             if (fields.size() > 4) {
                 const QString system = fields[4].trimmed().toString().toUpper();
                 if (system != QLatin1String("DVB-S") && system != QLatin1String("DVB-S2"))
-                    Refuse(lineNo, ColumnOf(lines[i], fields[4]), Tr(IniSystem));
+                    Refuse(lineNo, ColumnOf(raw, fields[4]), Tr(IniSystem));
                 tp.DvbS2 = system == QLatin1String("DVB-S2");
             }
+            if (satellite.Transponders.size() >= MaxTransponders)
+                Refuse(lineNo, 0, Tr(TooMany).arg(MaxTransponders));
             satellite.Transponders.push_back(std::move(tp));
         }
     }
-    const int end = static_cast<int>(lines.size());
+    const int end = lines.Number();
     if (!satType || !position)
         Refuse(end, 0, Tr(Section).arg(satType ? QStringLiteral("[SATTYPE] 1=") : QStringLiteral("[SATTYPE]")));
     if (!dvb)
@@ -289,14 +349,13 @@ TSourceSatellite NamedAfter(const QString& fileName) {
     return satellite;
 }
 
-std::vector<TSourceSatellite> ReadScanTable(const QString& text, const QString& fileName) {
-    const QList<QStringView> lines = LinesOf(text);
+std::vector<TSourceSatellite> ReadScanTable(const QByteArray& bytes, const QString& fileName) {
+    TLines lines(bytes);
     TSourceSatellite satellite = NamedAfter(fileName);
     struct TBlock {
         int Line = 0;
         QString System, Polarisation;
         std::optional<qint64> Frequency, SymbolRate;
-        QString Fec;
     };
     std::optional<TBlock> block;
     auto finish = [&] {
@@ -319,26 +378,28 @@ std::vector<TSourceSatellite> ReadScanTable(const QString& text, const QString& 
         tp.SymbolRate = *block->SymbolRate;
         tp.Polarisation = "HVLR"[p];
         tp.DvbS2 = block->System == QLatin1String("DVBS2");
-        tp.Fec = block->Fec.toStdString();
+        if (satellite.Transponders.size() >= MaxTransponders)
+            Refuse(line, 0, Tr(TooMany).arg(MaxTransponders));
         satellite.Transponders.push_back(std::move(tp));
         block.reset();
     };
-    for (int i = 0; i < lines.size(); ++i) {
-        const int lineNo = i + 1;
-        const QStringView line = lines[i].trimmed();
+    while (lines.Next()) {
+        const int lineNo = lines.Number();
+        const QStringView raw = lines.Line();
+        const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             finish();
-            block = TBlock{lineNo, {}, {}, {}, {}, {}};
+            block = TBlock{lineNo, {}, {}, {}, {}};
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (!block || equals <= 0)
-            Refuse(lineNo, ColumnOf(lines[i], line), Tr(ScanKey));
+            Refuse(lineNo, ColumnOf(raw, line), Tr(ScanKey));
         const QString key = line.left(equals).trimmed().toString().toUpper();
         const QStringView value = line.mid(equals + 1).trimmed();
-        const int column = ColumnOf(lines[i], value.isEmpty() ? line.mid(equals) : value);
+        const int column = ColumnOf(raw, value.isEmpty() ? line.mid(equals) : value);
         if (key == QLatin1String("DELIVERY_SYSTEM")) {
             block->System = value.toString().toUpper();
             if (block->System != QLatin1String("DVBS") && block->System != QLatin1String("DVBS2"))
@@ -349,8 +410,6 @@ std::vector<TSourceSatellite> ReadScanTable(const QString& text, const QString& 
             block->SymbolRate = WholeNumber(value, key, 1, MaxSymbolRate, lineNo, column);
         } else if (key == QLatin1String("POLARIZATION")) {
             block->Polarisation = value.toString().toUpper();
-        } else if (key == QLatin1String("INNER_FEC")) {
-            block->Fec = value.toString();
         }
     }
     finish();
@@ -359,34 +418,43 @@ std::vector<TSourceSatellite> ReadScanTable(const QString& text, const QString& 
     return satellites;
 }
 
-std::vector<TSourceSatellite> ReadLegacyTable(const QString& text, const QString& fileName) {
-    const QList<QStringView> lines = LinesOf(text);
+std::vector<TSourceSatellite> ReadLegacyTable(const QByteArray& bytes, const QString& fileName) {
+    TLines lines(bytes);
     TSourceSatellite satellite = NamedAfter(fileName);
-    for (int i = 0; i < lines.size(); ++i) {
-        const int lineNo = i + 1;
-        const QStringView line = lines[i].trimmed();
+    while (lines.Next()) {
+        const int lineNo = lines.Number();
+        const QStringView raw = lines.Line();
+        const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QList<QStringView> words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // the first five words; what follows (modulation, roll-off ...) is not read
         QList<QStringView> fields;
-        for (QStringView word : words) {
-            for (QStringView part : word.split(QLatin1Char('\t'), Qt::SkipEmptyParts))
-                fields.append(part);
+        for (QStringView rest = line; fields.size() < 5;) {
+            qsizetype start = 0;
+            while (start < rest.size() && (rest[start] == QLatin1Char(' ') || rest[start] == QLatin1Char('\t')))
+                ++start;
+            if (start == rest.size())
+                break;
+            qsizetype end = start;
+            while (end < rest.size() && rest[end] != QLatin1Char(' ') && rest[end] != QLatin1Char('\t'))
+                ++end;
+            fields.append(rest.mid(start, end - start));
+            rest = rest.mid(end);
         }
         if (fields.size() < 4 || (fields[0] != QLatin1String("S") && fields[0] != QLatin1String("S1") &&
                                   fields[0] != QLatin1String("S2")))
-            Refuse(lineNo, ColumnOf(lines[i], line), Tr(LegacyLine));
+            Refuse(lineNo, ColumnOf(raw, line), Tr(LegacyLine));
         TSourceTransponder tp;
         tp.DvbS2 = fields[0] == QLatin1String("S2");
         tp.FrequencyKHz = WholeNumber(fields[1], QStringLiteral("kHz"), 1, MaxFrequencyKHz, lineNo,
-                                      ColumnOf(lines[i], fields[1]));
+                                      ColumnOf(raw, fields[1]));
         tp.Polarisation = PolarisationLetter(fields[2]);
         if (!tp.Polarisation)
-            Refuse(lineNo, ColumnOf(lines[i], fields[2]), Tr(Polarisation));
+            Refuse(lineNo, ColumnOf(raw, fields[2]), Tr(Polarisation));
         tp.SymbolRate = WholeNumber(fields[3], QStringLiteral("Sym/s"), 1, MaxSymbolRate, lineNo,
-                                    ColumnOf(lines[i], fields[3]));
-        if (fields.size() > 4)
-            tp.Fec = fields[4].toString().toStdString();
+                                    ColumnOf(raw, fields[3]));
+        if (satellite.Transponders.size() >= MaxTransponders)
+            Refuse(lineNo, 0, Tr(TooMany).arg(MaxTransponders));
         satellite.Transponders.push_back(std::move(tp));
     }
     std::vector<TSourceSatellite> satellites;
@@ -399,13 +467,14 @@ std::vector<TSourceSatellite> ReadLegacyTable(const QString& text, const QString
 
 enum class TForm { Unknown, Xml, Ini, ScanTable, Legacy };
 
-TForm FormOf(const QString& text) {
-    const QStringView trimmed = QStringView(text).trimmed();
-    if (trimmed.startsWith(QLatin1Char('<')))
+TForm FormOf(const QByteArray& head) {
+    const QByteArray start = head.startsWith("\xEF\xBB\xBF") ? head.mid(3).trimmed() : head.trimmed();
+    if (start.startsWith('<'))
         return TForm::Xml;
     bool scanKeys = false;
-    for (QStringView line : LinesOf(text)) {
-        line = line.trimmed();
+    TLines lines(head);
+    while (lines.Next()) {
+        const QStringView line = QStringView(lines.Line()).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
             continue;
         const QString upper = line.toString().toUpper();
@@ -416,8 +485,9 @@ TForm FormOf(const QString& text) {
     }
     if (scanKeys)
         return TForm::ScanTable;
-    for (QStringView line : LinesOf(text)) {
-        line = line.trimmed();
+    TLines again(head);
+    while (again.Next()) {
+        const QStringView line = QStringView(again.Line()).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1String("S ")) || line.startsWith(QLatin1String("S\t")) ||
@@ -429,35 +499,27 @@ TForm FormOf(const QString& text) {
     return TForm::Unknown;
 }
 
-// UTF-8 when the bytes are, else Windows-1251 (a .ini written by a Windows program).
-QString TextOf(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromStdString(Cp1251ToUtf8(bytes.toStdString()));
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
 } // namespace
 
 TTransponderSource ParseTransponderSource(const QByteArray& bytes, const QString& name) {
     TTransponderSource source;
     try {
-        const TForm form = FormOf(TextOf(bytes.left(64 * 1024)));
+        // the form is told by the start; a line cut there is read whole later
+        const QByteArray head = bytes.left(64 * 1024);
+        const TForm form = FormOf(head.left(std::max<qsizetype>(head.lastIndexOf('\n'), 0)).isEmpty() ? head
+                                  : head.left(head.lastIndexOf('\n')));
         switch (form) {
         case TForm::Xml:
             source.Satellites = ReadXml(bytes);
             break;
         case TForm::Ini:
-            source.Satellites = ReadIni(TextOf(bytes));
+            source.Satellites = ReadIni(bytes);
             break;
         case TForm::ScanTable:
-            source.Satellites = ReadScanTable(TextOf(bytes), name);
+            source.Satellites = ReadScanTable(bytes, name);
             break;
         case TForm::Legacy:
-            source.Satellites = ReadLegacyTable(TextOf(bytes), name);
+            source.Satellites = ReadLegacyTable(bytes, name);
             break;
         case TForm::Unknown:
             Refuse(1, 0, Tr(AnyFormat));

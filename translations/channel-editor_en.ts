@@ -1465,6 +1465,14 @@ Settings: %3</translation>
         <source>строка «S|S2 частота поляризация символьная_скорость fec»</source>
         <translation>a line “S|S2 frequency polarisation symbol_rate fec”</translation>
     </message>
+    <message>
+        <source>строка не длиннее %1 байт</source>
+        <translation>a line of at most %1 bytes</translation>
+    </message>
+    <message>
+        <source>не больше %1 транспондеров в файле</source>
+        <translation>at most %1 transponders in the file</translation>
+    </message>
 </context>
 <context>
     <name>UndoStep</name>

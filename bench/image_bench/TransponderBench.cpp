@@ -50,7 +50,7 @@ const TSatellitesXml& SatellitesXml() {
                 satellite.Position = s * 10 - 1650;
                 satellite.Name = "Satellite " + PositionText(satellite.Position);
                 for (int t = 0; t < 30; ++t)
-                    satellite.Transponders.push_back({10700000 + t * 60000 + s, 27500000, t % 2 ? 'V' : 'H', false, "3/4"});
+                    satellite.Transponders.push_back({10700000 + t * 60000 + s, 27500000, t % 2 ? 'V' : 'H', false});
                 satellites.push_back(std::move(satellite));
             }
         }

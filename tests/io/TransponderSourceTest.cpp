@@ -227,6 +227,18 @@ void TransponderSourceTest::refused_data() {
                                    << "«f», строка 1: ожидалось файл satellites.xml, файл транспондеров .ini или "
                                       "таблица сканирования DVB";
     QTest::newRow("empty") << QByteArray() << "«f», строка 1: ожидалось файл satellites.xml";
+    QTest::newRow("a line of 10,000 bytes") << QByteArray("S 11000000 H ") + QByteArray(10000, '7') + "\n"
+                                            << "«f», строка 1, столбец 4097: ожидалось строка не длиннее 4096 байт";
+    QTest::newRow("ini entry of many commas")
+        << QByteArray("[SATTYPE]\n1=0192\n[DVB]\n1=") + QByteArray(3000, ',') + "\n"
+        << "«f», строка 4, столбец 3: ожидалось частота,поляризация";
+    {
+        QByteArray many;
+        for (int i = 0; i <= 100000; ++i)
+            many += "S 1 H 1\n";
+        QTest::newRow("more than 100,000 transponders")
+            << many << "«f», строка 100001: ожидалось не больше 100000 транспондеров в файле";
+    }
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\xFF<satellites>", 16) << "«f», строка 1: ожидалось файл";
 }
 
