@@ -112,6 +112,9 @@ void TransponderSourceTest::everyFormReadsTheSame_data() {
     QTest::newRow(".ini, Windows-1251, CRLF") << Ini() << "0300.ini" << "Испасат 30.0W";
     QTest::newRow(".ini, UTF-8, LF") << QByteArray::fromStdString(Cp1251ToUtf8(Ini().toStdString())).replace("\r\n", "\n")
                                      << "hispasat.txt" << "Испасат 30.0W";
+    QTest::newRow(".ini, UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(Cp1251ToUtf8(Ini().toStdString())) << "bom.ini"
+        << "Испасат 30.0W";
     QTest::newRow("scan table") << ScanTable << "Hispasat-30.0W" << "Hispasat-30.0W";
     QTest::newRow("legacy scan table") << Legacy << "Hispasat-30.0W" << "Hispasat-30.0W";
     // the form is told by the content, not by the name
