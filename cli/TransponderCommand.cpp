@@ -35,7 +35,8 @@ std::int32_t ListSatellite(const TDM_QD_20& dm, const QString& wanted, QString& 
     if (wanted.isNull()) {
         if (satellites.size() == 1)
             return satellites.front().first;
-        message = QStringLiteral("qdstool: the list has %1 satellites: name one with --satellite").arg(satellites.size());
+        message =
+            QStringLiteral("qdstool: the list has %1 satellites: name one with --satellite").arg(satellites.size());
         return -1;
     }
     for (const auto& [code, name] : satellites) {
@@ -86,38 +87,37 @@ QString SatelliteName(const TDM_QD_20& dm, std::int32_t code) {
 } // namespace
 
 QString QdsToolImportTranspondersUsage() {
-    return QStringLiteral(
-        "Usage: qdstool import-transponders [OPTIONS] LIST SOURCE OUT\n"
-        "\n"
-        "Loads the receiver image LIST as the editor's Open does, brings one satellite's\n"
-        "transponders up to date from SOURCE and writes the list to OUT as Save does, as\n"
-        "the editor's \"Обновить транспондеры из файла...\" does. SOURCE is a\n"
-        "satellites.xml, a .ini transponder file or a DVB scan table (dtv-scan-tables),\n"
-        "told apart by what it holds. A file's transponder pairs with one of the\n"
-        "satellite's on its polarisation within 2 MHz, the closest first, and takes the\n"
-        "file's frequency and symbol rate (MHz and kSym/s, halves up); the rest are\n"
-        "appended as the editor adds a transponder, by frequency, H before V. L and R\n"
-        "are skipped, as are DVB-S2 ones and repeats. What was done goes to standard\n"
-        "error, as in\n"
-        "  Транспондеры из файла: добавлено 3, обновлено 12, без изменений 80,\n"
-        "  оставлено 2, удалено 0, пропущено 5\n"
-        "OUT is replaced only when the whole image was written; on a refusal it is not\n"
-        "written at all.\n"
-        "\n"
-        "  --satellite NAME   the list's satellite (not needed when the list has one)\n"
-        "  --source POS|NAME  the file's satellite, by position (19.2E, 30W) or name;\n"
-        "                     not needed when the file has one or the position in the\n"
-        "                     list satellite's name decides\n"
-        "  --add-satellite    add the file's satellite as a new one instead\n"
-        "  --remove-unused    remove the satellite's transponders the file lacks that no\n"
-        "                     channel uses\n"
-        "  --dvbs2            take DVB-S2 transponders too\n"
-        "  --backup           keep an existing OUT as OUT.bak before it is replaced; when\n"
-        "                     that copy cannot be written, OUT is left as it was\n"
-        "\n"
-        "Exit status: 0 written; 1 OUT could not be written; 2 wrong arguments, LIST or\n"
-        "SOURCE could not be read or was refused, or a satellite was not found (the\n"
-        "message says which).\n");
+    return QStringLiteral("Usage: qdstool import-transponders [OPTIONS] LIST SOURCE OUT\n"
+                          "\n"
+                          "Loads the receiver image LIST as the editor's Open does, brings one satellite's\n"
+                          "transponders up to date from SOURCE and writes the list to OUT as Save does, as\n"
+                          "the editor's \"Обновить транспондеры из файла...\" does. SOURCE is a\n"
+                          "satellites.xml, a .ini transponder file or a DVB scan table (dtv-scan-tables),\n"
+                          "told apart by what it holds. A file's transponder pairs with one of the\n"
+                          "satellite's on its polarisation within 2 MHz, the closest first, and takes the\n"
+                          "file's frequency and symbol rate (MHz and kSym/s, halves up); the rest are\n"
+                          "appended as the editor adds a transponder, by frequency, H before V. L and R\n"
+                          "are skipped, as are DVB-S2 ones and repeats. What was done goes to standard\n"
+                          "error, as in\n"
+                          "  Транспондеры из файла: добавлено 3, обновлено 12, без изменений 80,\n"
+                          "  оставлено 2, удалено 0, пропущено 5\n"
+                          "OUT is replaced only when the whole image was written; on a refusal it is not\n"
+                          "written at all.\n"
+                          "\n"
+                          "  --satellite NAME   the list's satellite (not needed when the list has one)\n"
+                          "  --source POS|NAME  the file's satellite, by position (19.2E, 30W) or name;\n"
+                          "                     not needed when the file has one or the position in the\n"
+                          "                     list satellite's name decides\n"
+                          "  --add-satellite    add the file's satellite as a new one instead\n"
+                          "  --remove-unused    remove the satellite's transponders the file lacks that no\n"
+                          "                     channel uses\n"
+                          "  --dvbs2            take DVB-S2 transponders too\n"
+                          "  --backup           keep an existing OUT as OUT.bak before it is replaced; when\n"
+                          "                     that copy cannot be written, OUT is left as it was\n"
+                          "\n"
+                          "Exit status: 0 written; 1 OUT could not be written; 2 wrong arguments, LIST or\n"
+                          "SOURCE could not be read or was refused, or a satellite was not found (the\n"
+                          "message says which).\n");
 }
 
 int QdsToolImportTransponders(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -169,9 +169,9 @@ int QdsToolImportTransponders(const QStringList& args, QTextStream& out, QTextSt
             const std::int32_t code = AddSourceSatellite(
                 dm, StoredSatelliteName(from, static_cast<std::size_t>(dm.SatFields().sat_name->Size())), plan,
                 std::string());
-            err << QString::fromStdString(FormatText(
-                       TranslateText(ReportText::Context, ReportText::SatelliteImported),
-                       {Cp1251ToUtf8(dm.SatName(code)), std::to_string(plan.Added.size())}))
+            err << QString::fromStdString(
+                       FormatText(TranslateText(ReportText::Context, ReportText::SatelliteImported),
+                                  {Cp1251ToUtf8(dm.SatName(code)), std::to_string(plan.Added.size())}))
                 << Qt::endl;
         } else {
             ApplyTransponderImport(dm, satellite, plan, std::string());

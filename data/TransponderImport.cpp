@@ -73,8 +73,8 @@ void AppendTransponders(TDM_QD_20& dm, std::int32_t satelliteCode, const std::ve
 
 int RoundedMHz(std::int64_t kHz) {
     const std::int64_t mhz = kHz >= 0 ? (kHz + 500) / 1000 : -((-kHz + 499) / 1000);
-    return static_cast<int>(std::clamp<std::int64_t>(mhz, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(mhz, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int RoundedKSymbols(std::int64_t symbolsPerSecond) {
@@ -306,11 +306,10 @@ void ApplyTransponderImport(TDM_QD_20& dm, std::int32_t satelliteCode, const TIm
         std::vector<std::int32_t> used;
         dm.ChannelTable.ForEachStoredRow([&](const TStoredRow& row) { used.push_back(row.Integer(*c.tpIdx)); });
         std::sort(used.begin(), used.end());
-        removed.erase(std::remove_if(removed.begin(), removed.end(),
-                                     [&](std::int32_t code) {
-                                         return std::binary_search(used.begin(), used.end(), code);
-                                     }),
-                      removed.end());
+        removed.erase(
+            std::remove_if(removed.begin(), removed.end(),
+                           [&](std::int32_t code) { return std::binary_search(used.begin(), used.end(), code); }),
+            removed.end());
     }
 
     const TUndoJournal::TStep step(dm.History(), stepText);

@@ -16,13 +16,13 @@ struct TSourceTransponder {
     std::int64_t FrequencyKHz = 0;
     std::int64_t SymbolRate = 0; // symbols per second
     char Polarisation = 'H';     // 'H', 'V', 'L' or 'R'
-    bool DvbS2 = false; // the FEC and the modulation are not read: the list keeps its own
+    bool DvbS2 = false;          // the FEC and the modulation are not read: the list keeps its own
 };
 
 struct TSourceSatellite {
     bool HasPosition = false;
-    int Position = 0;  // tenths of a degree, negative for West
-    std::string Name;  // UTF-8
+    int Position = 0; // tenths of a degree, negative for West
+    std::string Name; // UTF-8
     std::vector<TSourceTransponder> Transponders;
 };
 
@@ -42,7 +42,7 @@ std::string PositionText(int tenths);
 int PickSourceSatellite(const std::vector<TSourceSatellite>& sources, const std::string& utf8Name);
 
 struct TImportOptions {
-    bool DvbS2 = false;       // DVB-S2 transponders too; the list has no field for the system
+    bool DvbS2 = false;        // DVB-S2 transponders too; the list has no field for the system
     bool RemoveUnused = false; // the list's transponders the file lacks go when no channel uses them
 };
 

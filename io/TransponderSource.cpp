@@ -20,11 +20,12 @@ namespace {
 constexpr const char* Context = "TransponderSource";
 
 // A refusal: the file, where and what was expected there.
-constexpr const char* AtLineColumn = QT_TRANSLATE_NOOP("TransponderSource", "«%1», строка %2, столбец %3: ожидалось %4");
+constexpr const char* AtLineColumn =
+    QT_TRANSLATE_NOOP("TransponderSource", "«%1», строка %2, столбец %3: ожидалось %4");
 constexpr const char* AtLine = QT_TRANSLATE_NOOP("TransponderSource", "«%1», строка %2: ожидалось %3");
 // What was expected.
-constexpr const char* AnyFormat = QT_TRANSLATE_NOOP(
-    "TransponderSource", "файл satellites.xml, файл транспондеров .ini или таблица сканирования DVB");
+constexpr const char* AnyFormat =
+    QT_TRANSLATE_NOOP("TransponderSource", "файл satellites.xml, файл транспондеров .ini или таблица сканирования DVB");
 constexpr const char* NoDtd = QT_TRANSLATE_NOOP("TransponderSource", "XML без DTD и объявлений сущностей");
 constexpr const char* WellFormed = QT_TRANSLATE_NOOP("TransponderSource", "правильный XML (%1)");
 constexpr const char* RootElement = QT_TRANSLATE_NOOP("TransponderSource", "элемент <satellites>");
@@ -123,7 +124,9 @@ int TenthsOf(qint64 value) {
 std::vector<TSourceSatellite> ReadXml(const QByteArray& bytes) {
     QXmlStreamReader xml(bytes);
     std::vector<TSourceSatellite> satellites;
-    auto here = [&xml] { return std::make_pair(static_cast<int>(xml.lineNumber()), static_cast<int>(xml.columnNumber())); };
+    auto here = [&xml] {
+        return std::make_pair(static_cast<int>(xml.lineNumber()), static_cast<int>(xml.columnNumber()));
+    };
     auto attribute = [&](const char* name, bool required) -> std::optional<QStringView> {
         const QXmlStreamAttributes attributes = xml.attributes();
         for (const QXmlStreamAttribute& a : attributes) {
@@ -313,13 +316,13 @@ std::vector<TSourceSatellite> ReadIni(const QByteArray& bytes) {
             if (fields.size() < 4 || fields.size() > 6)
                 Refuse(lineNo, valueColumn, Tr(IniEntry));
             TSourceTransponder tp;
-            tp.FrequencyKHz = Thousandths(fields[0], QStringLiteral("MHz"), MaxFrequencyKHz, lineNo,
-                                          ColumnOf(raw, fields[0]));
+            tp.FrequencyKHz =
+                Thousandths(fields[0], QStringLiteral("MHz"), MaxFrequencyKHz, lineNo, ColumnOf(raw, fields[0]));
             tp.Polarisation = PolarisationLetter(fields[1]);
             if (!tp.Polarisation)
                 Refuse(lineNo, ColumnOf(raw, fields[1]), Tr(Polarisation));
-            tp.SymbolRate = Thousandths(fields[2], QStringLiteral("kSym/s"), MaxSymbolRate, lineNo,
-                                        ColumnOf(raw, fields[2]));
+            tp.SymbolRate =
+                Thousandths(fields[2], QStringLiteral("kSym/s"), MaxSymbolRate, lineNo, ColumnOf(raw, fields[2]));
             if (fields.size() > 4) {
                 const QString system = fields[4].trimmed().toString().toUpper();
                 if (system != QLatin1String("DVB-S") && system != QLatin1String("DVB-S2"))
@@ -441,18 +444,18 @@ std::vector<TSourceSatellite> ReadLegacyTable(const QByteArray& bytes, const QSt
             fields.append(rest.mid(start, end - start));
             rest = rest.mid(end);
         }
-        if (fields.size() < 4 || (fields[0] != QLatin1String("S") && fields[0] != QLatin1String("S1") &&
-                                  fields[0] != QLatin1String("S2")))
+        if (fields.size() < 4 ||
+            (fields[0] != QLatin1String("S") && fields[0] != QLatin1String("S1") && fields[0] != QLatin1String("S2")))
             Refuse(lineNo, ColumnOf(raw, line), Tr(LegacyLine));
         TSourceTransponder tp;
         tp.DvbS2 = fields[0] == QLatin1String("S2");
-        tp.FrequencyKHz = WholeNumber(fields[1], QStringLiteral("kHz"), 1, MaxFrequencyKHz, lineNo,
-                                      ColumnOf(raw, fields[1]));
+        tp.FrequencyKHz =
+            WholeNumber(fields[1], QStringLiteral("kHz"), 1, MaxFrequencyKHz, lineNo, ColumnOf(raw, fields[1]));
         tp.Polarisation = PolarisationLetter(fields[2]);
         if (!tp.Polarisation)
             Refuse(lineNo, ColumnOf(raw, fields[2]), Tr(Polarisation));
-        tp.SymbolRate = WholeNumber(fields[3], QStringLiteral("Sym/s"), 1, MaxSymbolRate, lineNo,
-                                    ColumnOf(raw, fields[3]));
+        tp.SymbolRate =
+            WholeNumber(fields[3], QStringLiteral("Sym/s"), 1, MaxSymbolRate, lineNo, ColumnOf(raw, fields[3]));
         if (satellite.Transponders.size() >= MaxTransponders)
             Refuse(lineNo, 0, Tr(TooMany).arg(MaxTransponders));
         satellite.Transponders.push_back(std::move(tp));
@@ -506,8 +509,9 @@ TTransponderSource ParseTransponderSource(const QByteArray& bytes, const QString
     try {
         // the form is told by the start; a line cut there is read whole later
         const QByteArray head = bytes.left(64 * 1024);
-        const TForm form = FormOf(head.left(std::max<qsizetype>(head.lastIndexOf('\n'), 0)).isEmpty() ? head
-                                  : head.left(head.lastIndexOf('\n')));
+        const TForm form = FormOf(head.left(std::max<qsizetype>(head.lastIndexOf('\n'), 0)).isEmpty()
+                                      ? head
+                                      : head.left(head.lastIndexOf('\n')));
         switch (form) {
         case TForm::Xml:
             source.Satellites = ReadXml(bytes);
@@ -534,8 +538,9 @@ TTransponderSource ParseTransponderSource(const QByteArray& bytes, const QString
             Refuse(static_cast<int>(bytes.count('\n')) + 1, 0, Tr(Transponder));
     } catch (const TRefused& refused) {
         source.Satellites.clear();
-        source.Refusal = refused.Column > 0 ? Tr(AtLineColumn).arg(name).arg(refused.Line).arg(refused.Column).arg(refused.Expected)
-                                            : Tr(AtLine).arg(name).arg(refused.Line).arg(refused.Expected);
+        source.Refusal = refused.Column > 0
+                             ? Tr(AtLineColumn).arg(name).arg(refused.Line).arg(refused.Column).arg(refused.Expected)
+                             : Tr(AtLine).arg(name).arg(refused.Line).arg(refused.Expected);
     }
     return source;
 }

@@ -1,8 +1,8 @@
 #include "TTransponderImportDialog.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -143,8 +143,8 @@ void TTransponderImportDialog::Refresh() {
             new QTreeWidgetItem(unchanged, {Row(row.Freq, row.H_V, row.Symbol)});
         QTreeWidgetItem* kept = group(KeptGroup, FPlan.Kept.size());
         for (const TImportPlan::TListRow& row : FPlan.Kept)
-            new QTreeWidgetItem(kept, {Row(row.Freq, row.H_V, row.Symbol) + QStringLiteral(" — ") +
-                                       Tr(ChannelsText, row.Channels)});
+            new QTreeWidgetItem(
+                kept, {Row(row.Freq, row.H_V, row.Symbol) + QStringLiteral(" — ") + Tr(ChannelsText, row.Channels)});
     }
     if (Options().RemoveUnused) {
         QTreeWidgetItem* removed = group(RemovedGroup, FPlan.Removed.size());

@@ -37,9 +37,9 @@ public:
     const TImportPlan& Plan() const { return FPlan; }
     void Refresh(); // works the plan out again and shows it
 
-    QComboBox* SourceBox = nullptr;      // the file's satellites: "19.2E  Astra 1KR/1L/1M/1N"
-    QTreeWidget* PlanTree = nullptr;     // the five groups, each with its rows
-    QCheckBox* DvbS2Box = nullptr;       // "также DVB-S2"
+    QComboBox* SourceBox = nullptr;  // the file's satellites: "19.2E  Astra 1KR/1L/1M/1N"
+    QTreeWidget* PlanTree = nullptr; // the five groups, each with its rows
+    QCheckBox* DvbS2Box = nullptr;   // "также DVB-S2"
     QCheckBox* RemoveUnusedBox = nullptr; // "удалить транспондеры без каналов, которых нет в файле"
     QLabel* SummaryLabel = nullptr;
     QDialogButtonBox* Buttons = nullptr;

@@ -22,8 +22,8 @@ const char* const UpdateTranspondersText = QT_TRANSLATE_NOOP("TfrmMain", "Обн
 const char* const AddSatelliteFromFileText = QT_TRANSLATE_NOOP("TfrmMain", "Добавить спутник из файла...");
 const char* const TransponderSourceTitle =
     QT_TRANSLATE_NOOP("TfrmMain", "Транспондеры: satellites.xml, файл .ini или таблица сканирования DVB");
-const char* const TransponderSourceFilter = QT_TRANSLATE_NOOP(
-    "TfrmMain", "Файлы транспондеров (*.xml *.ini *.txt);;Таблицы сканирования DVB и все файлы (*)");
+const char* const TransponderSourceFilter =
+    QT_TRANSLATE_NOOP("TfrmMain", "Файлы транспондеров (*.xml *.ini *.txt);;Таблицы сканирования DVB и все файлы (*)");
 const char* const NoSatelliteText = QT_TRANSLATE_NOOP("TfrmMain", "Выберите спутник, транспондеры которого обновить.");
 // The steps' names in the hint of "Отменить".
 const char* const UpdateTranspondersStep = QT_TRANSLATE_NOOP("TfrmMain", "транспондеры из файла");
@@ -92,8 +92,8 @@ void TfrmMain::UpdateTranspondersItemClick(QObject* /*sender*/) {
         return;
     }
     // worked out again: the list is what it is now
-    const TImportPlan plan = PlanTransponderImport(dm, satellite, sources[static_cast<std::size_t>(dialog.Picked())],
-                                                   dialog.Options());
+    const TImportPlan plan =
+        PlanTransponderImport(dm, satellite, sources[static_cast<std::size_t>(dialog.Picked())], dialog.Options());
     {
         const TCommandStep step(*this, tr(UpdateTranspondersStep).toStdString());
         ApplyTransponderImport(dm, satellite, plan, std::string());

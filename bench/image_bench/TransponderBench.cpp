@@ -131,6 +131,6 @@ void PrintTransponderFigures(const std::map<std::string, double>& milliseconds) 
     const double ratio = it->second / load->second;
     const std::string figure = "import-transponders: 1 of " + std::to_string(SatellitesXml().Satellites) +
                                (SatellitesXml().FromScanTables ? " (scan tables)" : " (synthetic)");
-    std::printf("%-44s %9.2f ms   %-16s %8.3f ms   %6.1fx   goal <= 1x   %s\n", figure.c_str(), it->second,
-                "LoadImage", load->second, ratio, ratio <= 1 ? "met" : "MISSED");
+    std::printf("%-44s %9.2f ms   %-16s %8.3f ms   %6.1fx   goal <= 1x   %s\n", figure.c_str(), it->second, "LoadImage",
+                load->second, ratio, ratio <= 1 ? "met" : "MISSED");
 }

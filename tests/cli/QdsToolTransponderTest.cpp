@@ -104,8 +104,8 @@ void QdsToolTransponderTest::update() {
     QFETCH(QStringList, after);
     const QString out = FDir.filePath(QStringLiteral("out.qds"));
     QFile::remove(out);
-    const TRun run = RunTool(QStringList{QStringLiteral("import-transponders")} + options +
-                             QStringList{Sample, FSource, out});
+    const TRun run =
+        RunTool(QStringList{QStringLiteral("import-transponders")} + options + QStringList{Sample, FSource, out});
     QCOMPARE(run.ExitCode, 0);
     QCOMPARE(QString::fromUtf8(run.Err), report);
     QCOMPARE(TranspondersOf(out, QStringLiteral("Hotbird 13E")), after);
@@ -117,9 +117,8 @@ void QdsToolTransponderTest::update() {
 // LNB and DiSEqC of a satellite added by hand.
 void QdsToolTransponderTest::addSatellite() {
     const QString out = FDir.filePath(QStringLiteral("added.qds"));
-    const TRun run =
-        RunTool({QStringLiteral("import-transponders"), QStringLiteral("--add-satellite"), QStringLiteral("--source"),
-                 QStringLiteral("4W"), Sample, FSource, out});
+    const TRun run = RunTool({QStringLiteral("import-transponders"), QStringLiteral("--add-satellite"),
+                              QStringLiteral("--source"), QStringLiteral("4W"), Sample, FSource, out});
     QCOMPARE(run.ExitCode, 0);
     QVERIFY2(run.Err.startsWith("Добавлен спутник Amos 3/7 (4.0W), транспондеров: 2\n"), run.Err.constData());
     QJsonObject satellite;
@@ -138,8 +137,9 @@ void QdsToolTransponderTest::refusals_data() {
     QTest::addColumn<QStringList>("args"); // "@" the source written below, "OUT" the output
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("message");
-    QTest::newRow("several satellites in the list") << QStringList{Sample, "@", "OUT"} << Satellites
-                                                   << "qdstool: the list has 5 satellites: name one with --satellite\n";
+    QTest::newRow("several satellites in the list")
+        << QStringList{Sample, "@", "OUT"} << Satellites
+        << "qdstool: the list has 5 satellites: name one with --satellite\n";
     QTest::newRow("no such satellite in the list")
         << QStringList{"--satellite", "Astra 28.2E", Sample, "@", "OUT"} << Satellites
         << "qdstool: the list has no satellite named \"Astra 28.2E\"\n";
@@ -154,9 +154,8 @@ void QdsToolTransponderTest::refusals_data() {
         << QByteArray("<satellites>\n<sat position=\"192\">\n<transponder frequency=\"11000000\" symbol_rate=\"0\" "
                       "polarization=\"0\"/>\n")
         << "qdstool: «@», строка 3, столбец 68: ожидалось symbol_rate: число от 1 до 1000000000\n";
-    QTest::newRow("missing source")
-        << QStringList{"--satellite", "Astra 19.2E", Sample, "@.missing", "OUT"} << Satellites
-        << "qdstool: Не удалось открыть файл «@.missing»: ";
+    QTest::newRow("missing source") << QStringList{"--satellite", "Astra 19.2E", Sample, "@.missing", "OUT"}
+                                    << Satellites << "qdstool: Не удалось открыть файл «@.missing»: ";
     QTest::newRow("--add-satellite with --satellite")
         << QStringList{"--add-satellite", "--satellite", "Astra 19.2E", Sample, "@", "OUT"} << Satellites
         << "Usage: qdstool import-transponders [OPTIONS] LIST SOURCE OUT\n";

@@ -127,35 +127,36 @@ void TransponderImportTest::matching_data() {
     QTest::newRow("exact") << QStringList{"11000:0:27500:2"} << QStringList{"11000000:H:27500000"} << false << false
                            << "+0 ~0 =1 k0 -0 s0" << QStringList{"11000 H 27500 3 net 2"};
     QTest::newRow("near: the file's frequency and symbol rate, halves up, the rest kept")
-        << QStringList{"11000:0:27500:2"} << QStringList{"11001500:H:21999500"} << false << false
-        << "+0 ~1 =0 k0 -0 s0" << QStringList{"11002 H 22000 3 net 2"};
+        << QStringList{"11000:0:27500:2"} << QStringList{"11001500:H:21999500"} << false << false << "+0 ~1 =0 k0 -0 s0"
+        << QStringList{"11002 H 22000 3 net 2"};
     QTest::newRow("just below half rounds down")
-        << QStringList{"11000:0:27500"} << QStringList{"11000499:H:27500499"} << false << false
-        << "+0 ~0 =1 k0 -0 s0" << QStringList{"11000 H 27500 3 net 0"};
+        << QStringList{"11000:0:27500"} << QStringList{"11000499:H:27500499"} << false << false << "+0 ~0 =1 k0 -0 s0"
+        << QStringList{"11000 H 27500 3 net 0"};
     QTest::newRow("3 MHz away is another one")
-        << QStringList{"11000:0:27500"} << QStringList{"11003000:H:27500000"} << false << false
-        << "+1 ~0 =0 k1 -0 s0" << QStringList{"11000 H 27500 3 net 0", "11003 H 27500 0 0 0"};
+        << QStringList{"11000:0:27500"} << QStringList{"11003000:H:27500000"} << false << false << "+1 ~0 =0 k1 -0 s0"
+        << QStringList{"11000 H 27500 3 net 0", "11003 H 27500 0 0 0"};
     QTest::newRow("the other polarisation is another one")
-        << QStringList{"11000:0:27500"} << QStringList{"11000000:V:27500000"} << false << false
-        << "+1 ~0 =0 k1 -0 s0" << QStringList{"11000 H 27500 3 net 0", "11000 V 27500 0 0 0"};
+        << QStringList{"11000:0:27500"} << QStringList{"11000000:V:27500000"} << false << false << "+1 ~0 =0 k1 -0 s0"
+        << QStringList{"11000 H 27500 3 net 0", "11000 V 27500 0 0 0"};
     QTest::newRow("the closest wins") << QStringList{"11000:0:27500:1", "11003:0:27500:1"}
                                       << QStringList{"11002000:H:30000000"} << false << false << "+0 ~1 =0 k1 -0 s0"
                                       << QStringList{"11000 H 27500 3 net 1", "11002 H 30000 3 net 1"};
     QTest::newRow("a list transponder pairs once, the earlier entry first")
-        << QStringList{"11002:0:27500"} << QStringList{"11004000:H:22000000", "11000000:H:30000000"} << false
-        << false << "+1 ~1 =0 k0 -0 s0" << QStringList{"11004 H 22000 3 net 0", "11000 H 30000 0 0 0"};
+        << QStringList{"11002:0:27500"} << QStringList{"11004000:H:22000000", "11000000:H:30000000"} << false << false
+        << "+1 ~1 =0 k0 -0 s0" << QStringList{"11004 H 22000 3 net 0", "11000 H 30000 0 0 0"};
     QTest::newRow("a repeat within 2 MHz is skipped")
-        << QStringList{} << QStringList{"11000000:H:27500000", "11002000:H:22000000", "11002000:V:22000000"}
-        << false << false << "+2 ~0 =0 k0 -0 s1" << QStringList{"11000 H 27500 0 0 0", "11002 V 22000 0 0 0"};
+        << QStringList{} << QStringList{"11000000:H:27500000", "11002000:H:22000000", "11002000:V:22000000"} << false
+        << false << "+2 ~0 =0 k0 -0 s1" << QStringList{"11000 H 27500 0 0 0", "11002 V 22000 0 0 0"};
     QTest::newRow("circular ones are skipped")
         << QStringList{} << QStringList{"3600000:L:27500000", "3700000:R:27500000"} << true << false
         << "+0 ~0 =0 k0 -0 s2" << QStringList{};
     QTest::newRow("DVB-S2 skipped unless asked")
         << QStringList{"11000:0:27500"} << QStringList{"11000000:H:30000000:S2", "12000000:V:27500000:S2"} << false
         << false << "+0 ~0 =0 k1 -0 s2" << QStringList{"11000 H 27500 3 net 0"};
-    QTest::newRow("DVB-S2 when asked")
-        << QStringList{"11000:0:27500"} << QStringList{"11000000:H:30000000:S2", "12000000:V:27500000:S2"} << true
-        << false << "+1 ~1 =0 k0 -0 s0" << QStringList{"11000 H 30000 3 net 0", "12000 V 27500 0 0 0"};
+    QTest::newRow("DVB-S2 when asked") << QStringList{"11000:0:27500"}
+                                       << QStringList{"11000000:H:30000000:S2", "12000000:V:27500000:S2"} << true
+                                       << false << "+1 ~1 =0 k0 -0 s0"
+                                       << QStringList{"11000 H 30000 3 net 0", "12000 V 27500 0 0 0"};
     QTest::newRow("new ones by frequency, H before V, after the list's")
         << QStringList{"12500:1:27500:1"}
         << QStringList{"12000000:H:27500000", "11000000:V:22000000", "11000000:H:22000000"} << false << false
@@ -228,7 +229,8 @@ void TransponderImportTest::oneStepOfTheHistory() {
     QCOMPARE(everything(), after);
     // N counts as Save numbers: 1, 2, 3 ... in the table's order
     QStringList n;
-    dm.TransponderTable.ForEachStoredRow([&](const TStoredRow& row) { n << QString::number(row.Integer(*dm.TpFields().N)); });
+    dm.TransponderTable.ForEachStoredRow(
+        [&](const TStoredRow& row) { n << QString::number(row.Integer(*dm.TpFields().N)); });
     QCOMPARE(n, (QStringList{"1", "2", "3", "4"}));
 }
 

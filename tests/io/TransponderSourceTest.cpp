@@ -30,8 +30,8 @@ QString Described(const std::vector<TSourceSatellite>& satellites) {
     return described.join(QLatin1Char('\n'));
 }
 
-const QString Expected = QStringLiteral(
-    "-300 | 10730000 H 27500000 S, 10730000 V 22000000 S2, 11766500 L 3200000 S, 12015000 R 27500000 S");
+const QString Expected =
+    QStringLiteral("-300 | 10730000 H 27500000 S, 10730000 V 22000000 S2, 11766500 L 3200000 S, 12015000 R 27500000 S");
 
 const QByteArray Xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!-- written by hand -->
@@ -108,18 +108,25 @@ void TransponderSourceTest::everyFormReadsTheSame_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("satellite");
-    QTest::newRow("satellites.xml") << Xml << "satellites.xml" << "Hispasat 30.0W";
-    QTest::newRow(".ini, Windows-1251, CRLF") << Ini() << "0300.ini" << "Испасат 30.0W";
-    QTest::newRow(".ini, UTF-8, LF") << QByteArray::fromStdString(Cp1251ToUtf8(Ini().toStdString())).replace("\r\n", "\n")
-                                     << "hispasat.txt" << "Испасат 30.0W";
+    QTest::newRow("satellites.xml") << Xml << "satellites.xml"
+                                    << "Hispasat 30.0W";
+    QTest::newRow(".ini, Windows-1251, CRLF") << Ini() << "0300.ini"
+                                              << "Испасат 30.0W";
+    QTest::newRow(".ini, UTF-8, LF")
+        << QByteArray::fromStdString(Cp1251ToUtf8(Ini().toStdString())).replace("\r\n", "\n") << "hispasat.txt"
+        << "Испасат 30.0W";
     QTest::newRow(".ini, UTF-8 with a byte-order mark")
         << QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(Cp1251ToUtf8(Ini().toStdString())) << "bom.ini"
         << "Испасат 30.0W";
-    QTest::newRow("scan table") << ScanTable << "Hispasat-30.0W" << "Hispasat-30.0W";
-    QTest::newRow("legacy scan table") << Legacy << "Hispasat-30.0W" << "Hispasat-30.0W";
+    QTest::newRow("scan table") << ScanTable << "Hispasat-30.0W"
+                                << "Hispasat-30.0W";
+    QTest::newRow("legacy scan table") << Legacy << "Hispasat-30.0W"
+                                       << "Hispasat-30.0W";
     // the form is told by the content, not by the name
-    QTest::newRow("scan table named .xml") << ScanTable << "Hispasat-30.0W.xml" << "Hispasat-30.0W.xml";
-    QTest::newRow("xml named .ini") << Xml << "Hispasat.ini" << "Hispasat 30.0W";
+    QTest::newRow("scan table named .xml") << ScanTable << "Hispasat-30.0W.xml"
+                                           << "Hispasat-30.0W.xml";
+    QTest::newRow("xml named .ini") << Xml << "Hispasat.ini"
+                                    << "Hispasat 30.0W";
 }
 
 void TransponderSourceTest::everyFormReadsTheSame() {
@@ -134,16 +141,18 @@ void TransponderSourceTest::everyFormReadsTheSame() {
 
 // A satellites.xml holds many: each in the file's order; one without transponders is left out.
 void TransponderSourceTest::severalSatellites() {
-    const QByteArray xml = R"(<?xml version="1.0" encoding="iso-8859-1"?>
+    const QByteArray xml =
+        R"(<?xml version="1.0" encoding="iso-8859-1"?>
 <satellites>
 <sat name="Eutelsat 7E" position="70"><transponder frequency="10721000" symbol_rate="22000000" polarization="0"/></sat>
 <sat name="Empty &amp; unused" position="90"></sat>
-<sat name="Caf)" "\xE9" R"( 0.8W" position="-8"><transponder frequency="10722000" symbol_rate="27500000" polarization="1"/></sat>
+<sat name="Caf)"
+        "\xE9"
+        R"( 0.8W" position="-8"><transponder frequency="10722000" symbol_rate="27500000" polarization="1"/></sat>
 </satellites>)";
     const TTransponderSource source = ParseTransponderSource(xml, QStringLiteral("satellites.xml"));
     QCOMPARE(source.Refusal, QString());
-    QCOMPARE(Described(source.Satellites),
-             QStringLiteral("70 | 10721000 H 22000000 S\n-8 | 10722000 V 27500000 S"));
+    QCOMPARE(Described(source.Satellites), QStringLiteral("70 | 10721000 H 22000000 S\n-8 | 10722000 V 27500000 S"));
     QCOMPARE(QString::fromStdString(source.Satellites[1].Name), QStringLiteral("Café 0.8W"));
 }
 
@@ -179,13 +188,15 @@ void TransponderSourceTest::dtvScanTablesInBothForms() {
 void TransponderSourceTest::refused_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
-    QTest::newRow("broken XML") << QByteArray("<satellites>\n<sat name=\"A\" position=\"10\">\n<transponder frequency=\"1\"\n")
+    QTest::newRow("broken XML") << QByteArray(
+                                       "<satellites>\n<sat name=\"A\" position=\"10\">\n<transponder frequency=\"1\"\n")
                                 << "«f», строка 4: ожидалось правильный XML (Premature end of document.)";
     QTest::newRow("entity bomb") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
                                                " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n]>\n"
                                                "<satellites><sat name=\"&lol2;\" position=\"1\"/></satellites>\n")
                                  << "«f», строка 5, столбец 2: ожидалось XML без DTD и объявлений сущностей";
-    QTest::newRow("another root") << QByteArray("<channels/>") << "«f», строка 1, столбец 11: ожидалось элемент <satellites>";
+    QTest::newRow("another root") << QByteArray("<channels/>")
+                                  << "«f», строка 1, столбец 11: ожидалось элемент <satellites>";
     QTest::newRow("XML frequency out of range")
         << QByteArray("<satellites>\n<sat name=\"A\" position=\"10\">\n<transponder frequency=\"99999999999999999999\" "
                       "symbol_rate=\"27500000\" polarization=\"0\"/>\n</sat></satellites>")
@@ -197,7 +208,8 @@ void TransponderSourceTest::refused_data() {
                                                     "symbol_rate=\"1\" polarization=\"4\"/></sat></satellites>")
                                       << "«f», строка 1, столбец 91: ожидалось polarization: 0, 1, 2 или 3";
     QTest::newRow("XML attribute missing")
-        << QByteArray("<satellites><sat position=\"1\"><transponder frequency=\"1\" polarization=\"1\"/></sat></satellites>")
+        << QByteArray(
+               "<satellites><sat position=\"1\"><transponder frequency=\"1\" polarization=\"1\"/></sat></satellites>")
         << "«f», строка 1, столбец 75: ожидалось атрибут symbol_rate";
     QTest::newRow("XML without transponders") << QByteArray("<satellites>\n<sat position=\"1\"/>\n</satellites>\n")
                                               << "«f», строка 4: ожидалось хотя бы один транспондер";

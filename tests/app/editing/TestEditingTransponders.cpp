@@ -15,10 +15,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPixmap>
 #include <QTreeWidget>
 
 #include <memory>
@@ -83,7 +83,10 @@ class TestEditingTransponders : public QObject {
                 QStringList rows;
                 for (int j = 0; j < group->childCount(); ++j)
                     rows << group->child(j)->text(0);
-                FShown.Groups << group->text(0) + (rows.isEmpty() ? QString() : QStringLiteral(" [") + rows.join(QStringLiteral("; ")) + QLatin1Char(']'));
+                FShown.Groups << group->text(0) +
+                                     (rows.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(" [") + rows.join(QStringLiteral("; ")) + QLatin1Char(']'));
             }
             // QDS_SCREENSHOT_DIR: the preview as the user sees it, for a look in a real X session
             const QString pictures = qEnvironmentVariable("QDS_SCREENSHOT_DIR");
@@ -160,13 +163,14 @@ private slots:
                            "Будут обновлены: 1 [11200 H 27500 → 11201 H 22000]", "Без изменений: 1 [11000 H 27500]",
                            "Останутся (нет в файле): 2 [11400 H 27500 — 1 канал; 10700 H 27500 — 0 каналов]",
                            "Пропущены: 1 [12100 L 27500 — круговая поляризация]"}
-            << QStringList{"11000 H 27500", "11201 H 22000", "11400 H 27500", "10700 H 27500", "12000 V 27500",
-                           "12200 V 27500"}
+            << QStringList{"11000 H 27500", "11201 H 22000", "11400 H 27500",
+                           "10700 H 27500", "12000 V 27500", "12200 V 27500"}
             << "Транспондеры из файла: добавлено 2, обновлено 1, без изменений 1, оставлено 2, удалено 0, пропущено 1";
         QTest::newRow("both options")
             << true << true
             << QStringList{"Будут добавлены: 2 [12000 V 27500; 12200 V 27500]",
-                           "Будут обновлены: 1 [11200 H 27500 → 11201 H 22000]", "Без изменений: 1 [11000 H 27500]",
+                           "Будут обновлены: 1 [11200 H 27500 → 11201 H 22000]",
+                           "Без изменений: 1 [11000 H 27500]",
                            "Останутся (нет в файле): 1 [11400 H 27500 — 1 канал]",
                            "Будут удалены (нет в файле, без каналов): 1 [10700 H 27500]",
                            "Пропущены: 1 [12100 L 27500 — круговая поляризация]"}
@@ -217,7 +221,10 @@ private slots:
                 QStringList rows;
                 for (int j = 0; j < group->childCount(); ++j)
                     rows << group->child(j)->text(0);
-                FShown.Groups << group->text(0) + (rows.isEmpty() ? QString() : QStringLiteral(" [") + rows.join(QStringLiteral("; ")) + QLatin1Char(']'));
+                FShown.Groups << group->text(0) +
+                                     (rows.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(" [") + rows.join(QStringLiteral("; ")) + QLatin1Char(']'));
             }
             return false;
         };
@@ -234,8 +241,8 @@ private slots:
         QTest::newRow("Отмена in the preview") << "@" << QByteArray() << QString();
         QTest::newRow("no file chosen") << "" << QByteArray() << QString();
         QTest::newRow("a refused file") << "broken.xml"
-                                       << QByteArray("<satellites>\n<sat position=\"999999\"/>\n</satellites>\n")
-                                       << "«%1», строка 2, столбец 24: ожидалось position: число от -1800 до 3600";
+                                        << QByteArray("<satellites>\n<sat position=\"999999\"/>\n</satellites>\n")
+                                        << "«%1», строка 2, столбец 24: ожидалось position: число от -1800 до 3600";
     }
     void nothingChanges() {
         QFETCH(QString, file);
@@ -250,7 +257,8 @@ private slots:
         f->Dialogs().OpenAnswer = path;
         Answer(false);
         f->Run(QStringLiteral("item:UpdateTranspondersItem"));
-        QCOMPARE(f->Dialogs().Messages, message.isEmpty() ? QStringList() : QStringList{message.arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(f->Dialogs().Messages,
+                 message.isEmpty() ? QStringList() : QStringList{message.arg(QDir::toNativeSeparators(path))});
         QCOMPARE(FShown.Ran, file == QLatin1String("@"));
         QCOMPARE(TranspondersOf(0), before);
         QCOMPARE(int(History().StepCount()), 0);
@@ -266,14 +274,16 @@ private slots:
         QVERIFY(FShown.Ran);
         QVERIFY(!FShown.RemoveOffered);
         // nothing of its own to update, leave or keep
-        QCOMPARE(FShown.Groups, (QStringList{"Будут добавлены: 3 [11000 H 27500; 11201 H 22000; 12000 V 27500]",
-                                             "Пропущены: 2 [12100 L 27500 — круговая поляризация; 12200 V 27500 — DVB-S2]"}));
+        QCOMPARE(FShown.Groups,
+                 (QStringList{"Будут добавлены: 3 [11000 H 27500; 11201 H 22000; 12000 V 27500]",
+                              "Пропущены: 2 [12100 L 27500 — круговая поляризация; 12200 V 27500 — DVB-S2]"}));
         QCOMPARE(f->Dm().SatelliteTable.RowCount(), satellites + 1);
         const int code = f->Dm().SatFields().Code->AsInteger();
         QCOMPARE(QString::fromStdString(Cp1251ToUtf8(f->Dm().SatFields().sat_name->AsString())),
                  QStringLiteral("Astra 1KR/1L/1M/1N"));
         QCOMPARE(TranspondersOf(code), (QStringList{"11000 H 27500", "11201 H 22000", "12000 V 27500"}));
-        QCOMPARE(W().TBXStatusBar1->currentMessage(), QStringLiteral("Добавлен спутник Astra 1KR/1L/1M/1N, транспондеров: 3"));
+        QCOMPARE(W().TBXStatusBar1->currentMessage(),
+                 QStringLiteral("Добавлен спутник Astra 1KR/1L/1M/1N, транспондеров: 3"));
         QCOMPARE(int(History().StepCount()), 1);
         QCOMPARE(W().UndoItem->toolTip(), QStringLiteral("Отменить: спутник из файла"));
         W().UndoItem->trigger();
