@@ -52,6 +52,17 @@ int ToolPrologue(const QStringList& args, const TToolSyntax& syntax, const QStri
                 continue;
             }
             parsed.Satellites.append(arg == SatelliteOption ? args[++i] : arg.mid(SatellitePrefix.size()));
+        } else if (syntax.Flags.contains(arg)) {
+            if (parsed.Flags.contains(arg))
+                wrong = true;
+            parsed.Flags.append(arg);
+        } else if (const QString option = arg.section(QLatin1Char('='), 0, 0); syntax.Values.contains(option)) {
+            const bool joined = option.size() < arg.size();
+            if (parsed.Values.contains(option) || (!joined && i + 1 >= args.size())) {
+                wrong = true;
+                continue;
+            }
+            parsed.Values.insert(option, joined ? arg.mid(option.size() + 1) : args[++i]);
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             wrong = true;
         } else {
@@ -84,11 +95,15 @@ QString ToolUsage() {
         "  apply-order REF IN OUT   put IN in the order of the reference list REF\n"
         "  dedupe IN OUT            remove repeated channels and transponders of IN\n"
         "  merge LIST OTHER OUT     add what the list OTHER has and LIST lacks\n"
+        "  import-transponders LIST SOURCE OUT\n"
+        "                           update a satellite's transponders from a\n"
+        "                           satellites.xml, .ini or DVB scan table\n"
         "  receive --port NAME OUT  fetch the receiver's list over the serial cable\n"
         "  send --port NAME FILE    send the image FILE to the receiver\n"
         "\n"
-        "resave, import-csv, export-pdf, apply-order, dedupe, merge and receive take\n"
-        "--backup: an existing OUT is kept as OUT.bak before it is replaced.\n"
+        "resave, import-csv, export-pdf, apply-order, dedupe, merge,\n"
+        "import-transponders and receive take --backup: an existing OUT is kept as\n"
+        "OUT.bak before it is replaced.\n"
         "\n"
         "Run \"qdstool COMMAND --help\" for the arguments and exit status of one command.\n");
 }

@@ -5,6 +5,7 @@
 // list is reported. Every usage text fits 80 columns.
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
 class QTextStream;
@@ -20,6 +21,8 @@ struct TToolSyntax {
     bool BySatellite = false; // --by-satellite
     bool Backup = false;      // --backup: an existing output kept as OUT.bak before it is replaced
     bool Satellite = false;   // --satellite NAME or --satellite=NAME, any number of times
+    QStringList Flags{};      // a command's own switches ("--dvbs2"), each at most once
+    QStringList Values{};     // a command's own options with a value ("--satellite"): --NAME VALUE or --NAME=VALUE, once
 };
 
 struct TToolArguments {
@@ -29,6 +32,8 @@ struct TToolArguments {
     bool BySatellite = false;
     bool Backup = false;
     QStringList Satellites;
+    QStringList Flags;                // those of the syntax's Flags given
+    QHash<QString, QString> Values;   // by option, those of the syntax's Values given
 };
 
 // The common start of every command: -1 to go on with parsed filled in; otherwise the command's

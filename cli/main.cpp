@@ -10,6 +10,7 @@
 #include "OrderCommands.h"
 #include "PdfCommand.h"
 #include "ToolPrologue.h"
+#include "TransponderCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,6 +38,7 @@ const std::pair<const char*, TCommand> Commands[] = {
     {"apply-order", QdsToolApplyOrder},
     {"dedupe", QdsToolDedupe},
     {"merge", QdsToolMerge},
+    {"import-transponders", QdsToolImportTransponders},
     {"receive", QdsToolReceive},
     {"send", QdsToolSend},
 };

@@ -51,4 +51,15 @@ constexpr const char* ReceiveStopped = QT_TRANSLATE_NOOP("ReportText", "Приё
 constexpr const char* SendStopped =
     QT_TRANSLATE_NOOP("ReportText", "Отправка прервана. Список в приёмнике неполный: отправьте список ещё раз.");
 
+// "Обновить транспондеры из файла..." and qdstool import-transponders: what the import did to the
+// satellite's transponders, each count after its label, right for any number.
+constexpr const char* TranspondersImported = QT_TRANSLATE_NOOP(
+    "ReportText", "Транспондеры из файла: добавлено %1, обновлено %2, без изменений %3, оставлено %4, удалено %5, "
+                  "пропущено %6");
+// What was skipped, by why: circular polarisation, DVB-S2, a repeat of an earlier entry.
+constexpr const char* TranspondersSkipped =
+    QT_TRANSLATE_NOOP("ReportText", "Пропущено: круговая поляризация %1, DVB-S2 %2, повторы %3");
+// "Добавить спутник из файла...": the satellite added and how many transponders it has.
+constexpr const char* SatelliteImported = QT_TRANSLATE_NOOP("ReportText", "Добавлен спутник %1, транспондеров: %2");
+
 } // namespace ReportText

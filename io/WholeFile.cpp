@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,6 +60,22 @@ QByteArray ReadWholeFile(const QString& name) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(FileText::CannotRead, name, Reason(file, name, false));
+    return bytes;
+}
+
+QByteArray ReadWholeFile(const QString& name, qint64 limit) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(FileText::CannotOpen, name, Reason(file, name, false));
+    const QString tooLarge = FileTextTr(FileText::TooLarge).arg(limit / (1024 * 1024));
+    if (file.size() > limit)
+        throw FileError(FileText::CannotRead, name, tooLarge);
+    // a file read up to one byte past the limit: it may have grown since its size was asked
+    QByteArray bytes = file.read(file.isSequential() ? limit + 1 : std::min(file.size(), limit) + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(FileText::CannotRead, name, Reason(file, name, false));
+    if (bytes.size() > limit)
+        throw FileError(FileText::CannotRead, name, tooLarge);
     return bytes;
 }
 

@@ -23,6 +23,8 @@ constexpr const char* CannotWrite = QT_TRANSLATE_NOOP("WholeFile", "Не уда�
 constexpr const char* CannotCreateFolder = QT_TRANSLATE_NOOP("WholeFile", "Не удалось создать папку «%1»");
 // Said when a file written aside could not take the place of the old one, or the old one not make way.
 constexpr const char* NotMoved = QT_TRANSLATE_NOOP("WholeFile", "файл не удалось переместить");
+// Said of a file read whole that is larger than its reader takes; %1 the limit in MiB.
+constexpr const char* TooLarge = QT_TRANSLATE_NOOP("WholeFile", "файл больше %1 МиБ");
 } // namespace FileText
 
 // One of the texts above, translated.
@@ -30,6 +32,9 @@ QString FileTextTr(const char* text);
 
 // The whole file.
 QByteArray ReadWholeFile(const QString& name);
+// The whole file when it holds at most limit bytes: a larger one is refused before a byte of it
+// is read (CannotRead, TooLarge), and one that grows while it is read at the limit.
+QByteArray ReadWholeFile(const QString& name, qint64 limit);
 
 // Replaces each file with its bytes, all or none: every file is written aside, flushed and counted
 // before the first replaces its old one, and every old file must be writable before any is

@@ -18,7 +18,7 @@ if [ "${1:-}" != "--package" ]; then
         qt6-translations-l10n
         libbenchmark-dev
         clang libclang-rt-14-dev
-        socat xvfb xauth
+        socat xvfb xauth dtv-scan-tables
         fonts-dejavu-core poppler-utils
         desktop-file-utils xdg-utils lintian appstream devscripts
         icoutils nsis

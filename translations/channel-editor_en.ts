@@ -566,6 +566,18 @@
         <source>Ничего не добавлено: записей (спутников, транспондеров и каналов вместе) стало бы %1, а в списке их может быть не больше %2.</source>
         <translation>Nothing was added: the list would have %1 records (satellites, transponders and channels together), and it can hold no more than %2.</translation>
     </message>
+    <message>
+        <source>Транспондеры из файла: добавлено %1, обновлено %2, без изменений %3, оставлено %4, удалено %5, пропущено %6</source>
+        <translation>Transponders from the file: added %1, updated %2, unchanged %3, kept %4, removed %5, skipped %6</translation>
+    </message>
+    <message>
+        <source>Пропущено: круговая поляризация %1, DVB-S2 %2, повторы %3</source>
+        <translation>Skipped: circular polarisation %1, DVB-S2 %2, repeats %3</translation>
+    </message>
+    <message>
+        <source>Добавлен спутник %1, транспондеров: %2</source>
+        <translation>Satellite %1 added, transponders: %2</translation>
+    </message>
 </context>
 <context>
     <name>TApplication</name>
@@ -756,6 +768,80 @@
     <message>
         <source>Осталось: %1</source>
         <translation>Remaining: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TTransponderImportDialog</name>
+    <message>
+        <source>Транспондеры из файла</source>
+        <translation>Transponders from a file</translation>
+    </message>
+    <message>
+        <source>Спутник из файла</source>
+        <translation>Satellite from a file</translation>
+    </message>
+    <message>
+        <source>Спутник в файле:</source>
+        <translation>Satellite in the file:</translation>
+    </message>
+    <message>
+        <source>также DVB-S2</source>
+        <translation>DVB-S2 too</translation>
+    </message>
+    <message>
+        <source>удалить транспондеры без каналов, которых нет в файле</source>
+        <translation>remove the transponders without channels that the file lacks</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Будут добавлены: %1</source>
+        <translation>To be added: %1</translation>
+    </message>
+    <message>
+        <source>Будут обновлены: %1</source>
+        <translation>To be updated: %1</translation>
+    </message>
+    <message>
+        <source>Без изменений: %1</source>
+        <translation>Unchanged: %1</translation>
+    </message>
+    <message>
+        <source>Останутся (нет в файле): %1</source>
+        <translation>Kept (not in the file): %1</translation>
+    </message>
+    <message>
+        <source>Будут удалены (нет в файле, без каналов): %1</source>
+        <translation>To be removed (not in the file, no channels): %1</translation>
+    </message>
+    <message>
+        <source>Пропущены: %1</source>
+        <translation>Skipped: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n каналов</source>
+        <translation>
+            <numerusform>%n channel</numerusform>
+            <numerusform>%n channels</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>круговая поляризация</source>
+        <translation>circular polarisation</translation>
+    </message>
+    <message>
+        <source>DVB-S2</source>
+        <translation>DVB-S2</translation>
+    </message>
+    <message>
+        <source>повтор</source>
+        <translation>repeat</translation>
     </message>
 </context>
 <context>
@@ -1326,6 +1412,125 @@ Settings: %3</translation>
         <source>Добавить из списка</source>
         <translation>Add from a list</translation>
     </message>
+    <message>
+        <source>Обновить транспондеры из файла...</source>
+        <translation>Update Transponders from File...</translation>
+    </message>
+    <message>
+        <source>Добавить спутник из файла...</source>
+        <translation>Add Satellite from File...</translation>
+    </message>
+    <message>
+        <source>Транспондеры: satellites.xml, файл .ini или таблица сканирования DVB</source>
+        <translation>Transponders: satellites.xml, an .ini file or a DVB scan table</translation>
+    </message>
+    <message>
+        <source>Файлы транспондеров (*.xml *.ini *.txt);;Таблицы сканирования DVB и все файлы (*)</source>
+        <translation>Transponder files (*.xml *.ini *.txt);;DVB scan tables and all files (*)</translation>
+    </message>
+    <message>
+        <source>Выберите спутник, транспондеры которого обновить.</source>
+        <translation>Choose the satellite whose transponders to update.</translation>
+    </message>
+    <message>
+        <source>транспондеры из файла</source>
+        <translation>transponders from a file</translation>
+    </message>
+    <message>
+        <source>спутник из файла</source>
+        <translation>satellite from a file</translation>
+    </message>
+</context>
+<context>
+    <name>TransponderSource</name>
+    <message>
+        <source>«%1», строка %2, столбец %3: ожидалось %4</source>
+        <translation>“%1”, line %2, column %3: %4 expected</translation>
+    </message>
+    <message>
+        <source>«%1», строка %2: ожидалось %3</source>
+        <translation>“%1”, line %2: %3 expected</translation>
+    </message>
+    <message>
+        <source>файл satellites.xml, файл транспондеров .ini или таблица сканирования DVB</source>
+        <translation>a satellites.xml, an .ini transponder file or a DVB scan table</translation>
+    </message>
+    <message>
+        <source>XML без DTD и объявлений сущностей</source>
+        <translation>XML without a DTD or entity declarations</translation>
+    </message>
+    <message>
+        <source>правильный XML (%1)</source>
+        <translation>well-formed XML (%1)</translation>
+    </message>
+    <message>
+        <source>элемент &lt;satellites&gt;</source>
+        <translation>the element &lt;satellites&gt;</translation>
+    </message>
+    <message>
+        <source>атрибут %1</source>
+        <translation>the attribute %1</translation>
+    </message>
+    <message>
+        <source>%1: число от %2 до %3</source>
+        <translation>%1: a number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>polarization: 0, 1, 2 или 3</source>
+        <translation>polarization: 0, 1, 2 or 3</translation>
+    </message>
+    <message>
+        <source>system: 0 или 1</source>
+        <translation>system: 0 or 1</translation>
+    </message>
+    <message>
+        <source>хотя бы один транспондер</source>
+        <translation>at least one transponder</translation>
+    </message>
+    <message>
+        <source>раздел %1</source>
+        <translation>the section %1</translation>
+    </message>
+    <message>
+        <source>строка «номер=значение» или «[раздел]»</source>
+        <translation>a line “number=value” or “[section]”</translation>
+    </message>
+    <message>
+        <source>частота,поляризация,символьная скорость,fec[,DVB-S|DVB-S2[,модуляция]]</source>
+        <translation>frequency,polarisation,symbol rate,fec[,DVB-S|DVB-S2[,modulation]]</translation>
+    </message>
+    <message>
+        <source>поляризация H, V, L или R</source>
+        <translation>polarisation H, V, L or R</translation>
+    </message>
+    <message>
+        <source>DVB-S или DVB-S2</source>
+        <translation>DVB-S or DVB-S2</translation>
+    </message>
+    <message>
+        <source>строка «КЛЮЧ = значение» или «[CHANNEL]»</source>
+        <translation>a line “KEY = value” or “[CHANNEL]”</translation>
+    </message>
+    <message>
+        <source>DELIVERY_SYSTEM = DVBS или DVBS2</source>
+        <translation>DELIVERY_SYSTEM = DVBS or DVBS2</translation>
+    </message>
+    <message>
+        <source>POLARIZATION = HORIZONTAL, VERTICAL, LEFT или RIGHT</source>
+        <translation>POLARIZATION = HORIZONTAL, VERTICAL, LEFT or RIGHT</translation>
+    </message>
+    <message>
+        <source>строка «S|S2 частота поляризация символьная_скорость fec»</source>
+        <translation>a line “S|S2 frequency polarisation symbol_rate fec”</translation>
+    </message>
+    <message>
+        <source>строка не длиннее %1 байт</source>
+        <translation>a line of at most %1 bytes</translation>
+    </message>
+    <message>
+        <source>не больше %1 транспондеров в файле</source>
+        <translation>at most %1 transponders in the file</translation>
+    </message>
 </context>
 <context>
     <name>UndoStep</name>
@@ -1485,6 +1690,10 @@ Settings: %3</translation>
     <message>
         <source>файл не удалось переместить</source>
         <translation>the file could not be moved</translation>
+    </message>
+    <message>
+        <source>файл больше %1 МиБ</source>
+        <translation>the file is larger than %1 MiB</translation>
     </message>
 </context>
 </TS>

@@ -37,6 +37,17 @@
     </message>
 </context>
 <context>
+    <name>TTransponderImportDialog</name>
+    <message numerus="yes">
+        <source>%n каналов</source>
+        <translation>
+            <numerusform>%n канал</numerusform>
+            <numerusform>%n канала</numerusform>
+            <numerusform>%n каналов</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TfrmMain</name>
     <message numerus="yes">
         <source>%n спутников</source>

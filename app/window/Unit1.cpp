@@ -460,6 +460,7 @@ void TfrmMain::CreateToolbar() {
     CreateCsvItems();
     CreateFindItems();
     CreateOrderItems();
+    CreateTransponderItems();
     for (QAction* submenu : {TBXSubmenuItem1, ServiceSubmenuItem}) {
         if (auto* button = qobject_cast<QToolButton*>(TBXToolbar3->widgetForAction(submenu))) {
             button->setPopupMode(QToolButton::InstantPopup);

@@ -46,6 +46,7 @@ class TMemoryStream;
 class TMultiDock;
 struct TImageRefusal;
 struct TListRefusal;
+struct TSourceSatellite;
 class TTransferProgress;
 enum class TDiffTable;
 struct TDiffEntry;
@@ -343,6 +344,13 @@ public:
     void FindDuplicatesItemClick(QObject* sender);
     void DeleteDuplicatesItemClick(QObject* sender);
 
+    // --- transponders from satellites.xml, .ini files and DVB scan tables (Unit1Transponders.cpp) ---
+    QAction* UpdateTranspondersItem = nullptr;   // "Обновить транспондеры из файла..." in "Сервис"
+    QAction* AddSatelliteFromFileItem = nullptr; // "Добавить спутник из файла..."
+    TFileDialog* TransponderSourceDialog = nullptr;
+    void UpdateTranspondersItemClick(QObject* sender);
+    void AddSatelliteFromFileItemClick(QObject* sender);
+
     // --- spreadsheet files (Unit1Csv.cpp) ---
     void CsvExportItemClick(QObject* sender);
     void CsvImportItemClick(QObject* sender);
@@ -415,6 +423,8 @@ private:
     void CreatePdfItems();
     void CreateMoveItems();  // the grids' menus (Unit1Order.cpp)
     void CreateOrderItems(); // "Сервис"
+    void CreateTransponderItems();
+    bool AskTransponderSource(std::vector<TSourceSatellite>& sources);
     void MoveSelectedChannelsTo(int position, bool askPosition);
     void WatchHistory();
     void ShowTouchedRow();

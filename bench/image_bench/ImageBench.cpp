@@ -136,6 +136,7 @@ void PrintFigure(const TCollectingReporter& r, const char* figure, const char* n
 void PrintCsvFigures(const std::map<std::string, double>& milliseconds);   // CsvBench.cpp
 void PrintOrderFigures(const std::map<std::string, double>& milliseconds); // OrderBench.cpp
 void PrintMergeFigures(const std::map<std::string, double>& milliseconds); // MergeBench.cpp
+void PrintTransponderFigures(const std::map<std::string, double>& milliseconds); // TransponderBench.cpp
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     PrintCsvFigures(reporter.Milliseconds);
     PrintOrderFigures(reporter.Milliseconds);
     PrintMergeFigures(reporter.Milliseconds);
+    PrintTransponderFigures(reporter.Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -330,7 +330,7 @@ void QdsToolTest::helpFitsEightyColumns_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("tool") << QStringList{"--help"};
     for (const char* command : {"dump", "resave", "diff", "export-csv", "import-csv", "export-pdf", "apply-order",
-                                "dedupe", "merge", "receive", "send"})
+                                "dedupe", "merge", "import-transponders", "receive", "send"})
         QTest::newRow(command) << QStringList{command, "--help"};
 }
 
@@ -364,6 +364,10 @@ void QdsToolTest::backupOfTheReplacedFile_data() {
                                           << true;
     QTest::newRow("merge --backup") << QStringList{"merge", "--backup", small, small, "@"} << true << true;
     QTest::newRow("export-pdf --backup") << QStringList{"export-pdf", "--backup", small, "@"} << true << true;
+    QTest::newRow("import-transponders --backup")
+        << QStringList{"import-transponders", "--backup", small, "/usr/share/dvb/dvb-s/Hispasat-30.0W", "@",
+                       "--satellite", "Astra 19.2E"}
+        << true << true;
 }
 
 // --backup keeps the file an output replaces as OUT.bak, and only when there was one.
