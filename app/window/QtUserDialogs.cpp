@@ -12,6 +12,7 @@ const char* const BoxTitle = QT_TRANSLATE_NOOP("QtUserDialogs", "Channel Editor"
 const char* const YesText = QT_TRANSLATE_NOOP("QtUserDialogs", "Да");
 const char* const NoText = QT_TRANSLATE_NOOP("QtUserDialogs", "Нет");
 const char* const CancelText = QT_TRANSLATE_NOOP("QtUserDialogs", "Отмена");
+const char* const LaterText = QT_TRANSLATE_NOOP("QtUserDialogs", "Позже");
 
 QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& options) {
     QFileDialog dialog(QApplication::activeWindow(), options.Title);
@@ -68,6 +69,21 @@ TAnswer QtUserDialogs::Ask(const QString& text, bool offerCancel, TAnswer defaul
     if (box.clickedButton() == yes)
         return TAnswer::Yes;
     if (box.clickedButton() == no || !cancel)
+        return TAnswer::No;
+    return TAnswer::Cancel;
+}
+
+TAnswer QtUserDialogs::AskOrLater(const QString& text) {
+    QMessageBox box(QMessageBox::Question, tr(BoxTitle), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* yes = box.addButton(tr(YesText), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr(NoText), QMessageBox::NoRole);
+    QPushButton* later = box.addButton(tr(LaterText), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return TAnswer::Yes;
+    if (box.clickedButton() == no)
         return TAnswer::No;
     return TAnswer::Cancel;
 }

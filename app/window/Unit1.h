@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -46,7 +47,9 @@ class TMemoryStream;
 class TMultiDock;
 struct TImageRefusal;
 struct TListRefusal;
+struct TRecoveredList;
 class TTransferProgress;
+class TRecovery;
 enum class TDiffTable;
 
 class TfrmMain : public QMainWindow {
@@ -272,6 +275,13 @@ public:
     using TFolderOpener = std::function<void(const QString& folder)>;
     static TFolderOpener FolderOpener;
 
+    // --- the recovery file of unsaved changes (Unit1Recovery.cpp) ---
+    // Where this editor keeps its copy of a list with unsaved changes; nullptr before FormCreate.
+    TRecovery* Recovery() const { return FRecovery; }
+    // Start-up: each recovery file an editor that is gone left behind brings "Восстановить
+    // несохранённые изменения списка «…» от …?" (Да, Нет, Позже). True when one was taken.
+    bool OfferLeftBehindLists();
+
     // --- comparing the open list with a file or the receiver's (Unit1Compare.cpp) ---
     QAction* CompareFileItem = nullptr; // "Сравнить с файлом..." in "Сервис"
     QAction* CompareStbItem = nullptr;  // "Сравнить с STB"
@@ -406,6 +416,12 @@ private:
     // Back on the dragged row after a drag that moved nothing.
     void ReturnToDraggedRow(TMemTable& table, qint32 code);
     void KeepReceivedList(const TMemoryStream& stream);
+    void ShowReplacedDocument(const QString& name);
+    void StartRecovery();
+    // Follows the history: a gathered write while the list has unsaved changes, none after.
+    void RecoveryHistoryChanged();
+    // The left-behind list taken in place of the open one: true when the loader took it.
+    bool TakeRecoveredList(const TRecoveredList& list, const QString& file);
     // The message of an image the loader refused (Open, Receive, Compare), naming the file.
     void ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName);
     void ShowListRefusal(const TListRefusal& refusal);
@@ -442,6 +458,9 @@ private:
     QString FCaptionName;
     QStringList FRecentFiles;
     bool FCaptionHasName = false;
+    TRecovery* FRecovery = nullptr;        // a child of the window
+    std::uint64_t FRecoveryRevision = 0;   // the history's revision the last write was asked for
+    bool FRecoveryModified = false;        // and whether the list had unsaved changes then
 
     // --- transfers (Unit1Transfers.cpp) ---
     // Where the conversations run, made by the first transfer; FLinkContext lives there and

@@ -98,14 +98,7 @@ void TfrmMain::OpenDocument(const QString& name) {
         }
     }
 
-    DocFileName = name;
-    SetCaption(OpenCaptionStart, name);
-    for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
-        item->setEnabled(true);
-    }
-    PageControl1->setEnabled(true);
-    PageControl1Change(PageControl1);
-    ShowSortMarkers(); // a new list starts unsorted: no marker of the last one stays
+    ShowReplacedDocument(name);
     if (received && !name.isEmpty()) {
         // Received under a name no file has yet: it lives only among the backups until Save
         // writes that file, so closing asks first.
@@ -115,6 +108,18 @@ void TfrmMain::OpenDocument(const QString& name) {
     if (!received) {
         AddRecentFile(name);
     }
+}
+
+// A list read into the tables in place of the last: its name in the caption, the commands on.
+void TfrmMain::ShowReplacedDocument(const QString& name) {
+    DocFileName = name;
+    SetCaption(OpenCaptionStart, name);
+    for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
+        item->setEnabled(true);
+    }
+    PageControl1->setEnabled(true);
+    PageControl1Change(PageControl1);
+    ShowSortMarkers(); // a new list starts unsorted: no marker of the last one stays
 }
 
 // Writes the list to the named file, or sends it to the receiver when the name is empty.
