@@ -19,6 +19,7 @@ struct TToolSyntax {
     bool AllowEmpty = false;  // --allow-empty
     bool BySatellite = false; // --by-satellite
     bool Backup = false;      // --backup: an existing output kept as OUT.bak before it is replaced
+    bool Verify = false;      // --verify: a send received back and compared
 };
 
 struct TToolArguments {
@@ -27,6 +28,7 @@ struct TToolArguments {
     bool AllowEmpty = false;
     bool BySatellite = false;
     bool Backup = false;
+    bool Verify = false;
 };
 
 // The common start of every command: -1 to go on with parsed filled in; otherwise the command's
