@@ -27,6 +27,11 @@ public:
         ShowMessage(text);
         return true;
     }
+    // Confirm with a check box below the text (option its words, checked its state in and out).
+    // Recorders that answer nothing else see it as Confirm, the box left as it was.
+    virtual bool ConfirmWithOption(const QString& text, const QString& /*option*/, bool& /*checked*/) {
+        return Confirm(text);
+    }
     // The application's default error box.
     virtual void ShowError(const QString& text) = 0;
     // A modal question with Да and Нет, and Отмена when offered; Enter presses defaultAnswer,

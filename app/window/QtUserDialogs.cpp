@@ -1,6 +1,7 @@
 #include "QtUserDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -52,6 +53,22 @@ bool QtUserDialogs::Confirm(const QString& text) {
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == ok;
+}
+
+bool QtUserDialogs::ConfirmWithOption(const QString& text, const QString& option, bool& checked) {
+    QMessageBox box(QMessageBox::Information, tr(BoxTitle), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* cancel = box.addButton(tr(CancelText), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    auto* check = new QCheckBox(option, &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    box.exec();
+    if (box.clickedButton() != ok)
+        return false;
+    checked = check->isChecked();
+    return true;
 }
 
 void QtUserDialogs::ShowError(const QString& text) {

@@ -461,6 +461,7 @@ void TfrmMain::CreateToolbar() {
     Translated(ServiceSubmenuItem, ServiceText);
     TBXToolbar3->addAction(ServiceSubmenuItem);
     CreateCompareItems();
+    CreateVerifyItems();
     CreatePdfItems();
     CreateCsvItems();
     CreateFindItems();

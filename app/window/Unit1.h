@@ -202,7 +202,8 @@ public:
 
     // --- document commands ---
     void OpenDocument(const QString& name);
-    void SaveDocument(const QString& name);
+    // True when the list was written, or sent and taken whole by the receiver.
+    bool SaveDocument(const QString& name);
     void ReceivedtemClick(QObject* sender);
     void SendItemClick(QObject* sender);
     void TBXItem1Click(QObject* sender);
@@ -281,6 +282,15 @@ public:
     // Start-up: each recovery file an editor that is gone left behind brings "Восстановить
     // несохранённые изменения списка «…» от …?" (Да, Нет, Позже). True when one was taken.
     bool OfferLeftBehindLists();
+
+    // --- a send that proves itself (Unit1Verify.cpp) ---
+    QAction* VerifySendItem = nullptr; // "Отправить и проверить" in "Сервис"
+    void VerifySendItemClick(QObject* sender);
+    // The usual send, then the receiver's list received back and compared with the list sent:
+    // "Список в приёмнике совпадает с отправленным", or the comparison with the differences.
+    void SendAndVerify();
+    // The Send instruction's check box as the user left it last.
+    bool VerifiesSend() const { return FStoredValues.VerifySend; }
 
     // --- comparing the open list with a file or the receiver's (Unit1Compare.cpp) ---
     QAction* CompareFileItem = nullptr; // "Сравнить с файлом..." in "Сервис"
@@ -402,6 +412,9 @@ private:
     void CreateRecentFilesItems();
     void UpdateRecentFilesMenu();
     void CreateCompareItems();
+    void CreateVerifyItems();
+    // Before a send: "В списке нет ни одного канала..." for a list without channels; true to go on.
+    bool AskToSendEmptyList();
     void CreateFindItems();
     void CreateCsvItems();
     void CreatePdfItems();
