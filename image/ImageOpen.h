@@ -42,3 +42,7 @@ TMemoryStream SaveImage(TDM_QD_20& dm);
 // a copy taken while the user works; a row still being typed is not in it. CurrentView: the rows
 // each view shows, the writer's own walk. Raises EImageError for a list no image can hold.
 std::vector<std::uint8_t> ImageBytesOf(const TDM_QD_20& dm, TSavedList::TRows rows);
+// The same in two parts, for a caller with a buffer of its own: the size, then the bytes into a
+// buffer of exactly that size.
+std::size_t ImageSizeOf(const TDM_QD_20& dm, TSavedList::TRows rows);
+void WriteImageBytes(const TDM_QD_20& dm, TSavedList::TRows rows, std::uint8_t* out, std::size_t size);

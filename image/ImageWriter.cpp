@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,30 +69,58 @@ int CountRows(const TMemTable& table, TSavedList::TRows rows) {
 
 } // namespace
 
-// The records of the rows walked (CurrentView: as each view shows them; EveryRow: every row as
-// stored, in its table's order), numbered as Save numbers them. Touches no row, cursor or view.
+namespace {
+
+struct TImageCounts {
+    int Satellites = 0, Transponders = 0, Channels = 0;
+    std::size_t Bytes = 0;
+};
+
+// The rows walked and the bytes they take; refused before anything is written: a 257th satellite
+// would be written as number 0 again, and a count past 65535 would not fit the header.
+TImageCounts CountImage(const TDM_QD_20& dm, TSavedList::TRows rows) {
+    TImageCounts counts;
+    counts.Satellites = CountRows(dm.SatelliteTable, rows);
+    counts.Transponders = CountRows(dm.TransponderTable, rows);
+    counts.Channels = CountRows(dm.ChannelTable, rows);
+    const int records = counts.Satellites + counts.Transponders + counts.Channels;
+    if (counts.Satellites > static_cast<int>(MaxSatelliteCount))
+        throw EImageError(Format(TooManySatellitesText, counts.Satellites));
+    if (records > static_cast<int>(MaxRecordCount))
+        throw EImageError(Format(TooManyRecordsText, records));
+    counts.Bytes = HeaderSize + SatelliteRecordSize * std::size_t(counts.Satellites) +
+                   TransponderRecordSize * std::size_t(counts.Transponders) +
+                   ChannelRecordSize * std::size_t(counts.Channels);
+    return counts;
+}
+
+} // namespace
+
+std::size_t ImageSizeOf(const TDM_QD_20& dm, TSavedList::TRows rows) {
+    return CountImage(dm, rows).Bytes;
+}
+
 std::vector<std::uint8_t> ImageBytesOf(const TDM_QD_20& dm, TSavedList::TRows rows) {
+    std::vector<std::uint8_t> bytes(ImageSizeOf(dm, rows));
+    WriteImageBytes(dm, rows, bytes.data(), bytes.size());
+    return bytes;
+}
+
+// The records of the rows walked, numbered as Save numbers them. Touches no row, cursor or view.
+void WriteImageBytes(const TDM_QD_20& dm, TSavedList::TRows rows, std::uint8_t* out, std::size_t size) {
     const TMemTable& sat = dm.SatelliteTable;
     const TMemTable& tp = dm.TransponderTable;
     const TMemTable& ch = dm.ChannelTable;
     const TSatelliteFields& fsat = dm.SatFields();
     const TTransponderFields& ftp = dm.TpFields();
     const TChannelFields& fch = dm.ChFields();
-    const int satellites = CountRows(sat, rows);
-    const int transponders = CountRows(tp, rows);
-    const int channels = CountRows(ch, rows);
+    const TImageCounts counts = CountImage(dm, rows);
+    if (counts.Bytes != size)
+        throw std::logic_error("WriteImageBytes: the buffer is not the image's size");
+    const int satellites = counts.Satellites, transponders = counts.Transponders, channels = counts.Channels;
     const int records = satellites + transponders + channels;
-    // Refused before anything is written: a 257th satellite would be written as number 0
-    // again, and a count past 65535 would not fit the header.
-    if (satellites > static_cast<int>(MaxSatelliteCount))
-        throw EImageError(Format(TooManySatellitesText, satellites));
-    if (records > static_cast<int>(MaxRecordCount))
-        throw EImageError(Format(TooManyRecordsText, records));
 
-    std::vector<std::uint8_t> bytes(HeaderSize + SatelliteRecordSize * std::size_t(satellites) +
-                                    TransponderRecordSize * std::size_t(transponders) +
-                                    ChannelRecordSize * std::size_t(channels));
-    std::uint8_t* p = bytes.data();
+    std::uint8_t* p = out;
     WriteImageHeader(p, records);
     p += HeaderSize;
 
@@ -142,7 +171,6 @@ std::vector<std::uint8_t> ImageBytesOf(const TDM_QD_20& dm, TSavedList::TRows ro
         p[ChecksumOffset(ChannelRecordSize)] = ByteSum(p, ChecksumOffset(ChannelRecordSize));
         p += ChannelRecordSize;
     });
-    return bytes;
 }
 
 bool TDM_QD_20::WriteImage(TMemoryStream& stream) {

@@ -29,23 +29,27 @@ const char* const UnnamedList = QT_TRANSLATE_NOOP("TfrmMain", "без имени
 } // namespace
 
 void TfrmMain::StartRecovery() {
-    const auto build = [this](TRecoveredList& list) {
+    // The image's buffer is used again once the writer's thread has let go of the last one: a
+    // fresh block of that size would cost the window's thread its pages again at every write.
+    const auto build = [this, image = QByteArray()](TRecoveredList& list) mutable {
         if (!FDataModule || !FDataModule->History().IsModified()) {
             return TRecovery::TBuilt::Unchanged;
         }
         if (FDataModule->History().InStep()) {
             return TRecovery::TBuilt::Later; // a command waits for the user half-way
         }
-        std::vector<std::uint8_t> image;
         try {
-            image = ImageBytesOf(*FDataModule, TSavedList::TRows::EveryRow);
+            const std::size_t size = ImageSizeOf(*FDataModule, TSavedList::TRows::EveryRow);
+            image.resize(qsizetype(size));
+            WriteImageBytes(*FDataModule, TSavedList::TRows::EveryRow, reinterpret_cast<std::uint8_t*>(image.data()),
+                            size);
         } catch (const EImageError&) {
             return TRecovery::TBuilt::Failed; // Save will say why; the last copy stays
         }
         list.DocFileName = DocFileName;
         list.Modified = true;
         list.Time = QDateTime::currentDateTime();
-        list.Image = QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
+        list.Image = image; // shared with the writer's thread until it is done
         return TRecovery::TBuilt::Write;
     };
     FRecovery = new TRecovery(TRecovery::FolderBeside(FormStorage1->FileName()), build, this);
