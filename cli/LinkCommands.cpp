@@ -7,6 +7,7 @@
 #include <Dmform.h>
 #include <DownloadImage.h>
 #include <EComPortError.h>
+#include <ListDiff.h>
 #include <ListFile.h>
 #include <ImageOpen.h>
 #include <MemoryStream.h>
@@ -35,6 +36,9 @@ namespace {
 // Sending an empty list wipes the receiver's: qdstool asks no questions, so it refuses instead.
 const char* const EmptyListWarning =
     "В списке нет ни одного канала. Отправить пустой список в STB? Список каналов в приёмнике будет стёрт.";
+
+// Said when the receiver's list, received back after a send, is the list sent.
+const char* const VerifiedText = "Список в приёмнике совпадает с отправленным";
 
 void PrintMessages(const QStringList& messages, QTextStream& stream) {
     for (const QString& message : messages)
@@ -103,6 +107,47 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
+// The receiver's list received back and compared with dm, the list sent: 0 the same, 3 they
+// differ (the differences printed), 1 the receive failed, QdsToolStoppedStatus stopped.
+int VerifySent(const TDM_QD_20& dm, const QString& portName, QTextStream& out, QTextStream& err, ISerialPort& port,
+               IClock& clock, const TStopRequest& stop, bool progressLine) {
+    TProgressLineUser user(portName, progressLine ? &err : nullptr, false, DownloadTiming::PacingPerRecordMs);
+    TMemoryStream received;
+    bool downloaded = false;
+    try {
+        downloaded = DownloadImage(port, clock, user, received, stop);
+    } catch (const ELinkStopped&) {
+        user.Clear();
+        err << QString::fromUtf8(QdsToolStopText::Receive) << Qt::endl;
+        return QdsToolStoppedStatus;
+    } catch (const EComPortError& error) {
+        user.Clear();
+        PrintMessages(user.Messages, err);
+        err << error.Text() << Qt::endl;
+        return 1;
+    }
+    user.Clear();
+    if (!downloaded) {
+        PrintMessages(user.Messages, err);
+        return 1;
+    }
+    TDM_QD_20 back;
+    TImageRefusal refusal;
+    if (!OpenImage(back, received, refusal)) {
+        // What the receiver holds is no list the loader takes: not the list sent.
+        err << QString::fromStdString(ImageRefusalMessage(refusal, std::string())) << Qt::endl;
+        return 3;
+    }
+    const std::string text = DiffText(CompareLists(ListAsWritten(dm), ListAsWritten(back)));
+    if (text.empty()) {
+        out << QString::fromUtf8(VerifiedText) << Qt::endl;
+        return 0;
+    }
+    out << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    out.flush();
+    return 3;
+}
+
 } // namespace
 
 QString QdsToolReceiveUsage() {
@@ -132,7 +177,7 @@ QString QdsToolReceiveUsage() {
 
 QString QdsToolSendUsage() {
     return QStringLiteral(
-        "Usage: qdstool send --port NAME [--allow-empty] FILE\n"
+        "Usage: qdstool send --port NAME [--allow-empty] [--verify] FILE\n"
         "\n"
         "Loads the receiver image FILE as the editor's Open does, writes it as Save does\n"
         "(renumbered in table order) and sends it to the receiver on the serial port NAME\n"
@@ -141,6 +186,11 @@ QString QdsToolSendUsage() {
         "\n"
         "A list with no channels would wipe the receiver's channel list: it is refused\n"
         "with a warning unless --allow-empty is given.\n"
+        "\n"
+        "--verify receives the list back from the receiver right after the send and\n"
+        "compares it with the list sent, as \"qdstool diff\" does: when they agree,\n"
+        "\"Список в приёмнике совпадает с отправленным\" goes to standard output; when\n"
+        "they differ, the differences are printed as \"qdstool diff\" prints them.\n"
         "\n"
         "While standard error is a terminal, the records done of the total and the time\n"
         "left are shown there on one line.\n"
@@ -152,8 +202,9 @@ QString QdsToolSendUsage() {
         "Exit status: 0 sent (the receiver's loader took every record); 1 FILE could not\n"
         "be read or was rejected, it holds no channels (without --allow-empty), the\n"
         "database does not fit an image, the port failed or the receiver refused or did\n"
-        "not answer (the message on standard error); 2 wrong arguments; 130 stopped by\n"
-        "SIGINT, 143 stopped by SIGTERM.\n");
+        "not answer (the message on standard error); 2 wrong arguments; 3 (--verify)\n"
+        "the receiver's list differs from the list sent; 130 stopped by SIGINT, 143\n"
+        "stopped by SIGTERM.\n");
 }
 
 int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -229,6 +280,7 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISe
     TToolSyntax syntax{1};
     syntax.Port = true;
     syntax.AllowEmpty = true;
+    syntax.Verify = true;
     const int usage = ToolPrologue(args, syntax, QdsToolSendUsage(), out, err, parsed);
     if (usage >= 0)
         return usage;
@@ -263,10 +315,10 @@ int QdsToolSend(const QStringList& args, QTextStream& out, QTextStream& err, ISe
     }
     user.Clear();
     const QString success = QString::fromUtf8(UploadText::Success);
-    if (user.Messages.size() == 1 && user.Messages.first() == success) {
-        out << success << Qt::endl;
-        return 0;
+    if (user.Messages.size() != 1 || user.Messages.first() != success) {
+        PrintMessages(user.Messages, err);
+        return 1;
     }
-    PrintMessages(user.Messages, err);
-    return 1;
+    out << success << Qt::endl;
+    return parsed.Verify ? VerifySent(dm, parsed.Port, out, err, port, clock, stop, progressLine) : 0;
 }

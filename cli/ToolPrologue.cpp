@@ -39,6 +39,8 @@ int ToolPrologue(const QStringList& args, const TToolSyntax& syntax, const QStri
             parsed.BySatellite = true;
         } else if (syntax.Backup && arg == QLatin1String("--backup")) {
             parsed.Backup = true;
+        } else if (syntax.Verify && arg == QLatin1String("--verify")) {
+            parsed.Verify = true;
         } else if (syntax.Port && (arg == PortOption || arg.startsWith(PortPrefix))) {
             if (portSeen || (arg == PortOption && i + 1 >= args.size())) {
                 wrong = true;

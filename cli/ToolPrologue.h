@@ -23,6 +23,7 @@ struct TToolSyntax {
     bool Satellite = false;   // --satellite NAME or --satellite=NAME, any number of times
     QStringList Flags{};      // a command's own switches ("--dvbs2"), each at most once
     QStringList Values{};     // a command's own options with a value ("--satellite"): --NAME VALUE or --NAME=VALUE, once
+    bool Verify = false;      // --verify: a send received back and compared
 };
 
 struct TToolArguments {
@@ -34,6 +35,7 @@ struct TToolArguments {
     QStringList Satellites;
     QStringList Flags;                // those of the syntax's Flags given
     QHash<QString, QString> Values;   // by option, those of the syntax's Values given
+    bool Verify = false;
 };
 
 // The common start of every command: -1 to go on with parsed filled in; otherwise the command's

@@ -211,6 +211,7 @@ void TUndoJournal::Commit() {
         FClean = -1;
     FSteps.push_back(std::move(step));
     ++FDone;
+    ++FRevision;
 }
 
 std::string TUndoJournal::UndoText() const {
@@ -240,6 +241,7 @@ std::string TUndoJournal::TextOf(const THistoryStep& step) const {
 }
 
 void TUndoJournal::ClearHistory() {
+    ++FRevision;
     FSteps.clear();
     FDone = 0;
     FClean = 0;
@@ -391,6 +393,7 @@ bool TUndoJournal::Undo() {
         table->ReplayBegin();
     Replay(*FSteps[FDone - 1], true);
     --FDone;
+    ++FRevision;
     return true;
 }
 
@@ -401,6 +404,7 @@ bool TUndoJournal::Redo() {
         table->ReplayBegin();
     Replay(*FSteps[FDone], false);
     ++FDone;
+    ++FRevision;
     return true;
 }
 

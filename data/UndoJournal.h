@@ -66,6 +66,9 @@ public:
     // A document that no file holds (an import): modified whatever is undone, until saved.
     void MarkUnsaved();
     bool IsModified() const;
+    // Counts the steps made, undone, redone and the histories cleared: the tables changed since
+    // a reader last looked when it differs from what it saw then.
+    std::uint64_t Revision() const { return FRevision; }
 
     // Changes made while suspended are not recorded (loading, the writer's renumbering); nests.
     void Suspend();
@@ -140,6 +143,7 @@ private:
     std::vector<TNameChange> FPendingNames; // changed while no step was open
     std::unique_ptr<THistoryStep> FCarried; // sorts that moved no row, for the next step
     long long FClean = 0;                   // FDone at the unchanged state; -1: unreachable
+    std::uint64_t FRevision = 0;            // see Revision()
     int FSuspendCount = 0;
     bool FReplaying = false;
     TTouched FTouched;

@@ -5,10 +5,13 @@
 
 #include "Dmform.h"
 #include "MemoryStream.h"
+#include "SavedList.h"
 #include "Translate.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The first line of the message of an image the loader refuses.
 constexpr const char* ImageDataErrorText = QT_TRANSLATE_NOOP("ImageOpen", "Data Error !");
@@ -33,3 +36,13 @@ std::string ImageRefusalMessage(const TImageRefusal& refusal, const std::string&
 // it renumbers the rows and attached again however the write ends, and the image written. The
 // filters stay cleared for the caller to show its own again; where the bytes go is the caller's.
 TMemoryStream SaveImage(TDM_QD_20& dm);
+
+// The records Save writes, built without touching a row, a cursor, a filter or a view. EveryRow:
+// the image Save would write of the list as it stands (every row, each table in its order), for
+// a copy taken while the user works; a row still being typed is not in it. CurrentView: the rows
+// each view shows, the writer's own walk. Raises EImageError for a list no image can hold.
+std::vector<std::uint8_t> ImageBytesOf(const TDM_QD_20& dm, TSavedList::TRows rows);
+// The same in two parts, for a caller with a buffer of its own: the size, then the bytes into a
+// buffer of exactly that size.
+std::size_t ImageSizeOf(const TDM_QD_20& dm, TSavedList::TRows rows);
+void WriteImageBytes(const TDM_QD_20& dm, TSavedList::TRows rows, std::uint8_t* out, std::size_t size);

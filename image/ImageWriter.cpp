@@ -3,6 +3,7 @@
 #include "Dmform.h"
 #include "ImageError.h"
 #include "ImageFormat.h"
+#include "ImageOpen.h"
 #include "MemoryStream.h"
 #include "ReceiverText.h"
 #include "SavedList.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,49 +54,90 @@ void WriteFields(const TFields& fields, const TRecordField<TFields> (&layout)[Co
 
 } // namespace
 
-bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
-    // What is still being typed belongs to the list, as a walk from First would have it.
-    for (TMemTable* table : {&SatelliteTable, &TransponderTable, &ChannelTable}) {
-        if (table->State() == dsEdit || table->State() == dsInsert)
-            table->Post();
-    }
-    const int satellites = SatelliteTable.RecordCount();
-    const int transponders = TransponderTable.RecordCount();
-    const int channels = ChannelTable.RecordCount();
-    const int records = satellites + transponders + channels;
-    // Refused before the stream is touched: a 257th satellite would be written as number 0
-    // again, and a count past 65535 would not fit the header.
-    if (satellites > static_cast<int>(MaxSatelliteCount))
-        throw EImageError(Format(TooManySatellitesText, satellites));
+namespace {
+
+template <class TVisit> void ForEachRow(const TMemTable& table, TSavedList::TRows rows, TVisit visit) {
+    if (rows == TSavedList::TRows::EveryRow)
+        table.ForEachStoredRow(visit);
+    else
+        table.ForEachViewRow(visit);
+}
+
+int CountRows(const TMemTable& table, TSavedList::TRows rows) {
+    return rows == TSavedList::TRows::EveryRow ? table.RowCount() : table.RecordCount();
+}
+
+} // namespace
+
+namespace {
+
+struct TImageCounts {
+    int Satellites = 0, Transponders = 0, Channels = 0;
+    std::size_t Bytes = 0;
+};
+
+// The rows walked and the bytes they take; refused before anything is written: a 257th satellite
+// would be written as number 0 again, and a count past 65535 would not fit the header.
+TImageCounts CountImage(const TDM_QD_20& dm, TSavedList::TRows rows) {
+    TImageCounts counts;
+    counts.Satellites = CountRows(dm.SatelliteTable, rows);
+    counts.Transponders = CountRows(dm.TransponderTable, rows);
+    counts.Channels = CountRows(dm.ChannelTable, rows);
+    const int records = counts.Satellites + counts.Transponders + counts.Channels;
+    if (counts.Satellites > static_cast<int>(MaxSatelliteCount))
+        throw EImageError(Format(TooManySatellitesText, counts.Satellites));
     if (records > static_cast<int>(MaxRecordCount))
         throw EImageError(Format(TooManyRecordsText, records));
+    counts.Bytes = HeaderSize + SatelliteRecordSize * std::size_t(counts.Satellites) +
+                   TransponderRecordSize * std::size_t(counts.Transponders) +
+                   ChannelRecordSize * std::size_t(counts.Channels);
+    return counts;
+}
 
-    TMemTable& sat = SatelliteTable;
-    TMemTable& tp = TransponderTable;
-    TMemTable& ch = ChannelTable;
+} // namespace
 
-    stream.Clear();
-    std::vector<std::uint8_t> bytes(HeaderSize + SatelliteRecordSize * std::size_t(satellites) +
-                                    TransponderRecordSize * std::size_t(transponders) +
-                                    ChannelRecordSize * std::size_t(channels));
-    std::uint8_t* p = bytes.data();
+std::size_t ImageSizeOf(const TDM_QD_20& dm, TSavedList::TRows rows) {
+    return CountImage(dm, rows).Bytes;
+}
+
+std::vector<std::uint8_t> ImageBytesOf(const TDM_QD_20& dm, TSavedList::TRows rows) {
+    std::vector<std::uint8_t> bytes(ImageSizeOf(dm, rows));
+    WriteImageBytes(dm, rows, bytes.data(), bytes.size());
+    return bytes;
+}
+
+// The records of the rows walked, numbered as Save numbers them. Touches no row, cursor or view.
+void WriteImageBytes(const TDM_QD_20& dm, TSavedList::TRows rows, std::uint8_t* out, std::size_t size) {
+    const TMemTable& sat = dm.SatelliteTable;
+    const TMemTable& tp = dm.TransponderTable;
+    const TMemTable& ch = dm.ChannelTable;
+    const TSatelliteFields& fsat = dm.SatFields();
+    const TTransponderFields& ftp = dm.TpFields();
+    const TChannelFields& fch = dm.ChFields();
+    const TImageCounts counts = CountImage(dm, rows);
+    if (counts.Bytes != size)
+        throw std::logic_error("WriteImageBytes: the buffer is not the image's size");
+    const int satellites = counts.Satellites, transponders = counts.Transponders, channels = counts.Channels;
+    const int records = satellites + transponders + channels;
+
+    std::uint8_t* p = out;
     WriteImageHeader(p, records);
     p += HeaderSize;
 
     // Numbers and references as the one rule for the saved list gives them, row by row in the
-    // order each view shows; nothing changes in the tables until all three are written.
+    // order each table is walked.
     TSavedList saved;
     saved.KeepChannels(false);
-    int written = 0; // of the table being walked: the bytes were counted for the rows shown then
+    int written = 0; // of the table being walked: the bytes were counted for the rows walked then
 
-    sat.ForEachViewRow([&](const TStoredRow& row) {
+    ForEachRow(sat, rows, [&](const TStoredRow& row) {
         if (written == satellites)
             return;
         ++written;
-        const int number = saved.AddSatellite(row.Integer(*FSat.Code));
+        const int number = saved.AddSatellite(row.Integer(*fsat.Code));
         p[TagOffset] = SatelliteTag;
         p[LengthOffset] = SatelliteLengthByte;
-        WriteFields(FSat, SatelliteFields, row, p, number);
+        WriteFields(fsat, SatelliteFields, row, p, number);
         std::uint8_t& checksum = p[ChecksumOffset(SatelliteRecordSize)];
         checksum = ByteSum(p, ChecksumOffset(SatelliteRecordSize));
         // The true sum, except where it equals the skip mark: the loader would drop the
@@ -104,30 +147,44 @@ bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
         p += SatelliteRecordSize;
     });
     written = 0;
-    tp.ForEachViewRow([&](const TStoredRow& row) {
+    ForEachRow(tp, rows, [&](const TStoredRow& row) {
         if (written == transponders)
             return;
         ++written;
-        const int satellite = saved.AddTransponder(row.Integer(*FTp.Code), row.Integer(*FTp.SatIndex));
+        const int satellite = saved.AddTransponder(row.Integer(*ftp.Code), row.Integer(*ftp.SatIndex));
         p[TagOffset] = TransponderTag;
         p[LengthOffset] = TransponderLengthByte;
-        WriteFields(FTp, TransponderFields, row, p, satellite);
+        WriteFields(ftp, TransponderFields, row, p, satellite);
         p[ChecksumOffset(TransponderRecordSize)] = ByteSum(p, ChecksumOffset(TransponderRecordSize));
         p += TransponderRecordSize;
     });
     written = 0;
-    ch.ForEachViewRow([&](const TStoredRow& row) {
+    ForEachRow(ch, rows, [&](const TStoredRow& row) {
         if (written == channels)
             return;
         ++written;
         const TSavedList::TChannel channel =
-            saved.AddChannel(row.Integer(*FCh.Code), row.Integer(*FCh.tpIdx), row.Integer(*FCh.V_Pid));
+            saved.AddChannel(row.Integer(*fch.Code), row.Integer(*fch.tpIdx), row.Integer(*fch.V_Pid));
         p[TagOffset] = ChannelTag;
         p[LengthOffset] = ChannelLengthByte;
-        WriteFields(FCh, ChannelFields, row, p, channel.Transponder);
+        WriteFields(fch, ChannelFields, row, p, channel.Transponder);
         p[ChecksumOffset(ChannelRecordSize)] = ByteSum(p, ChecksumOffset(ChannelRecordSize));
         p += ChannelRecordSize;
     });
+}
+
+bool TDM_QD_20::WriteImage(TMemoryStream& stream) {
+    // What is still being typed belongs to the list, as a walk from First would have it.
+    for (TMemTable* table : {&SatelliteTable, &TransponderTable, &ChannelTable}) {
+        if (table->State() == dsEdit || table->State() == dsInsert)
+            table->Post();
+    }
+    const std::vector<std::uint8_t> bytes = ImageBytesOf(*this, TSavedList::TRows::CurrentView);
+    TMemTable& sat = SatelliteTable;
+    TMemTable& tp = TransponderTable;
+    TMemTable& ch = ChannelTable;
+
+    stream.Clear();
     stream.Write(bytes.data(), bytes.size());
 
     // Renumbering N is no user step and is not recorded. So after a save the rows keep the N it

@@ -499,6 +499,37 @@
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Позже</source>
+        <translation>Later</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryFile</name>
+    <message>
+        <source>это не файл восстановления</source>
+        <translation>it is not a recovery file</translation>
+    </message>
+    <message>
+        <source>файл записан другой версией программы</source>
+        <translation>the file was written by another version of the program</translation>
+    </message>
+    <message>
+        <source>файл обрезан</source>
+        <translation>the file is cut short</translation>
+    </message>
+    <message>
+        <source>контрольная сумма не сходится</source>
+        <translation>the checksum does not match</translation>
+    </message>
+    <message>
+        <source>файл слишком велик</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>Файл восстановления «%1» повреждён (%2) и отложен как «%3».</source>
+        <translation>The recovery file “%1” is damaged (%2) and was set aside as “%3”.</translation>
+    </message>
 </context>
 <context>
     <name>ReportText</name>
@@ -1439,6 +1470,26 @@ Settings: %3</translation>
     <message>
         <source>спутник из файла</source>
         <translation>satellite from a file</translation>
+    </message>
+    <message>
+        <source>Проверить: получить список обратно и сравнить</source>
+        <translation>Verify: receive the list back and compare</translation>
+    </message>
+    <message>
+        <source>Восстановить несохранённые изменения списка «%1» от %2?</source>
+        <translation>Recover the unsaved changes to the list “%1” from %2?</translation>
+    </message>
+    <message>
+        <source>без имени</source>
+        <translation>untitled</translation>
+    </message>
+    <message>
+        <source>Отправить и проверить</source>
+        <translation>Send and verify</translation>
+    </message>
+    <message>
+        <source>Список в приёмнике совпадает с отправленным</source>
+        <translation>The list in the receiver matches the list sent</translation>
     </message>
 </context>
 <context>

@@ -211,6 +211,8 @@ TStoredValues TFormStorage::ReadStoredValues(const QList<QRect>& screens) const 
     const std::optional<QString> language = TextValue(Settings->value(prefix + QLatin1String("Language")));
     if (language && (*language == QLatin1String("ru") || *language == QLatin1String("en")))
         values.Language = *language;
+    if (const std::optional<bool> verify = BoolValue(Settings->value(prefix + QLatin1String("VerifySend"))))
+        values.VerifySend = *verify;
     return values;
 }
 
@@ -227,6 +229,11 @@ void TFormStorage::WriteStoredValues(const TStoredValues& values) {
         Settings->remove(prefix + QLatin1String("Language"));
     else
         Settings->setValue(prefix + QLatin1String("Language"), values.Language);
+    // Written once ticked: a file that never had it stays as it was.
+    if (values.VerifySend)
+        Settings->setValue(prefix + QLatin1String("VerifySend"), true);
+    else
+        Settings->remove(prefix + QLatin1String("VerifySend"));
 }
 
 QList<TColumnLayout> TFormStorage::ReadGridLayout(const QString& section) const {

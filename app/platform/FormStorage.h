@@ -7,7 +7,7 @@
 // File layout (QSettings ini format):
 //   [Placement]   Left, Top, Width, Height, State (Normal, Maximized or Minimized)
 //   [Properties]  one key per stored property path, e.g. TBXDockablePanel2.CurrentDock
-//   [Values]      Doc1, Doc3, Doc1_X, Doc1_Y, Doc3_X, Doc3_Y, Language
+//   [Values]      Doc1, Doc3, Doc1_X, Doc1_Y, Doc3_X, Doc3_Y, Language, VerifySend
 //   [Sat] [Tp] [SVC_Ch] [SVC_R]   Column\<n>\FieldName, Column\<n>\Position, Column\<n>\Width, Column\size
 //   [RecentFiles] File1 .. File8, the newest first
 
@@ -70,10 +70,13 @@ struct TStoredValues {
     int Doc3_Y = 0;
     // The interface's language picked in "Язык" ("ru" or "en"); empty: the system's.
     QString Language;
+    // The Send instruction's "check after sending" box was ticked last.
+    bool VerifySend = false;
 
     bool operator==(const TStoredValues& other) const {
         return Doc1 == other.Doc1 && Doc3 == other.Doc3 && Doc1_X == other.Doc1_X && Doc1_Y == other.Doc1_Y &&
-               Doc3_X == other.Doc3_X && Doc3_Y == other.Doc3_Y && Language == other.Language;
+               Doc3_X == other.Doc3_X && Doc3_Y == other.Doc3_Y && Language == other.Language &&
+               VerifySend == other.VerifySend;
     }
 };
 

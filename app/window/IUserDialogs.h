@@ -27,11 +27,20 @@ public:
         ShowMessage(text);
         return true;
     }
+    // Confirm with a check box below the text (option its words, checked its state in and out).
+    // Recorders that answer nothing else see it as Confirm, the box left as it was.
+    virtual bool ConfirmWithOption(const QString& text, const QString& /*option*/, bool& /*checked*/) {
+        return Confirm(text);
+    }
     // The application's default error box.
     virtual void ShowError(const QString& text) = 0;
     // A modal question with Да and Нет, and Отмена when offered; Enter presses defaultAnswer,
     // closing the box counts as Отмена (Нет when there is no Отмена).
     virtual TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) = 0;
+    // A question with Да, Нет and Позже (ask again another time), for what may wait; Enter presses
+    // Да, Escape and closing the box count as Позже, which comes back as Cancel. Recorders that
+    // answer nothing else see it as a question with Отмена.
+    virtual TAnswer AskOrLater(const QString& text) { return Ask(text, true, TAnswer::Yes); }
     // A whole number from minimum to maximum, value proposed; false when the user cancelled.
     virtual bool AskNumber(const QString& text, int minimum, int maximum, int& value) = 0;
     // The chosen file name, empty when the user cancelled. The open dialog accepts names of

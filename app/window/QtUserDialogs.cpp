@@ -1,6 +1,7 @@
 #include "QtUserDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -12,6 +13,7 @@ const char* const BoxTitle = QT_TRANSLATE_NOOP("QtUserDialogs", "Channel Editor"
 const char* const YesText = QT_TRANSLATE_NOOP("QtUserDialogs", "Да");
 const char* const NoText = QT_TRANSLATE_NOOP("QtUserDialogs", "Нет");
 const char* const CancelText = QT_TRANSLATE_NOOP("QtUserDialogs", "Отмена");
+const char* const LaterText = QT_TRANSLATE_NOOP("QtUserDialogs", "Позже");
 
 QString RunFileDialog(QFileDialog::AcceptMode mode, const TFileDialogOptions& options) {
     QFileDialog dialog(QApplication::activeWindow(), options.Title);
@@ -53,6 +55,22 @@ bool QtUserDialogs::Confirm(const QString& text) {
     return box.clickedButton() == ok;
 }
 
+bool QtUserDialogs::ConfirmWithOption(const QString& text, const QString& option, bool& checked) {
+    QMessageBox box(QMessageBox::Information, tr(BoxTitle), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* cancel = box.addButton(tr(CancelText), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    auto* check = new QCheckBox(option, &box);
+    check->setChecked(checked);
+    box.setCheckBox(check);
+    box.exec();
+    if (box.clickedButton() != ok)
+        return false;
+    checked = check->isChecked();
+    return true;
+}
+
 void QtUserDialogs::ShowError(const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), tr(BoxTitle), text);
 }
@@ -68,6 +86,21 @@ TAnswer QtUserDialogs::Ask(const QString& text, bool offerCancel, TAnswer defaul
     if (box.clickedButton() == yes)
         return TAnswer::Yes;
     if (box.clickedButton() == no || !cancel)
+        return TAnswer::No;
+    return TAnswer::Cancel;
+}
+
+TAnswer QtUserDialogs::AskOrLater(const QString& text) {
+    QMessageBox box(QMessageBox::Question, tr(BoxTitle), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* yes = box.addButton(tr(YesText), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(tr(NoText), QMessageBox::NoRole);
+    QPushButton* later = box.addButton(tr(LaterText), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return TAnswer::Yes;
+    if (box.clickedButton() == no)
         return TAnswer::No;
     return TAnswer::Cancel;
 }

@@ -14,6 +14,8 @@ public:
     bool Confirm(const QString& text) override;
     void ShowError(const QString& text) override;
     TAnswer Ask(const QString& text, bool offerCancel, TAnswer defaultAnswer) override;
+    TAnswer AskOrLater(const QString& text) override;
+    bool ConfirmWithOption(const QString& text, const QString& option, bool& checked) override;
     bool AskNumber(const QString& text, int minimum, int maximum, int& value) override;
     QString OpenFileName(const TFileDialogOptions& options) override;
     QString SaveFileName(const TFileDialogOptions& options) override;

@@ -9,6 +9,7 @@
 #include "TDockablePanel.h"
 #include "TFileDialog.h"
 #include "TGrids.h"
+#include "TRecovery.h"
 #include "TMultiDock.h"
 #include "TTransferProgress.h"
 #include "UserCollation.h"
@@ -270,6 +271,11 @@ TfrmMain::TfrmMain(IUserDialogs& dialogs, const QString& appDir, QWidget* parent
 
 TfrmMain::~TfrmMain() {
     StopLinkThread();
+    // A list without unsaved changes needs no copy; one with them keeps its last (the session
+    // ended under it, say).
+    if (FRecovery && FDataModule && !FDataModule->History().IsModified()) {
+        FRecovery->Remove();
+    }
     qApp->removeEventFilter(this);
     if (frmMain == this) {
         frmMain = nullptr;
@@ -456,6 +462,7 @@ void TfrmMain::CreateToolbar() {
     TBXToolbar3->addAction(ServiceSubmenuItem);
     CreateCompareItems();
     CreateMergeItems();
+    CreateVerifyItems();
     CreatePdfItems();
     CreateCsvItems();
     CreateFindItems();

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -47,7 +48,9 @@ class TMultiDock;
 struct TImageRefusal;
 struct TListRefusal;
 struct TSourceSatellite;
+struct TRecoveredList;
 class TTransferProgress;
+class TRecovery;
 enum class TDiffTable;
 struct TDiffEntry;
 struct TMergeSelection;
@@ -203,7 +206,8 @@ public:
 
     // --- document commands ---
     void OpenDocument(const QString& name);
-    void SaveDocument(const QString& name);
+    // True when the list was written, or sent and taken whole by the receiver.
+    bool SaveDocument(const QString& name);
     void ReceivedtemClick(QObject* sender);
     void SendItemClick(QObject* sender);
     void TBXItem1Click(QObject* sender);
@@ -275,6 +279,22 @@ public:
     // Opens a folder in the desktop's file manager; tests put a recorder here.
     using TFolderOpener = std::function<void(const QString& folder)>;
     static TFolderOpener FolderOpener;
+
+    // --- the recovery file of unsaved changes (Unit1Recovery.cpp) ---
+    // Where this editor keeps its copy of a list with unsaved changes; nullptr before FormCreate.
+    TRecovery* Recovery() const { return FRecovery; }
+    // Start-up: each recovery file an editor that is gone left behind brings "Восстановить
+    // несохранённые изменения списка «…» от …?" (Да, Нет, Позже). True when one was taken.
+    bool OfferLeftBehindLists();
+
+    // --- a send that proves itself (Unit1Verify.cpp) ---
+    QAction* VerifySendItem = nullptr; // "Отправить и проверить" in "Сервис"
+    void VerifySendItemClick(QObject* sender);
+    // The usual send, then the receiver's list received back and compared with the list sent:
+    // "Список в приёмнике совпадает с отправленным", or the comparison with the differences.
+    void SendAndVerify();
+    // The Send instruction's check box as the user left it last.
+    bool VerifiesSend() const { return FStoredValues.VerifySend; }
 
     // --- comparing the open list with a file or the receiver's (Unit1Compare.cpp) ---
     QAction* CompareFileItem = nullptr; // "Сравнить с файлом..." in "Сервис"
@@ -418,6 +438,9 @@ private:
     void UpdateRecentFilesMenu();
     void CreateCompareItems();
     void CreateMergeItems();
+    void CreateVerifyItems();
+    // Before a send: "В списке нет ни одного канала..." for a list without channels; true to go on.
+    bool AskToSendEmptyList();
     void CreateFindItems();
     void CreateCsvItems();
     void CreatePdfItems();
@@ -434,6 +457,12 @@ private:
     // Back on the dragged row after a drag that moved nothing.
     void ReturnToDraggedRow(TMemTable& table, qint32 code);
     void KeepReceivedList(const TMemoryStream& stream);
+    void ShowReplacedDocument(const QString& name);
+    void StartRecovery();
+    // Follows the history: a gathered write while the list has unsaved changes, none after.
+    void RecoveryHistoryChanged();
+    // The left-behind list taken in place of the open one: true when the loader took it.
+    bool TakeRecoveredList(const TRecoveredList& list, const QString& file);
     // The message of an image the loader refused (Open, Receive, Compare), naming the file.
     void ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName);
     void ShowListRefusal(const TListRefusal& refusal);
@@ -470,6 +499,9 @@ private:
     QString FCaptionName;
     QStringList FRecentFiles;
     bool FCaptionHasName = false;
+    TRecovery* FRecovery = nullptr;        // a child of the window
+    std::uint64_t FRecoveryRevision = 0;   // the history's revision the last write was asked for
+    bool FRecoveryModified = false;        // and whether the list had unsaved changes then
 
     // --- transfers (Unit1Transfers.cpp) ---
     // Where the conversations run, made by the first transfer; FLinkContext lives there and

@@ -90,7 +90,7 @@ void TfrmMain::CsvImportItemClick(QObject* /*sender*/) {
     // receive; Save asks for a name, and Open, Receive and closing the window ask to save it first.
     DocFileName.clear();
     SetCaption(OpenCaptionStart, QString());
-    for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
+    for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem, VerifySendItem}) {
         item->setEnabled(true);
     }
     PageControl1->setEnabled(true);

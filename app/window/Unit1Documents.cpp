@@ -35,9 +35,29 @@ const char* const ReceiveInstruction =
     QT_TRANSLATE_NOOP("TfrmMain", "1. Выключите прибор \n2. Нажать и удерживать 5 сек. Вкл");
 const char* const SendInstruction =
     QT_TRANSLATE_NOOP("TfrmMain", "1. Выключить прибор \n2. Нажать и удерживать 5 сек. Вкл");
+const char* const VerifyOptionText = QT_TRANSLATE_NOOP("TfrmMain", "Проверить: получить список обратно и сравнить");
 const char* const SendEmptyListQuestion =
     QT_TRANSLATE_NOOP("TfrmMain", "В списке нет ни одного канала. Отправить пустой список в "
                                   "STB? Список каналов в приёмнике будет стёрт.");
+
+// Passes everything on to the window's user, and notes whether the receiver took the whole list:
+// the upload says so only in its message of success.
+class TSendWatch : public ILinkUser {
+public:
+    explicit TSendWatch(ILinkUser& user) : FUser(user) {}
+    QString PortName() const override { return FUser.PortName(); }
+    void ShowMessage(const QString& text) override {
+        Sent = Sent || text == QString::fromUtf8(UploadText::Success);
+        FUser.ShowMessage(text);
+    }
+    void SetProgressMax(int max) override { FUser.SetProgressMax(max); }
+    void SetProgressPosition(int position) override { FUser.SetProgressPosition(position); }
+    void RepaintProgress() override { FUser.RepaintProgress(); }
+    bool Sent = false;
+
+private:
+    ILinkUser& FUser;
+};
 
 } // namespace
 
@@ -98,14 +118,7 @@ void TfrmMain::OpenDocument(const QString& name) {
         }
     }
 
-    DocFileName = name;
-    SetCaption(OpenCaptionStart, name);
-    for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem}) {
-        item->setEnabled(true);
-    }
-    PageControl1->setEnabled(true);
-    PageControl1Change(PageControl1);
-    ShowSortMarkers(); // a new list starts unsorted: no marker of the last one stays
+    ShowReplacedDocument(name);
     if (received && !name.isEmpty()) {
         // Received under a name no file has yet: it lives only among the backups until Save
         // writes that file, so closing asks first.
@@ -117,10 +130,22 @@ void TfrmMain::OpenDocument(const QString& name) {
     }
 }
 
+// A list read into the tables in place of the last: its name in the caption, the commands on.
+void TfrmMain::ShowReplacedDocument(const QString& name) {
+    DocFileName = name;
+    SetCaption(OpenCaptionStart, name);
+    for (QAction* item : {SaveItem, SaveAsItem, FilterItem, SendItem, VerifySendItem}) {
+        item->setEnabled(true);
+    }
+    PageControl1->setEnabled(true);
+    PageControl1Change(PageControl1);
+    ShowSortMarkers(); // a new list starts unsorted: no marker of the last one stays
+}
+
 // Writes the list to the named file, or sends it to the receiver when the name is empty.
-void TfrmMain::SaveDocument(const QString& name) {
+bool TfrmMain::SaveDocument(const QString& name) {
     if (!FDataModule) {
-        return;
+        return false;
     }
     TDM_QD_20& dm = *FDataModule;
 
@@ -144,11 +169,15 @@ void TfrmMain::SaveDocument(const QString& name) {
 
     if (name.isEmpty()) {
         // The image is whole in memory and the views are back: the lists stay on screen while it goes out.
-        RunTransfer(TTransferKind::Upload, UploadPacingPerRecordMs(stream),
-                    [&stream](ISerialPort& port, IClock& clock, ILinkUser& user, const TStopRequest& stop) {
-                        UploadImage(port, clock, user, stream, stop);
-                    });
-        return;
+        bool sent = false;
+        const bool ended = RunTransfer(
+            TTransferKind::Upload, UploadPacingPerRecordMs(stream),
+            [&stream, &sent](ISerialPort& port, IClock& clock, ILinkUser& user, const TStopRequest& stop) {
+                TSendWatch watch(user);
+                UploadImage(port, clock, watch, stream, stop);
+                sent = watch.Sent;
+            });
+        return ended && sent;
     }
     // The file replaced stays as NAME.qds.bak; a backup that fails does not stop the save.
     const QString backupFailure = SaveList(stream, name, {TSaveListOptions::TBackup::IfPossible});
@@ -158,6 +187,7 @@ void TfrmMain::SaveDocument(const QString& name) {
     dm.History().MarkClean(); // what is on disk now: unchanged until the next step
     UpdateHistoryItems();
     AddRecentFile(name);
+    return true;
 }
 
 void TfrmMain::ShowRefusedImage(const TImageRefusal& refusal, const QString& fileName) {
@@ -185,21 +215,35 @@ void TfrmMain::ReceivedtemClick(QObject* /*sender*/) {
     OpenDocument(QString());
 }
 
-// "Отправить в STB": the instruction, then the list goes to the receiver.
-void TfrmMain::SendItemClick(QObject* /*sender*/) {
+bool TfrmMain::AskToSendEmptyList() {
     // The receiver's list is replaced by what is sent: an empty one erases it. Count what Save
     // would write, the row still being typed included.
     if (FDataModule) {
         CommitPendingEdits();
         if (FDataModule->ChannelTable.RowCount() == 0 &&
             FDialogs.Ask(tr(SendEmptyListQuestion), false, TAnswer::No) != TAnswer::Yes) {
-            return;
+            return false;
         }
     }
-    if (!FDialogs.Confirm(tr(SendInstruction))) {
+    return true;
+}
+
+// "Отправить в STB": the instruction, then the list goes to the receiver.
+void TfrmMain::SendItemClick(QObject* /*sender*/) {
+    if (!AskToSendEmptyList()) {
+        return;
+    }
+    // The box below the instruction: the list received back and compared after the send; kept.
+    bool verify = FStoredValues.VerifySend;
+    if (!FDialogs.ConfirmWithOption(tr(SendInstruction), tr(VerifyOptionText), verify)) {
         return; // Отмена: nothing starts, no port is opened
     }
-    SaveDocument(QString());
+    FStoredValues.VerifySend = verify;
+    if (verify) {
+        SendAndVerify();
+    } else {
+        SaveDocument(QString());
+    }
 }
 
 // "Открыть" (Ctrl+O): the open dialog, then the chosen file.

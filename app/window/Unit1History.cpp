@@ -6,6 +6,7 @@
 #include "Dmform.h"
 #include "TApplication.h"
 #include "TGrids.h"
+#include "TRecovery.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -89,6 +90,7 @@ void TfrmMain::UpdateHistoryItems() {
     RedoItem->setEnabled(canRedo);
     RedoItem->setToolTip(HintOf(tr(RedoText), canRedo ? history->RedoText() : std::string()));
     UpdateCaption();
+    RecoveryHistoryChanged();
 }
 
 void TfrmMain::SetCaption(const char* start, const QString& name) {
@@ -182,6 +184,10 @@ bool TfrmMain::AskToSaveChanges() {
     case TAnswer::Yes:
         return SaveChanges();
     case TAnswer::No:
+        // The changes are dropped: so is their copy.
+        if (FRecovery) {
+            FRecovery->Remove();
+        }
         return true;
     case TAnswer::Cancel:
         break;

@@ -94,6 +94,7 @@ void TfrmMain::FormCreate(QObject* /*sender*/) {
     if (placement.State == TWindowShowState::Maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
+    StartRecovery();
     ApplyStoredProperties(FormStorage1->ReadProperties(CurrentStoredProperties()));
     FStoredValues = FormStorage1->ReadStoredValues(screens);
     SetRecentFiles(FormStorage1->ReadRecentFiles());
@@ -265,8 +266,10 @@ void TfrmMain::FormShow(QObject* /*sender*/) {
     }
     ApplyDockSizes();
 
+    // Lists left behind by an editor that is gone come first; one taken back stays on screen.
+    const bool recovered = OfferLeftBehindLists();
     // A name that is not an existing file would start a download from the receiver: ignored.
-    if (CommandLine.size() == 1 && QFileInfo(CommandLine.first()).isFile()) {
+    if (!recovered && CommandLine.size() == 1 && QFileInfo(CommandLine.first()).isFile()) {
         OpenDocument(CommandLine.first());
     }
 }

@@ -5,11 +5,13 @@
 // 200 ms for a command on every row shown at once.
 
 #include "Dmform.h"
+#include "ImageOpen.h"
 #include "Languages.h"
 #include "ShellIntegration.h"
 #include "TApplication.h"
 #include "TDBGridEh.h"
 #include "TRecordingDialogs.h"
+#include "TRecovery.h"
 #include "Unit1.h"
 
 #include <benchmark/benchmark.h>
@@ -322,6 +324,39 @@ void BM_StepAllButFirstUp_Editor(benchmark::State& state) {
     }
 }
 
+// The recovery file's gathered write, the part on the window's thread: the image of the maximal
+// list built as Save would write it and handed to the writer's thread. The file is written there,
+// after the timed part; each write is waited for, untimed, so that none piles up.
+void BM_RecoveryWrite_Editor(benchmark::State& state) {
+    TfrmMain& w = *frmMain;
+    OpenAsDocument(w);
+    TMemTable& channels = DM_QD_20->ChannelTable;
+    channels.First();
+    channels.Edit();
+    channels.FieldByName("prog_name")->SetAsString("Changed");
+    channels.Post(); // a step: the list has unsaved changes
+    TRecovery& recovery = *w.Recovery();
+    recovery.WaitForWorker();
+    for (auto _ : state) {
+        recovery.WriteNow();
+        state.PauseTiming();
+        recovery.WaitForWorker();
+        state.ResumeTiming();
+    }
+    recovery.Remove();
+    recovery.WaitForWorker();
+}
+
+// The baseline: the same number of bytes copied once on the window's thread, the least any copy
+// handed to another thread costs.
+void BM_RecoveryWrite_PlainView(benchmark::State& state) {
+    const std::vector<std::uint8_t> image = ImageBytesOf(*DM_QD_20, TSavedList::TRows::EveryRow);
+    for (auto _ : state) {
+        QByteArray copy(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
 // The plain view selects all of its rows, loses them and shows them again, each a model reset.
 void PlainRowsAtOnce(benchmark::State& state, int phase) {
     QTableView& view = *Scene->PlainTv;
@@ -438,6 +473,8 @@ int main(int argc, char** argv) {
     reg("UndoDeleteAllShown/plain_view", BM_UndoDeleteAllShown_PlainView);
     reg("StepAllButFirstUp/editor", BM_StepAllButFirstUp_Editor);
     reg("StepAllButFirstUp/plain_view", BM_StepAllButFirstUp_PlainView);
+    reg("RecoveryWrite/editor", BM_RecoveryWrite_Editor);
+    reg("RecoveryWrite/plain_view", BM_RecoveryWrite_PlainView);
 
     benchmark::Initialize(&argc, argv);
     TSummaryReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
@@ -456,7 +493,8 @@ int main(int argc, char** argv) {
                 {"ScrollScreenful", "scroll the channel grid a screenful", 16},
                 {"DeleteAllShown", "Ctrl+A, Ctrl+Del: every TV channel", 200},
                 {"UndoDeleteAllShown", "undo that delete", 200},
-                {"StepAllButFirstUp", "every TV channel but one, Ctrl+Up", 200}};
+                {"StepAllButFirstUp", "every TV channel but one, Ctrl+Up", 200},
+                {"RecoveryWrite", "recovery write, window's thread", 20}};
     for (const auto& row : rows) {
         const auto editor = reporter.Ms.find(std::string(row.name) + "/editor");
         const auto plain = reporter.Ms.find(std::string(row.name) + "/plain_view");

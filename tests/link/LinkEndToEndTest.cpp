@@ -91,6 +91,8 @@ private slots:
     void SendToSimulator();
     void QdsToolSendsWrittenImageAndReceivesIt();
     void SatelliteSummedToTheSkipMarkSurvivesSendAndReceive();
+    void QdsToolSendVerifies_data();
+    void QdsToolSendVerifies();
     void FaultModes_data();
     void FaultModes();
     void QdsToolStoppedBySignal_data();
@@ -200,6 +202,47 @@ void LinkEndToEndTest::QdsToolSendsWrittenImageAndReceivesIt() {
     QCOMPARE(missing.err,
              QStringLiteral("Попытка открыть несуществующий COM-порт «%1»\n").arg(FPty->Folder() + "/missing"));
     QVERIFY(!QFile::exists(none));
+}
+
+// send --verify receives the list back and compares it: a receiver that kept it is told so (0), one
+// that changed a record shows the difference as diff prints it (3).
+void LinkEndToEndTest::QdsToolSendVerifies_data() {
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    const QString sent = QStringLiteral("1. Send data file is successfully !\n2. Не выключать прибор до полной его "
+                                        "загрузки (~10 сек) \n");
+    QTest::newRow("kept as sent") << QStringList() << 0
+                                  << sent + QStringLiteral("Список в приёмнике совпадает с отправленным\n");
+    // The last record of small.qds as Save writes it is a channel: its name's first letter changes.
+    QTest::newRow("one record changed") << QStringList{"--alter-record", "9"} << 3 << sent;
+}
+
+void LinkEndToEndTest::QdsToolSendVerifies() {
+    QFETCH(QStringList, simulator);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    if (!QFileInfo::exists(QdsToolPath))
+        QSKIP("qdstool is not built");
+    const QString source = QStringLiteral(QDS_FIXTURES_DIR "/small.qds");
+    FSim = std::make_unique<SimulatorProcess>();
+    QString error;
+    QVERIFY2(FSim->Start(SimulatorPath, simulator + QStringList{"--out", FOutPath, FPty->ReceiverEnd(), FImagePath},
+                         &error),
+             qPrintable(error));
+    const ToolRun send = RunQdsTool({"send", "--verify", "--port", FPty->EditorEnd(), source});
+    QCOMPARE(send.code, code);
+    QVERIFY2(send.out.startsWith(out), qPrintable(send.out));
+    if (code == 3) {
+        // One line, the channel's name as sent and as the receiver holds it.
+        const QStringList lines = send.out.mid(out.size()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines, QStringList{QStringLiteral(
+                            "Канал «Xrphan» (SID 300, 11494,H,22000, Astra 19.2E): prog_name: «Orphan» → «Xrphan»")});
+    } else {
+        QCOMPARE(send.out, out);
+    }
+    QCOMPARE(send.err, QString());
 }
 
 // A satellite whose sum over 'S' is the skip mark goes out with it (the upload sums over the

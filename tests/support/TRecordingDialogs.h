@@ -26,7 +26,20 @@ public:
     QStringList Confirmations;  // the texts of the boxes with OK and Отмена (also in Messages)
     QList<bool> ConfirmAnswers; // given in turn (true: OK); when none is left, OK
 
+    QStringList Options;         // the check boxes' words of ConfirmWithOption, in turn
+    QList<bool> OptionStates;    // the state each box was shown with
+    QList<bool> OptionAnswers;   // the state the user leaves each in; when none is left, as shown
+
     void ShowMessage(const QString& text) override { Messages << text; }
+    bool ConfirmWithOption(const QString& text, const QString& option, bool& checked) override {
+        Options << option;
+        OptionStates << checked;
+        const bool state = OptionAnswers.isEmpty() ? checked : OptionAnswers.takeFirst();
+        const bool ok = Confirm(text);
+        if (ok)
+            checked = state; // Отмена leaves the box as it was
+        return ok;
+    }
     bool Confirm(const QString& text) override {
         Confirmations << text;
         ShowMessage(text);

@@ -1,6 +1,7 @@
 // receiver-sim: plays the receiver's loader on a serial device, so that Receive and Send can be
 // tried without a receiver. Serves conversations one after another until killed (or one, --once).
 
+#include "ImageFormat.h"
 #include "ReceiverLoader.h"
 #include "WholeFile.h"
 
@@ -12,6 +13,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -58,6 +60,36 @@ bool SaveReceived(const QString& path, const QByteArray& image) {
     return true;
 }
 
+// The image with record k (from 1) changed as a receiver that kept it wrongly would hold it: a
+// satellite's or channel's name gets another first letter, a transponder another frequency; the
+// record's sum is made again, so that only the comparison can tell.
+QByteArray AlterRecord(QByteArray image, int k) {
+    using namespace ImageFormat;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(image.data());
+    const std::size_t size = std::size_t(image.size());
+    std::size_t at = HeaderSize;
+    for (int n = 1; at < size; ++n) {
+        const std::uint8_t tag = bytes[at + TagOffset];
+        const std::size_t recordSize = RecordSizeForTag(tag);
+        if (recordSize == 0 || at + recordSize > size)
+            break;
+        if (n == k) {
+            std::uint8_t* record = bytes + at;
+            if (tag == TransponderTag) {
+                record[RecordField(TransponderFields, "Freq").Offset] ^= 1;
+            } else {
+                std::uint8_t& first = record[tag == ChannelTag ? RecordField(ChannelFields, "prog_name").Offset
+                                                               : RecordField(SatelliteFields, "sat_name").Offset];
+                first = first == 'X' ? 'Y' : 'X';
+            }
+            record[ChecksumOffset(recordSize)] = ByteSum(record, ChecksumOffset(recordSize));
+            break;
+        }
+        at += recordSize;
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -90,6 +122,10 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("announce"), QStringLiteral("Announce N records in the download's ready reply."),
          QStringLiteral("N")},
         {QStringLiteral("greeting"), QStringLiteral("Greeting length in bytes (default 120)."), QStringLiteral("N")},
+        {QStringLiteral("alter-record"),
+         QStringLiteral("After an upload, serve its image with record K changed (a name's first letter, a "
+                        "transponder's frequency), as a receiver that kept it wrongly."),
+         QStringLiteral("K")},
     });
     parser.process(app);
 
@@ -109,6 +145,7 @@ int main(int argc, char* argv[]) {
     faults.badChecksumAt = IntOption(parser, QStringLiteral("bad-checksum-at"), -1, &ok);
     faults.announce = IntOption(parser, QStringLiteral("announce"), -1, &ok);
     faults.greetingBytes = IntOption(parser, QStringLiteral("greeting"), 120, &ok);
+    const int alterRecord = IntOption(parser, QStringLiteral("alter-record"), -1, &ok);
     if (!ok)
         return 2;
 
@@ -155,7 +192,7 @@ int main(int argc, char* argv[]) {
             return -1;
         if (ended == ReceiverLoader::Ended::Upload && SaveReceived(outPath, loader.Received())) {
             Say(QStringLiteral("saved %1; serving it from now on").arg(outPath));
-            loader.SetImage(loader.Received(), nullptr);
+            loader.SetImage(alterRecord > 0 ? AlterRecord(loader.Received(), alterRecord) : loader.Received(), nullptr);
         }
         if (!once)
             return -1;

@@ -5,10 +5,12 @@
 #include "DocumentTesting.h"
 #include "PtyPair.h"
 #include "TApplication.h"
+#include "TCompareDialog.h"
 
 #include <ComPort.h>
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QProgressBar>
 
 #include <memory>
@@ -88,6 +90,59 @@ private slots:
         QVERIFY(!uploaded.contains("Orphan"));
         QVERIFY(!w.ComPort->Connected());
         QCOMPARE(w.ProgressBar1->value(), 0);
+    }
+
+    // "Отправить и проверить" from the Send instruction's box: the list goes out, comes back and is
+    // compared. A receiver that kept it says so; one that changed a record shows the difference.
+    void sendAndVerify_data() {
+        QTest::addColumn<QStringList>("simulator");
+        QTest::addColumn<QStringList>("differences");
+        QTest::newRow("kept as sent") << QStringList() << QStringList();
+        // The last record the window writes of small.qds is the channel "Orphan".
+        QTest::newRow("one record changed")
+            << QStringList{"--alter-record", "9"}
+            << QStringList{"Канал «Xrphan» (SID 300, 11494,H,22000, Astra 19.2E): prog_name: «Orphan» → «Xrphan»"};
+    }
+    void sendAndVerify() {
+        QFETCH(QStringList, simulator);
+        QFETCH(QStringList, differences);
+        PtyPair pty;
+        QString error;
+        QVERIFY2(pty.Start(&error), qPrintable(error));
+        const QString received = pty.Folder() + QStringLiteral("/received.qds");
+        SimulatorProcess sim;
+        QVERIFY2(sim.Start(SimulatorPath, simulator + QStringList{"--out", received, pty.ReceiverEnd(), SmallImagePath},
+                           &error),
+                 qPrintable(error));
+
+        TWindowFixture f;
+        f.Show();
+        TfrmMain& w = f.Window();
+        w.TBXComboBoxItem1->setCurrentText(pty.EditorEnd());
+        w.OpenDocument(SmallImagePath);
+        f.Dialogs().Clear();
+        QVERIFY(!w.VerifiesSend());
+        f.Dialogs().OptionAnswers = {true}; // the box ticked
+
+        w.SendItem->trigger();
+
+        QCOMPARE(f.Dialogs().Errors, QStringList());
+        QCOMPARE(f.Dialogs().Options, QStringList{"Проверить: получить список обратно и сравнить"});
+        QVERIFY(w.VerifiesSend()); // kept for the next send and the settings file
+        QStringList messages{SendInstruction, SendSuccess, ReceiveInstruction};
+        if (differences.isEmpty())
+            messages << QStringLiteral("Список в приёмнике совпадает с отправленным");
+        QCOMPARE(f.Dialogs().Messages, messages);
+        TCompareDialog* dialog = w.findChild<TCompareDialog*>();
+        QCOMPARE(dialog != nullptr && dialog->isVisible(), !differences.isEmpty());
+        if (dialog) {
+            QStringList lines;
+            for (int i = 0; i < dialog->ChannelDifferences->count(); ++i)
+                lines << dialog->ChannelDifferences->item(i)->text();
+            QCOMPARE(lines, differences);
+            QCOMPARE(dialog->SatelliteDifferences->count() + dialog->TransponderDifferences->count(), 0);
+        }
+        QVERIFY(!w.ComPort->Connected());
     }
 };
 

@@ -235,6 +235,38 @@ private slots:
     }
 
     // Отмена at the instruction: no port opened, nothing written, nothing changed.
+    // "Отправить и проверить" stopped in either half: in the send, the receive does not start; in
+    // the receive, nothing is kept or compared. The port is let go each time.
+    void verifyStopsInEitherHalf_data() {
+        QTest::addColumn<bool>("inReceive");
+        QTest::newRow("send half") << false;
+        QTest::newRow("receive half") << true;
+    }
+    void verifyStopsInEitherHalf() {
+        QFETCH(bool, inReceive);
+        OpenSmallImage();
+        f->Dialogs().Clear();
+        // The send's records, or the receive's greeting after the send's end.
+        HoldAt(inReceive ? std::function<bool(const QByteArray&)>([](const QByteArray& w) { return w.endsWith("ER"); })
+                         : Phase("send", "records"),
+               [&] {
+                   TTransferProgress* progress = W().TransferProgress();
+                   QVERIFY(progress);
+                   QTest::mouseClick(progress->StopButton, Qt::LeftButton);
+               });
+
+        W().VerifySendItem->trigger();
+
+        QCOMPARE(f->Dialogs().Messages, inReceive
+                                            ? (QStringList{SendInstruction, SendSuccess, ReceiveInstruction, ReceiveStopped})
+                                            : (QStringList{SendInstruction, SendStopped}));
+        QCOMPARE(f->Dialogs().Errors, QStringList());
+        VerifyPortLetGo();
+        QVERIFY(!W().TransferRunning());
+        QCOMPARE(Received(), QStringList());
+        QVERIFY(!W().findChild<TCompareDialog*>());
+    }
+
     void cancelAtTheInstruction_data() {
         QTest::addColumn<QString>("command");
         QTest::newRow("receive") << "receive";
