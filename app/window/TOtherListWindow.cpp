@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const char* const TOtherListWindow::Caption = QT_TRANSLATE_NOOP("TOtherListWindow", "Другой список: %1");
 const char* const TOtherListWindow::AddText = QT_TRANSLATE_NOOP("TOtherListWindow", "Добавить в мой список");
 const char* const TOtherListWindow::RowsMimeType = "application/x-channel-editor-other-rows";
@@ -75,6 +77,22 @@ std::int32_t CurrentCode(const TMemTable& table) {
 }
 
 } // namespace
+
+QPoint BesideMainWindow(const QRect& main, const QSize& size, const QRect& available) {
+    constexpr int Gap = 8;
+    const QPoint right(main.right() + 1 + Gap, main.top());
+    if (available.isEmpty())
+        return right;
+    QPoint at = right;
+    if (right.x() + size.width() > available.right() + 1) {
+        const int left = main.left() - Gap - size.width();
+        at.setX(left >= available.left() ? left : available.right() + 1 - size.width());
+    }
+    // inside the free area where the window fits there; its top left corner on it in any case
+    at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - size.width())));
+    at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - size.height())));
+    return at;
+}
 
 TOtherListWindow::TOtherListWindow(std::unique_ptr<TDM_QD_20> other, const QString& fileName, QWidget* parent)
     : QWidget(parent, Qt::Window), FOther(std::move(other)), FFileName(fileName) {

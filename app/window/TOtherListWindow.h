@@ -8,6 +8,7 @@
 #include "ListMerge.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -20,6 +21,12 @@ class QPushButton;
 class QTabWidget;
 class TDBGridEh;
 class TDM_QD_20;
+
+// Where a window of the size given goes beside main (both frame rectangles) on a screen whose free
+// area is available: on the right of main where it fits, else on its left, else against the
+// screen's right edge, over main; always inside the free area where it fits there, so that no
+// part of the window starts off the screen. An empty available: on the right of main.
+QPoint BesideMainWindow(const QRect& main, const QSize& size, const QRect& available);
 
 class TOtherListWindow : public QWidget {
     Q_OBJECT

@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -89,8 +90,8 @@ void TfrmMain::MergeListItemClick(QObject* /*sender*/) {
         Guarded([this, window, selection] { MergeFromOther(window->Other(), selection); })();
     };
     window->SetPresent(PresentRows(*FDataModule, window->Other()));
-    // beside the main window, on the right, where the screen has room
-    window->move(frameGeometry().topRight() + QPoint(8, 0));
+    window->move(BesideMainWindow(frameGeometry(), window->frameGeometry().size(),
+                                  screen() ? screen()->availableGeometry() : QRect()));
     window->show();
     window->raise();
 }

@@ -411,6 +411,22 @@ private slots:
         QVERIFY(!W().windowTitle().endsWith(" *"));
     }
 
+    // The other list's window beside the main one and whole on the screen: on the right where
+    // it fits, else on the left, else against the screen's right edge.
+    void otherWindowPlacedOnTheScreen_data() {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("room on the right") << QRect(10, 20, 400, 500) << QPoint(418, 20);
+        QTest::newRow("room on the left only") << QRect(500, 20, 700, 500) << QPoint(492 - 300, 20);
+        QTest::newRow("room on neither side") << QRect(100, 50, 1000, 700) << QPoint(1280 - 300, 50);
+        QTest::newRow("low on the screen") << QRect(10, 600, 400, 150) << QPoint(418, 800 - 400);
+    }
+    void otherWindowPlacedOnTheScreen() {
+        QFETCH(QRect, main);
+        QFETCH(QPoint, expected);
+        QCOMPARE(BesideMainWindow(main, QSize(300, 400), QRect(0, 0, 1280, 800)), expected);
+    }
+
     // "Добавить из списка...": the other list beside the lists, the rows the open list has in
     // italics; the satellite chosen comes with its transponder and channel, in one step; a second
     // press adds nothing.

@@ -96,7 +96,7 @@ void FormStorageTest::roundTrip() {
     properties.TBXDockablePanel4 = {"", true, 0, 300, 410, 437, 248, 248, 0}; // floating
     properties.TBXDockablePanel2 = {"TBXMultiDock6", false, 12, 236, 128, 380, 290, 0, 0};
     properties.TBXComboBoxItem1Text = "COM7, \"usb\" = 1"; // ini-special characters
-    const TStoredValues values{true, false, 2500, 300, 0, 0};
+    const TStoredValues values{true, false, 2500, 300, 0, 0, {}, false};
     QList<QList<TColumnLayout>> layouts;
     for (int g = 0; g < TFormStorage::GridSections().size(); ++g) {
         QList<TColumnLayout> columns = SatColumns();
@@ -190,7 +190,7 @@ void FormStorageTest::damagedFileGivesDefaultsAndIsReplaced() {
     const QString path = Temp.filePath(QString("damaged-%1.ini").arg(QTest::currentDataTag()));
     WriteRaw(path, content);
 
-    const TStoredValues values{true, true, 10, 20, 30, 40};
+    const TStoredValues values{true, true, 10, 20, 30, 40, {}, false};
     {
         TFormStorage storage(path);
         QCOMPARE(storage.ReadPlacement(DefaultPlacement(), Screens), DefaultPlacement());
@@ -285,7 +285,7 @@ void FormStorageTest::minimizedWindowComesBackNormal() {
 void FormStorageTest::unwritableFileFailsQuietly() {
     WriteRaw(Temp.filePath("plain-file"), "x");
     TFormStorage storage(Temp.filePath("plain-file/VA_Rera.ini"));
-    storage.WriteStoredValues({true, true, 1, 2, 3, 4});
+    storage.WriteStoredValues({true, true, 1, 2, 3, 4, {}, false});
     QVERIFY(!storage.Save());
     QCOMPARE(storage.ReadStoredValues(Screens).Doc1, true); // the session's values stay readable
 }

@@ -93,7 +93,7 @@ QStringList FileDialogButtons() {
     });
     poll.start(10);
     QtUserDialogs dialogs;
-    dialogs.OpenFileName({QStringLiteral("*.qds"), QString(), QString(), QString()});
+    dialogs.OpenFileName({QStringLiteral("*.qds"), QString(), QString(), QString(), QString()});
     buttons.sort();
     return buttons;
 }
