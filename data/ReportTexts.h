@@ -56,9 +56,10 @@ constexpr const char* SendStopped =
 constexpr const char* TranspondersImported = QT_TRANSLATE_NOOP(
     "ReportText", "Транспондеры из файла: добавлено %1, обновлено %2, без изменений %3, оставлено %4, удалено %5, "
                   "пропущено %6");
-// What was skipped, by why: circular polarisation, DVB-S2, a repeat of an earlier entry.
-constexpr const char* TranspondersSkipped =
-    QT_TRANSLATE_NOOP("ReportText", "Пропущено: круговая поляризация %1, DVB-S2 %2, повторы %3");
+// What was skipped, by why: circular polarisation, DVB-S2, a repeat of an earlier entry, a frequency
+// or symbol rate the list cannot hold.
+constexpr const char* TranspondersSkipped = QT_TRANSLATE_NOOP(
+    "ReportText", "Пропущено: круговая поляризация %1, DVB-S2 %2, повторы %3, вне пределов списка %4");
 // "Добавить спутник из файла...": the satellite added and how many transponders it has.
 constexpr const char* SatelliteImported = QT_TRANSLATE_NOOP("ReportText", "Добавлен спутник %1, транспондеров: %2");
 

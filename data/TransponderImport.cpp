@@ -81,6 +81,13 @@ int RoundedKSymbols(std::int64_t symbolsPerSecond) {
     return RoundedMHz(symbolsPerSecond);
 }
 
+namespace {
+// Freq and Symbol are two bytes each in the list as Save writes it.
+bool FitsTheList(int value) {
+    return value >= 1 && value <= 65535;
+}
+} // namespace
+
 bool PositionInName(const std::string& name, int& tenths) {
     const std::string degree = "\xC2\xB0";
     for (std::size_t start = 0; start < name.size(); ++start) {
@@ -164,11 +171,11 @@ std::string ImportReportText(const TImportPlan& plan) {
 std::string ImportSkippedText(const TImportPlan& plan) {
     if (plan.Skipped.empty())
         return std::string();
-    std::size_t by[3] = {0, 0, 0};
+    std::size_t by[4] = {0, 0, 0, 0};
     for (const TImportPlan::TSkipped& skipped : plan.Skipped)
         ++by[static_cast<std::size_t>(skipped.Why)];
     return FormatText(TranslateText(ReportText::Context, ReportText::TranspondersSkipped),
-                      {std::to_string(by[0]), std::to_string(by[1]), std::to_string(by[2])});
+                      {std::to_string(by[0]), std::to_string(by[1]), std::to_string(by[2]), std::to_string(by[3])});
 }
 
 namespace {
@@ -197,6 +204,11 @@ TImportPlan Plan(const std::vector<TImportPlan::TListRow>& rows, const TSourceSa
         }
         const TTaken candidate{RoundedMHz(entry.FrequencyKHz), RoundedKSymbols(entry.SymbolRate),
                                HvOf(entry.Polarisation)};
+        if (!FitsTheList(candidate.Freq) || !FitsTheList(candidate.Symbol)) {
+            skipped.Why = TImportPlan::TSkip::OutOfRange;
+            plan.Skipped.push_back(skipped);
+            continue;
+        }
         const bool repeat = std::any_of(taken.begin(), taken.end(), [&](const TTaken& earlier) {
             return earlier.H_V == candidate.H_V && std::abs(earlier.Freq - candidate.Freq) <= MatchMHz;
         });

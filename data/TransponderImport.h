@@ -49,7 +49,7 @@ struct TImportOptions {
 // What an import will do to one satellite's transponders. Frequencies in MHz, symbol rates in
 // kSym/s, H_V 0 for H and 1 for V, as the list stores them.
 struct TImportPlan {
-    enum class TSkip : std::uint8_t { Circular, DvbS2, Repeat };
+    enum class TSkip : std::uint8_t { Circular, DvbS2, Repeat, OutOfRange };
     struct TNew {
         int Freq = 0, Symbol = 0, H_V = 0;
     };
@@ -84,8 +84,10 @@ std::string ImportReportText(const TImportPlan& plan);
 std::string ImportSkippedText(const TImportPlan& plan);
 
 // The plan for the transponders of the satellite with the given Code. Changes nothing.
-// - An entry on L or R is skipped (the receiver knows H and V only), a DVB-S2 one unless asked, and
-//   one on the polarisation of an earlier one taken, within 2 MHz of it, as a repeat.
+// - An entry on L or R is skipped (the receiver knows H and V only), a DVB-S2 one unless asked, one
+//   whose frequency or symbol rate, rounded, is not 1 to 65535 (the list keeps each in two bytes:
+//   taken, it would be cut to another value), and one on the polarisation of an earlier one taken,
+//   within 2 MHz of it, as a repeat.
 // - A taken entry pairs with a list transponder on its polarisation within 2 MHz; the closest
 //   pairs first (of two as close, the earlier entry and the earlier row), each row pairs once.
 // - The unpaired entries are appended in order of frequency, H before V at one frequency.

@@ -602,12 +602,12 @@
         <translation>Transponders from the file: added %1, updated %2, unchanged %3, kept %4, removed %5, skipped %6</translation>
     </message>
     <message>
-        <source>Пропущено: круговая поляризация %1, DVB-S2 %2, повторы %3</source>
-        <translation>Skipped: circular polarisation %1, DVB-S2 %2, repeats %3</translation>
-    </message>
-    <message>
         <source>Добавлен спутник %1, транспондеров: %2</source>
         <translation>Satellite %1 added, transponders: %2</translation>
+    </message>
+    <message>
+        <source>Пропущено: круговая поляризация %1, DVB-S2 %2, повторы %3, вне пределов списка %4</source>
+        <translation>Skipped: circular polarisation %1, DVB-S2 %2, repeats %3, beyond what the list holds %4</translation>
     </message>
 </context>
 <context>
@@ -873,6 +873,10 @@
     <message>
         <source>повтор</source>
         <translation>repeat</translation>
+    </message>
+    <message>
+        <source>частота или скорость вне пределов списка (1–65535)</source>
+        <translation>frequency or symbol rate beyond what the list holds (1–65535)</translation>
     </message>
 </context>
 <context>

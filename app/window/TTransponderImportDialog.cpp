@@ -35,6 +35,8 @@ const char* const ChannelsText = QT_TRANSLATE_N_NOOP("TTransponderImportDialog",
 const char* const CircularText = QT_TRANSLATE_NOOP("TTransponderImportDialog", "круговая поляризация");
 const char* const DvbS2SkippedText = QT_TRANSLATE_NOOP("TTransponderImportDialog", "DVB-S2");
 const char* const RepeatText = QT_TRANSLATE_NOOP("TTransponderImportDialog", "повтор");
+const char* const OutOfRangeText =
+    QT_TRANSLATE_NOOP("TTransponderImportDialog", "частота или скорость вне пределов списка (1–65535)");
 
 QString Tr(const char* text, int n = -1) {
     return QCoreApplication::translate("TTransponderImportDialog", text, nullptr, n);
@@ -155,7 +157,8 @@ void TTransponderImportDialog::Refresh() {
     for (const TImportPlan::TSkipped& row : FPlan.Skipped) {
         const char* why = row.Why == TImportPlan::TSkip::Circular ? CircularText
                           : row.Why == TImportPlan::TSkip::DvbS2  ? DvbS2SkippedText
-                                                                  : RepeatText;
+                          : row.Why == TImportPlan::TSkip::Repeat ? RepeatText
+                                                                  : OutOfRangeText;
         new QTreeWidgetItem(skipped, {QStringLiteral("%1 %2 %3 — %4")
                                           .arg(RoundedMHz(row.FrequencyKHz))
                                           .arg(QLatin1Char(row.Polarisation))

@@ -147,6 +147,10 @@ void TransponderImportTest::matching_data() {
     QTest::newRow("a repeat within 2 MHz is skipped")
         << QStringList{} << QStringList{"11000000:H:27500000", "11002000:H:22000000", "11002000:V:22000000"} << false
         << false << "+2 ~0 =0 k0 -0 s1" << QStringList{"11000 H 27500 0 0 0", "11002 V 22000 0 0 0"};
+    QTest::newRow("a frequency or symbol rate the list cannot hold is skipped, not cut")
+        << QStringList{"11900:0:27500:1"}
+        << QStringList{"11900000:H:201500000", "70000000:V:27500000", "11000000:V:499", "12000000:V:65535499"}
+        << false << false << "+1 ~0 =0 k1 -0 s3" << QStringList{"11900 H 27500 3 net 1", "12000 V 65535 0 0 0"};
     QTest::newRow("circular ones are skipped")
         << QStringList{} << QStringList{"3600000:L:27500000", "3700000:R:27500000"} << true << false
         << "+0 ~0 =0 k0 -0 s2" << QStringList{};
