@@ -107,15 +107,16 @@ bool StandardErrorIsTerminal() {
 #endif
 }
 
-// The receiver's list received back and compared with dm, the list sent: 0 the same, 3 they
-// differ (the differences printed), 1 the receive failed, QdsToolStoppedStatus stopped.
-int VerifySent(const TDM_QD_20& dm, const QString& portName, QTextStream& out, QTextStream& err, ISerialPort& port,
-               IClock& clock, const TStopRequest& stop, bool progressLine) {
+// The receiver's list downloaded into stream: -1 when it came whole and no stop was asked for (what
+// the link said in messages); else the exit status, what went wrong said on err: a stop
+// (QdsToolStoppedStatus, also one asked for after the last record came), a port error or a
+// download the receiver broke off (1).
+int ReceiveWhole(const QString& portName, QTextStream& err, ISerialPort& port, IClock& clock, const TStopRequest& stop,
+                 bool progressLine, TMemoryStream& stream, QStringList& messages) {
     TProgressLineUser user(portName, progressLine ? &err : nullptr, false, DownloadTiming::PacingPerRecordMs);
-    TMemoryStream received;
     bool downloaded = false;
     try {
-        downloaded = DownloadImage(port, clock, user, received, stop);
+        downloaded = DownloadImage(port, clock, user, stream, stop);
     } catch (const ELinkStopped&) {
         user.Clear();
         err << QString::fromUtf8(QdsToolStopText::Receive) << Qt::endl;
@@ -127,10 +128,28 @@ int VerifySent(const TDM_QD_20& dm, const QString& portName, QTextStream& out, Q
         return 1;
     }
     user.Clear();
+    if (downloaded && stop.Requested()) {
+        // Stopped after the last record came: the user asked for no result.
+        err << QString::fromUtf8(QdsToolStopText::Receive) << Qt::endl;
+        return QdsToolStoppedStatus;
+    }
     if (!downloaded) {
         PrintMessages(user.Messages, err);
         return 1;
     }
+    messages = user.Messages;
+    return -1;
+}
+
+// The receiver's list received back and compared with dm, the list sent: 0 the same, 3 they
+// differ (the differences printed), 1 the receive failed, QdsToolStoppedStatus stopped.
+int VerifySent(const TDM_QD_20& dm, const QString& portName, QTextStream& out, QTextStream& err, ISerialPort& port,
+               IClock& clock, const TStopRequest& stop, bool progressLine) {
+    TMemoryStream received;
+    QStringList messages;
+    const int status = ReceiveWhole(portName, err, port, clock, stop, progressLine, received, messages);
+    if (status >= 0)
+        return status;
     TDM_QD_20 back;
     TImageRefusal refusal;
     if (!OpenImage(back, received, refusal)) {
@@ -236,32 +255,12 @@ int QdsToolReceive(const QStringList& args, QTextStream& out, QTextStream& err, 
         return usage;
     const QString& file = parsed.Operands[0];
 
-    TProgressLineUser user(parsed.Port, progressLine ? &err : nullptr, false, DownloadTiming::PacingPerRecordMs);
     TMemoryStream stream;
-    bool downloaded = false;
-    try {
-        downloaded = DownloadImage(port, clock, user, stream, stop);
-    } catch (const ELinkStopped&) {
-        user.Clear();
-        err << QString::fromUtf8(QdsToolStopText::Receive) << Qt::endl;
-        return QdsToolStoppedStatus;
-    } catch (const EComPortError& error) {
-        user.Clear();
-        PrintMessages(user.Messages, err);
-        err << error.Text() << Qt::endl;
-        return 1;
-    }
-    user.Clear();
-    if (downloaded && stop.Requested()) {
-        // Stopped after the last record came: the user asked for no file.
-        err << QString::fromUtf8(QdsToolStopText::Receive) << Qt::endl;
-        return QdsToolStoppedStatus;
-    }
-    if (!downloaded) {
-        PrintMessages(user.Messages, err);
-        return 1;
-    }
-    PrintMessages(user.Messages, out);
+    QStringList messages;
+    const int status = ReceiveWhole(parsed.Port, err, port, clock, stop, progressLine, stream, messages);
+    if (status >= 0)
+        return status;
+    PrintMessages(messages, out);
 
     try {
         TSaveListOptions options;

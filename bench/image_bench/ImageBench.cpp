@@ -2,6 +2,7 @@
 // records) through LoadImage and WriteImage, each beside a bare parse or serialisation of the
 // same bytes into plain structs, measured in the same run.
 
+#include "BenchFigures.h"
 #include "BareImage.h"
 #include "DiffBench.h"
 #include "Dmform.h"
@@ -132,6 +133,17 @@ void PrintFigure(const TCollectingReporter& r, const char* figure, const char* n
 }
 
 } // namespace
+
+void PrintBesideLoadImage(const std::map<std::string, double>& milliseconds, const std::string& figure,
+                          const char* name, double goal) {
+    const auto load = milliseconds.find("BM_LoadImage");
+    const auto it = milliseconds.find(name);
+    if (load == milliseconds.end() || it == milliseconds.end())
+        return;
+    const double ratio = it->second / load->second;
+    std::printf("%-44s %9.2f ms   %-16s %8.3f ms   %6.1fx   goal <= %.0fx   %s\n", figure.c_str(), it->second,
+                "LoadImage", load->second, ratio, goal, ratio <= goal ? "met" : "MISSED");
+}
 
 void PrintCsvFigures(const std::map<std::string, double>& milliseconds);   // CsvBench.cpp
 void PrintOrderFigures(const std::map<std::string, double>& milliseconds); // OrderBench.cpp

@@ -3,6 +3,7 @@
 // added), and the full list merged into itself short of its last 20,000 channels (every row
 // paired or added, 20,000 added in one step).
 
+#include "BenchFigures.h"
 #include "BareImage.h"
 #include "Dmform.h"
 #include "ListMerge.h"
@@ -96,23 +97,6 @@ BENCHMARK(BM_MergeAddingChannels)->Unit(benchmark::kMillisecond);
 
 // Called by the program's summary with every benchmark's CPU time per iteration (ms).
 void PrintMergeFigures(const std::map<std::string, double>& milliseconds) {
-    const auto load = milliseconds.find("BM_LoadImage");
-    if (load == milliseconds.end())
-        return;
-    const struct {
-        const char* Figure;
-        const char* Name;
-        double Goal; // times LoadImage
-    } figures[] = {
-        {"merge: a shuffled copy, nothing added", "BM_MergeShuffledCopy", 2},
-        {"merge: 20,000 channels added", "BM_MergeAddingChannels", 2},
-    };
-    for (const auto& f : figures) {
-        const auto it = milliseconds.find(f.Name);
-        if (it == milliseconds.end())
-            continue;
-        const double ratio = it->second / load->second;
-        std::printf("%-44s %9.2f ms   %-16s %8.3f ms   %6.1fx   goal <= %.0fx   %s\n", f.Figure, it->second,
-                    "LoadImage", load->second, ratio, f.Goal, ratio <= f.Goal ? "met" : "MISSED");
-    }
+    PrintBesideLoadImage(milliseconds, "merge: a shuffled copy, nothing added", "BM_MergeShuffledCopy", 2);
+    PrintBesideLoadImage(milliseconds, "merge: 20,000 channels added", "BM_MergeAddingChannels", 2);
 }

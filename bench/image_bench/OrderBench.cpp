@@ -2,6 +2,7 @@
 // same image, measured in the same run: a reference's order taken over (the whole list shuffled,
 // every row to move) and repeated rows removed should cost about what opening the list costs.
 
+#include "BenchFigures.h"
 #include "BareImage.h"
 #include "Dmform.h"
 #include "ListOrder.h"
@@ -98,23 +99,6 @@ BENCHMARK(BM_RemoveDuplicates)->Unit(benchmark::kMillisecond);
 
 // Called by the program's summary with every benchmark's CPU time per iteration (ms).
 void PrintOrderFigures(const std::map<std::string, double>& milliseconds) {
-    const auto load = milliseconds.find("BM_LoadImage");
-    if (load == milliseconds.end())
-        return;
-    const struct {
-        const char* Figure;
-        const char* Name;
-        double Goal; // times LoadImage
-    } figures[] = {
-        {"apply-order: a shuffled copy's order taken", "BM_ApplyReferenceOrder", 2},
-        {"dedupe: 5,000 channels, 500 transponders", "BM_RemoveDuplicates", 1},
-    };
-    for (const auto& f : figures) {
-        const auto it = milliseconds.find(f.Name);
-        if (it == milliseconds.end())
-            continue;
-        const double ratio = it->second / load->second;
-        std::printf("%-44s %9.2f ms   %-16s %8.3f ms   %6.1fx   goal <= %.0fx   %s\n", f.Figure, it->second,
-                    "LoadImage", load->second, ratio, f.Goal, ratio <= f.Goal ? "met" : "MISSED");
-    }
+    PrintBesideLoadImage(milliseconds, "apply-order: a shuffled copy's order taken", "BM_ApplyReferenceOrder", 2);
+    PrintBesideLoadImage(milliseconds, "dedupe: 5,000 channels, 500 transponders", "BM_RemoveDuplicates", 1);
 }

@@ -3,6 +3,7 @@
 // run: the whole command (the file read, its satellite picked, the plan, the one step) should cost
 // no more than opening the list.
 
+#include "BenchFigures.h"
 #include "BareImage.h"
 #include "Dmform.h"
 #include "MemoryStream.h"
@@ -124,13 +125,8 @@ BENCHMARK(BM_ImportTransponders)->Unit(benchmark::kMillisecond);
 
 // Called by the program's summary with every benchmark's CPU time per iteration (ms).
 void PrintTransponderFigures(const std::map<std::string, double>& milliseconds) {
-    const auto load = milliseconds.find("BM_LoadImage");
-    const auto it = milliseconds.find("BM_ImportTransponders");
-    if (load == milliseconds.end() || it == milliseconds.end())
-        return;
-    const double ratio = it->second / load->second;
-    const std::string figure = "import-transponders: 1 of " + std::to_string(SatellitesXml().Satellites) +
-                               (SatellitesXml().FromScanTables ? " (scan tables)" : " (synthetic)");
-    std::printf("%-44s %9.2f ms   %-16s %8.3f ms   %6.1fx   goal <= 1x   %s\n", figure.c_str(), it->second, "LoadImage",
-                load->second, ratio, ratio <= 1 ? "met" : "MISSED");
+    PrintBesideLoadImage(milliseconds,
+                         "import-transponders: 1 of " + std::to_string(SatellitesXml().Satellites) +
+                             (SatellitesXml().FromScanTables ? " (scan tables)" : " (synthetic)"),
+                         "BM_ImportTransponders", 1);
 }
