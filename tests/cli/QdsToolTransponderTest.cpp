@@ -3,6 +3,7 @@
 #include "QdsToolRun.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,7 +176,7 @@ void QdsToolTransponderTest::refusals() {
     QVERIFY(WriteBytes(out, "the old output"));
     args.replaceInStrings(QStringLiteral("OUT"), out);
     args.replaceInStrings(QStringLiteral("@"), sourcePath);
-    message.replace(QStringLiteral("@"), sourcePath);
+    message.replace(QStringLiteral("@"), QDir::toNativeSeparators(sourcePath));
     const TRun run = RunTool(QStringList{QStringLiteral("import-transponders")} + args);
     QCOMPARE(run.ExitCode, 2);
     QVERIFY2(QString::fromUtf8(run.Err).startsWith(message), run.Err.constData());

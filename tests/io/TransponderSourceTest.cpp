@@ -279,7 +279,8 @@ void TransponderSourceTest::fileOfAHundredMebibytes() {
     }
     const TTransponderSource source = ReadTransponderSource(path);
     QVERIFY(source.Satellites.empty());
-    QCOMPARE(source.Refusal, QStringLiteral("Не удалось прочитать файл «%1»: файл больше 16 МиБ").arg(path));
+    QCOMPARE(source.Refusal,
+             QStringLiteral("Не удалось прочитать файл «%1»: файл больше 16 МиБ").arg(QDir::toNativeSeparators(path)));
     // one byte below the limit is read (and refused for what it holds, not for its size)
     QVERIFY(QFile(path).resize(TransponderSourceLimit));
     QVERIFY(ReadTransponderSource(path).Refusal.contains(QStringLiteral("ожидалось правильный XML")));
