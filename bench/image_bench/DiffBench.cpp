@@ -3,6 +3,7 @@
 // would write it. Printed beside LoadImage, measured in the same run.
 
 #include "DiffBench.h"
+#include "BenchLists.h"
 
 #include "BareImage.h"
 #include "Dmform.h"
@@ -64,14 +65,6 @@ const std::vector<std::uint8_t>& EditedMaximalBytes() {
     return bytes;
 }
 
-bool Load(TDM_QD_20& dm, const std::vector<std::uint8_t>& bytes) {
-    TMemoryStream stream(bytes);
-    dm.DetachViews();
-    const bool loaded = dm.LoadImage(stream);
-    dm.AttachViews();
-    return loaded;
-}
-
 // Lines expected of the edits above: enough to tell a comparison that found nothing.
 constexpr std::size_t FewestLines = 1500;
 
@@ -79,7 +72,7 @@ void BM_DiffImages(benchmark::State& state) {
     TDM_QD_20 a, b;
     std::size_t lines = 0;
     for (auto _ : state) {
-        if (!Load(a, MaximalBytes()) || !Load(b, EditedMaximalBytes()))
+        if (!LoadBenchList(a, MaximalBytes()) || !LoadBenchList(b, EditedMaximalBytes()))
             state.SkipWithError("a maximal image was not loaded");
         const std::string text = DiffText(CompareLists(ListAsWritten(a), ListAsWritten(b)));
         lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -92,8 +85,8 @@ void BM_DiffImages(benchmark::State& state) {
 
 void BM_CompareLoadedLists(benchmark::State& state) {
     TDM_QD_20 a, b;
-    Load(a, MaximalBytes());
-    Load(b, EditedMaximalBytes());
+    LoadBenchList(a, MaximalBytes());
+    LoadBenchList(b, EditedMaximalBytes());
     for (auto _ : state) {
         const std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(a), ListAsWritten(b));
         if (entries.size() < FewestLines)
@@ -104,8 +97,8 @@ void BM_CompareLoadedLists(benchmark::State& state) {
 
 void BM_CompareOpenList(benchmark::State& state) {
     TDM_QD_20 open, b;
-    Load(open, MaximalBytes());
-    Load(b, EditedMaximalBytes());
+    LoadBenchList(open, MaximalBytes());
+    LoadBenchList(b, EditedMaximalBytes());
     open.ChannelTable.SetFilter("ChTyp=1"); // as the TV tab leaves it
     for (auto _ : state) {
         const std::vector<TDiffEntry> entries = CompareLists(ListAsWritten(open), ListAsWritten(b));
@@ -132,8 +125,8 @@ void PrintFigure(const std::map<std::string, double>& ms, const char* figure, co
 
 void PrintDiffFigures(const std::map<std::string, double>& milliseconds) {
     TDM_QD_20 a, b;
-    Load(a, MaximalBytes());
-    Load(b, EditedMaximalBytes());
+    LoadBenchList(a, MaximalBytes());
+    LoadBenchList(b, EditedMaximalBytes());
     std::printf("\nTwo maximal images compared, %zu lines of differences:\n",
                 CompareLists(ListAsWritten(a), ListAsWritten(b)).size());
     PrintFigure(milliseconds, "diff: both images loaded, then compared", "BM_DiffImages", 1000);

@@ -2,8 +2,8 @@
 // records) through LoadImage and WriteImage, each beside a bare parse or serialisation of the
 // same bytes into plain structs, measured in the same run.
 
-#include "BenchFigures.h"
 #include "BareImage.h"
+#include "BenchFigures.h"
 #include "DiffBench.h"
 #include "Dmform.h"
 #include "MemoryStream.h"
@@ -145,9 +145,9 @@ void PrintBesideLoadImage(const std::map<std::string, double>& milliseconds, con
                 "LoadImage", load->second, ratio, goal, ratio <= goal ? "met" : "MISSED");
 }
 
-void PrintCsvFigures(const std::map<std::string, double>& milliseconds);   // CsvBench.cpp
-void PrintOrderFigures(const std::map<std::string, double>& milliseconds); // OrderBench.cpp
-void PrintMergeFigures(const std::map<std::string, double>& milliseconds); // MergeBench.cpp
+void PrintCsvFigures(const std::map<std::string, double>& milliseconds);         // CsvBench.cpp
+void PrintOrderFigures(const std::map<std::string, double>& milliseconds);       // OrderBench.cpp
+void PrintMergeFigures(const std::map<std::string, double>& milliseconds);       // MergeBench.cpp
 void PrintTransponderFigures(const std::map<std::string, double>& milliseconds); // TransponderBench.cpp
 
 int main(int argc, char** argv) {

@@ -3,8 +3,9 @@
 // added), and the full list merged into itself short of its last 20,000 channels (every row
 // paired or added, 20,000 added in one step).
 
-#include "BenchFigures.h"
 #include "BareImage.h"
+#include "BenchFigures.h"
+#include "BenchLists.h"
 #include "Dmform.h"
 #include "ListMerge.h"
 #include "MemoryStream.h"
@@ -26,26 +27,6 @@ const std::vector<std::uint8_t>& Maximal() {
     return bytes;
 }
 
-bool Load(TDM_QD_20& dm, const std::vector<std::uint8_t>& bytes) {
-    TMemoryStream stream(bytes);
-    dm.DetachViews();
-    const bool loaded = dm.LoadImage(stream);
-    dm.AttachViews();
-    return loaded;
-}
-
-void Shuffle(TDM_QD_20& dm) {
-    std::mt19937 random(28);
-    const TUndoJournal::TSuspended quiet(dm.History());
-    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
-        std::vector<std::int32_t> codes;
-        const TField& code = *table->FieldByName("Code");
-        table->ForEachStoredRow([&](const TStoredRow& row) { codes.push_back(row.Integer(code)); });
-        std::shuffle(codes.begin(), codes.end(), random);
-        table->ArrangeRows(codes);
-    }
-}
-
 TMergeSelection Everything() {
     TMergeSelection all;
     all.Everything = true;
@@ -54,11 +35,11 @@ TMergeSelection Everything() {
 
 void BM_MergeShuffledCopy(benchmark::State& state) {
     TDM_QD_20 other;
-    if (!Load(other, Maximal()))
+    if (!LoadBenchList(other, Maximal()))
         state.SkipWithError("the maximal image was not loaded");
-    Shuffle(other);
+    ShuffleBenchList(other, 28);
     TDM_QD_20 dm;
-    Load(dm, Maximal());
+    LoadBenchList(dm, Maximal());
     for (auto _ : state) {
         const TMergeResult result = MergeList(dm, other, Everything());
         if (result.Added() || result.Refusal != TMergeResult::TRefusal::None)
@@ -69,12 +50,12 @@ void BM_MergeShuffledCopy(benchmark::State& state) {
 // The list is opened afresh and cut for each run, outside the time.
 void BM_MergeAddingChannels(benchmark::State& state) {
     TDM_QD_20 other;
-    if (!Load(other, Maximal()))
+    if (!LoadBenchList(other, Maximal()))
         state.SkipWithError("the maximal image was not loaded");
     TDM_QD_20 dm;
     for (auto _ : state) {
         state.PauseTiming();
-        Load(dm, Maximal());
+        LoadBenchList(dm, Maximal());
         {
             std::vector<std::int32_t> last;
             const TField& code = *dm.ChannelTable.FieldByName("Code");

@@ -2,12 +2,13 @@
 // same image, measured in the same run: a reference's order taken over (the whole list shuffled,
 // every row to move) and repeated rows removed should cost about what opening the list costs.
 
-#include "BenchFigures.h"
 #include "BareImage.h"
+#include "BenchFigures.h"
+#include "BenchLists.h"
 #include "Dmform.h"
 #include "ListOrder.h"
-#include "SavedList.h"
 #include "MemoryStream.h"
+#include "SavedList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,38 +40,17 @@ const std::vector<std::uint8_t>& WithCopies() {
     return bytes;
 }
 
-bool Load(TDM_QD_20& dm, const std::vector<std::uint8_t>& bytes) {
-    TMemoryStream stream(bytes);
-    dm.DetachViews();
-    const bool loaded = dm.LoadImage(stream);
-    dm.AttachViews();
-    return loaded;
-}
-
-// Every table of the list in another order, as a re-scan or a factory reset leaves it.
-void Shuffle(TDM_QD_20& dm) {
-    std::mt19937 random(20);
-    const TUndoJournal::TSuspended quiet(dm.History());
-    for (TMemTable* table : {&dm.SatelliteTable, &dm.TransponderTable, &dm.ChannelTable}) {
-        std::vector<std::int32_t> codes;
-        const TField& code = *table->FieldByName("Code");
-        table->ForEachStoredRow([&](const TStoredRow& row) { codes.push_back(row.Integer(code)); });
-        std::shuffle(codes.begin(), codes.end(), random);
-        table->ArrangeRows(codes);
-    }
-}
-
 // The whole command on the open list: pairs found, the three tables rearranged, N numbered, the
 // step recorded. The list is opened afresh for each run, outside the time.
 void BM_ApplyReferenceOrder(benchmark::State& state) {
     TDM_QD_20 reference;
-    if (!Load(reference, Maximal()))
+    if (!LoadBenchList(reference, Maximal()))
         state.SkipWithError("the maximal image was not loaded");
-    Shuffle(reference);
+    ShuffleBenchList(reference, 20);
     TDM_QD_20 dm;
     for (auto _ : state) {
         state.PauseTiming();
-        Load(dm, Maximal());
+        LoadBenchList(dm, Maximal());
         state.ResumeTiming();
         const TReferenceOrder result = ApplyReferenceOrder(dm, reference);
         if (!result.Changed || result.ChannelsMatched != result.Channels)
@@ -83,7 +63,7 @@ void BM_RemoveDuplicates(benchmark::State& state) {
     TDM_QD_20 dm;
     for (auto _ : state) {
         state.PauseTiming();
-        Load(dm, WithCopies());
+        LoadBenchList(dm, WithCopies());
         state.ResumeTiming();
         const TDuplicates duplicates = FindDuplicates(dm);
         RemoveDuplicates(dm, duplicates);

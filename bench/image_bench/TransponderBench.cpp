@@ -3,8 +3,9 @@
 // run: the whole command (the file read, its satellite picked, the plan, the one step) should cost
 // no more than opening the list.
 
-#include "BenchFigures.h"
 #include "BareImage.h"
+#include "BenchFigures.h"
+#include "BenchLists.h"
 #include "Dmform.h"
 #include "MemoryStream.h"
 #include "TransponderImport.h"
@@ -84,14 +85,6 @@ const std::vector<std::uint8_t>& Maximal() {
     return bytes;
 }
 
-bool Load(TDM_QD_20& dm) {
-    TMemoryStream stream(Maximal());
-    dm.DetachViews();
-    const bool loaded = dm.LoadImage(stream);
-    dm.AttachViews();
-    return loaded;
-}
-
 // The whole command on the open list, for its first satellite: the file parsed, the busiest
 // satellite picked by name, the plan with DVB-S2 and removal, the step. The list is opened afresh
 // for each run, outside the time.
@@ -100,7 +93,7 @@ void BM_ImportTransponders(benchmark::State& state) {
     TDM_QD_20 dm;
     for (auto _ : state) {
         state.PauseTiming();
-        Load(dm);
+        LoadBenchList(dm, Maximal());
         state.ResumeTiming();
         const TTransponderSource source = ParseTransponderSource(xml.Bytes, QStringLiteral("satellites.xml"));
         const int picked = PickSourceSatellite(source.Satellites, xml.Busiest);
