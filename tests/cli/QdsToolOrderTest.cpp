@@ -72,6 +72,22 @@ class QdsToolOrderTest : public QObject {
     QTemporaryDir FDir;
     QString Path(const QString& name) const { return FDir.filePath(name); }
 
+private:
+    // The command with the row's args (@ for the test's folder) exits 2, says the row's message
+    // first on standard error and writes no out.qds.
+    void RefusedWithoutOut(const QString& command) {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        for (QString& arg : args)
+            arg.replace(QLatin1Char('@'), FDir.path() + QLatin1Char('/'));
+        message.replace(QLatin1Char('@'), QDir::toNativeSeparators(FDir.path() + QLatin1Char('/')));
+        QFile::remove(Path("out.qds"));
+        const TRun run = RunTool(QStringList{command} + args);
+        QCOMPARE(run.ExitCode, 2);
+        QVERIFY2(QString::fromUtf8(run.Err).startsWith(message), run.Err.constData());
+        QVERIFY(!QFile::exists(Path("out.qds")));
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(FDir.isValid());
@@ -138,24 +154,15 @@ private slots:
         QTest::newRow("a reference the loader refuses")
             << QStringList{"@t-alone.qds", Sample, "@out.qds"} << "Data Error !\n@t-alone.qds\nbyte 1: ";
         QTest::newRow("a missing reference")
-            << QStringList{"@missing.qds", Sample, "@out.qds"} << "qdstool: Не удалось открыть файл «@missing.qds»: нет такого файла или папки\n";
+            << QStringList{"@missing.qds", Sample, "@out.qds"}
+            << "qdstool: Не удалось открыть файл «@missing.qds»: нет такого файла или папки\n";
         QTest::newRow("a list the loader refuses")
             << QStringList{Sample, "@t-alone.qds", "@out.qds"} << "Data Error !\n@t-alone.qds\n";
         QTest::newRow("a CSV folder without its files") << QStringList{"@", Sample, "@out.qds"} << "satellites.csv: ";
-        QTest::newRow("two arguments") << QStringList{Sample, "@out.qds"} << "Usage: qdstool apply-order [--backup] REF IN OUT\n";
+        QTest::newRow("two arguments") << QStringList{Sample, "@out.qds"}
+                                       << "Usage: qdstool apply-order [--backup] REF IN OUT\n";
     }
-    void applyOrderRefuses() {
-        QFETCH(QStringList, args);
-        QFETCH(QString, message);
-        for (QString& arg : args)
-            arg.replace(QLatin1Char('@'), FDir.path() + QLatin1Char('/'));
-        message.replace(QLatin1Char('@'), QDir::toNativeSeparators(FDir.path() + QLatin1Char('/')));
-        QFile::remove(Path("out.qds"));
-        const TRun run = RunTool(QStringList{QStringLiteral("apply-order")} + args);
-        QCOMPARE(run.ExitCode, 2);
-        QVERIFY2(QString::fromUtf8(run.Err).startsWith(message), run.Err.constData());
-        QVERIFY(!QFile::exists(Path("out.qds")));
-    }
+    void applyOrderRefuses() { RefusedWithoutOut(QStringLiteral("apply-order")); }
 
     void dedupe_data() {
         QTest::addColumn<QByteArray>("image");
@@ -238,8 +245,9 @@ private slots:
         QVERIFY(Load(sample, ReadFile(Sample)));
         const int rows =
             sample.SatelliteTable.RowCount() + sample.TransponderTable.RowCount() + sample.ChannelTable.RowCount();
-        QCOMPARE(QString::fromUtf8(run.Err),
-                 QStringLiteral("Добавлено: спутников 0, транспондеров 0, каналов 0; уже были в списке: %1\n").arg(rows));
+        QCOMPARE(
+            QString::fromUtf8(run.Err),
+            QStringLiteral("Добавлено: спутников 0, транспондеров 0, каналов 0; уже были в списке: %1\n").arg(rows));
         QCOMPARE(RunTool({QStringLiteral("resave"), Sample, Path("resaved.qds")}).ExitCode, 0);
         QCOMPARE(ReadFile(Path("merged.qds")), ReadFile(Path("resaved.qds")));
     }
@@ -305,18 +313,7 @@ private slots:
             << QStringList{Sample, Sample, "@out.qds", "--satellite"}
             << "Usage: qdstool merge [--backup] [--satellite NAME]... LIST OTHER OUT\n";
     }
-    void mergeRefuses() {
-        QFETCH(QStringList, args);
-        QFETCH(QString, message);
-        for (QString& arg : args)
-            arg.replace(QLatin1Char('@'), FDir.path() + QLatin1Char('/'));
-        message.replace(QLatin1Char('@'), QDir::toNativeSeparators(FDir.path() + QLatin1Char('/')));
-        QFile::remove(Path("out.qds"));
-        const TRun run = RunTool(QStringList{QStringLiteral("merge")} + args);
-        QCOMPARE(run.ExitCode, 2);
-        QVERIFY2(QString::fromUtf8(run.Err).startsWith(message), run.Err.constData());
-        QVERIFY(!QFile::exists(Path("out.qds")));
-    }
+    void mergeRefuses() { RefusedWithoutOut(QStringLiteral("merge")); }
 
     void help_data() {
         QTest::addColumn<QStringList>("args");
@@ -324,7 +321,8 @@ private slots:
         QTest::newRow("tool") << QStringList{"--help"} << QByteArray("  apply-order REF IN OUT ");
         QTest::newRow("apply-order") << QStringList{"apply-order", "--help"}
                                      << QByteArray("Usage: qdstool apply-order [--backup] REF IN OUT\n");
-        QTest::newRow("dedupe") << QStringList{"dedupe", "-h"} << QByteArray("Usage: qdstool dedupe [--backup] IN OUT\n");
+        QTest::newRow("dedupe") << QStringList{"dedupe", "-h"}
+                                << QByteArray("Usage: qdstool dedupe [--backup] IN OUT\n");
         QTest::newRow("merge in the tool's") << QStringList{"--help"} << QByteArray("  merge LIST OTHER OUT ");
     }
     void help() {
