@@ -6,7 +6,7 @@
 #include "DiffTake.h"
 #include "SavedList.h"
 
-#include "ListSpec.h"
+#include "SmallLists.h"
 
 #include <QtTest>
 

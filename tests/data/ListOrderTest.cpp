@@ -9,7 +9,7 @@
 #include "TextCollation.h"
 
 #include "AcceptedImages.h"
-#include "ListSpec.h"
+#include "SmallLists.h"
 
 #include <QtTest>
 

@@ -5,6 +5,7 @@
 // export and import, the comparison) must treat it as Save does.
 
 #include "ImageBuilder.h"
+#include "TestFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,10 +15,7 @@
 
 namespace AcceptedImages {
 
-inline QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ::FileBytes; // TestFiles.h
 
 // Every stored number of a record at its largest, and a flag byte the loader reads as true.
 template <class TFields, std::size_t Count>

@@ -5,6 +5,7 @@
 #include "Dmform.h"
 #include "MemoryStream.h"
 #include "TDBGridEh.h"
+#include "TestFiles.h"
 #include "TWindowFixture.h"
 #include "Unit1.h"
 
@@ -26,15 +27,8 @@ inline const QString SendInstruction = QStringLiteral("1. Выключить п�
 // Name column of the channel grids.
 constexpr int NameColumn = 1;
 
-inline QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using ::FileBytes;  // TestFiles.h
+using ::WriteBytes; // TestFiles.h
 
 inline QByteArray BytesOf(const TMemoryStream& stream) {
     return QByteArray(reinterpret_cast<const char*>(stream.Data()), qsizetype(stream.Size()));
