@@ -51,6 +51,21 @@ struct TShown {
     bool RemoveOffered = false;
 };
 
+// The preview's groups as shown: "title [row; row]", or the title alone when it has no rows.
+QStringList GroupsOf(const TTransponderImportDialog& dialog) {
+    QStringList groups;
+    for (int i = 0; i < dialog.PlanTree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* group = dialog.PlanTree->topLevelItem(i);
+        QStringList rows;
+        for (int j = 0; j < group->childCount(); ++j)
+            rows << group->child(j)->text(0);
+        groups << group->text(0) + (rows.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(" [") + rows.join(QStringLiteral("; ")) + QLatin1Char(']'));
+    }
+    return groups;
+}
+
 } // namespace
 
 class TestEditingTransponders : public QObject {
@@ -78,16 +93,7 @@ class TestEditingTransponders : public QObject {
                 dialog.SourceBox->setCurrentIndex(source);
             dialog.DvbS2Box->setChecked(dvbs2);
             dialog.RemoveUnusedBox->setChecked(removeUnused);
-            for (int i = 0; i < dialog.PlanTree->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem* group = dialog.PlanTree->topLevelItem(i);
-                QStringList rows;
-                for (int j = 0; j < group->childCount(); ++j)
-                    rows << group->child(j)->text(0);
-                FShown.Groups << group->text(0) +
-                                     (rows.isEmpty()
-                                          ? QString()
-                                          : QStringLiteral(" [") + rows.join(QStringLiteral("; ")) + QLatin1Char(']'));
-            }
+            FShown.Groups = GroupsOf(dialog);
             // QDS_SCREENSHOT_DIR: the preview as the user sees it, for a look in a real X session
             const QString pictures = qEnvironmentVariable("QDS_SCREENSHOT_DIR");
             if (!pictures.isEmpty()) {
@@ -215,17 +221,7 @@ private slots:
         TTransponderImportDialog::Runner = [&](TTransponderImportDialog& dialog) {
             dialog.DvbS2Box->setChecked(dvbs2);
             dialog.RemoveUnusedBox->setChecked(removeUnused);
-            FShown.Groups.clear();
-            for (int i = 0; i < dialog.PlanTree->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem* group = dialog.PlanTree->topLevelItem(i);
-                QStringList rows;
-                for (int j = 0; j < group->childCount(); ++j)
-                    rows << group->child(j)->text(0);
-                FShown.Groups << group->text(0) +
-                                     (rows.isEmpty()
-                                          ? QString()
-                                          : QStringLiteral(" [") + rows.join(QStringLiteral("; ")) + QLatin1Char(']'));
-            }
+            FShown.Groups = GroupsOf(dialog);
             return false;
         };
         f->Run(QStringLiteral("item:UpdateTranspondersItem"));
