@@ -36,12 +36,14 @@ bool StoredValue(const TMemTable& table, std::int32_t code, const TField& field,
 
 // A text field of one row, wherever it stands and whatever the filter: the filter and the cursor
 // come back as they were.
-void AssignText(TMemTable& table, std::int32_t code, TField& field, const std::string& text) {
+// False when the table has no row of that Code.
+bool AssignText(TMemTable& table, std::int32_t code, TField& field, const std::string& text) {
     const std::string filter = table.Filter();
     const int current = table.CurrentViewIndex();
     const std::int32_t currentCode = current >= 0 ? table.ViewRowCode(current) : -1;
     table.SetFilter("");
-    if (table.Locate("Code", code)) {
+    const bool found = table.Locate("Code", code);
+    if (found) {
         table.Edit();
         field.SetAsString(text);
         table.Post();
@@ -49,6 +51,7 @@ void AssignText(TMemTable& table, std::int32_t code, TField& field, const std::s
     table.SetFilter(filter);
     if (currentCode >= 0)
         table.Locate("Code", currentCode);
+    return found;
 }
 
 void PostPending(TDM_QD_20& dm) {
@@ -107,9 +110,18 @@ TTakenDifferences TakeDifferences(TDM_QD_20& dm, const TDM_QD_20& other, const s
     });
     dm.ChannelTable.ForEachStoredRow([&](const TStoredRow& row) {
         if (channels.count(row.Integer(*c.Code)) || transponders.count(row.Integer(*c.tpIdx)) ||
-            satellites.count(row.Integer(*c.SatIndex)))
+            satellites.count(row.Integer(*c.SatIndex))) {
+            channels.insert(row.Integer(*c.Code));
             doomedChannels.push_back(row.Integer(*c.Code));
+        }
     });
+    // satellites, transponders, channels: now every Code of ours that goes, by table
+    const auto goes = [&](const TDiffEntry& entry) {
+        return (entry.Table == TDiffTable::Satellites     ? satellites
+                : entry.Table == TDiffTable::Transponders ? transponders
+                                                          : channels)
+                   .count(entry.CodeA) > 0;
+    };
 
     // What the list will hold, checked before anything changes: the rows added (as the list is
     // now: a name changed on the way may pair a row or two otherwise) and the rows deleted gone.
@@ -137,9 +149,7 @@ TTakenDifferences TakeDifferences(TDM_QD_20& dm, const TDM_QD_20& other, const s
     for (const TDiffEntry* entry : changed) {
         TMemTable& table = TableOf(dm, entry->Table);
         TField* field = table.FindField(entry->Field);
-        if (!field || field->FieldKind() != fkData || satellites.count(entry->CodeA) ||
-            (entry->Table != TDiffTable::Satellites &&
-             (entry->Table == TDiffTable::Transponders ? transponders : channels).count(entry->CodeA))) {
+        if (!field || field->FieldKind() != fkData || goes(*entry)) {
             ++taken.Left;
             continue;
         }
@@ -150,18 +160,21 @@ TTakenDifferences TakeDifferences(TDM_QD_20& dm, const TDM_QD_20& other, const s
             ++taken.Left;
             continue;
         }
-        if (field->DataType() == ftString)
-            AssignText(table, entry->CodeA, *field, text);
+        const bool assigned = field->DataType() == ftString ? AssignText(table, entry->CodeA, *field, text)
+                                                            : table.AssignIntegers({{entry->CodeA, field, number}}) > 0;
+        if (assigned)
+            ++taken.Changed;
         else
-            table.AssignIntegers({{entry->CodeA, field, number}});
-        ++taken.Changed;
+            ++taken.Left;
     }
-    // Changed first, so that an added row pairs with ours as it now is (a satellite renamed).
-    if (adding)
-        taken.Added = MergeRows(dm, SavedLinksOf(dm), other, SavedLinksOf(other), added);
+    // Changed first, so that an added row pairs with ours as it now is (a satellite renamed); the
+    // deletions before the rows added, so that a row added in place of one removed (a transponder
+    // moved by a megahertz: removed 11766, added 11767) pairs with nothing that goes and is added.
     dm.ChannelTable.DeleteRows(doomedChannels);
     dm.TransponderTable.DeleteRows(doomedTransponders);
     dm.SatelliteTable.DeleteRows(doomedSatellites);
     taken.Removed = static_cast<int>(doomedChannels.size() + doomedTransponders.size() + doomedSatellites.size());
+    if (adding)
+        taken.Added = MergeRows(dm, SavedLinksOf(dm), other, SavedLinksOf(other), added);
     return taken;
 }

@@ -391,6 +391,13 @@ private slots:
             << symbol << int(TDiffTable::Transponders) << int(TDiffKind::Changed) << "Astra Hotbird"
             << "Astra:11000:1:A1 Astra:11000:2:A2 Astra:11100:3:A3 Hotbird:12000:4:H1"
             << "0 0 0; 0; 1; 0";
+        // every line at once (table and kind -1): a satellite removed, a transponder moved by a
+        // megahertz (removed 11100, added 11101 with its channel), a channel renamed whose Code is
+        // the removed satellite's
+        const TSpec mixed{{"Astra"}, {"0:11000:1:27500", "0:11101:0:27500"}, {"0:1:A1", "0:2:A2 HD", "1:3:A3"}};
+        QTest::newRow("every line at once") << mixed << -1 << -1 << "Astra"
+                                            << "Astra:11000:1:A1 Astra:11000:2:A2 HD Astra:11101:3:A3"
+                                            << "0 1 1; 5; 1; 0";
         TSpec moved = ours;
         moved.Channels = QStringList{"0:2:A2", "0:1:A1", "1:3:A3", "2:4:H1"};
         QTest::newRow("moved: left") << moved << int(TDiffTable::Channels) << int(TDiffKind::Moved) << "Astra Hotbird"
@@ -414,7 +421,7 @@ private slots:
         auto lines = [&] {
             std::vector<TDiffEntry> chosen;
             for (const TDiffEntry& entry : CompareLists(ListAsWritten(dm), ListAsWritten(theirs))) {
-                if (int(entry.Table) == table && int(entry.Kind) == kind)
+                if ((table < 0 || int(entry.Table) == table) && (kind < 0 || int(entry.Kind) == kind))
                     chosen.push_back(entry);
             }
             return chosen;
