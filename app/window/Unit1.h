@@ -305,6 +305,9 @@ public:
     // Makes the open list's row of that Code current in its grid, giving way the tab, the filter
     // and the hidden panel that keep it out of sight. False when the list has no such row.
     bool SelectComparedRow(TDiffTable table, int code);
+    // The open list against the receiver's (other, just received) in the comparison window,
+    // "Взять из другого списка" taking from it.
+    void ShowReceiverComparison(std::shared_ptr<const TDM_QD_20> other);
 
     // --- rows taken from another list (Unit1Merge.cpp) ---
     QAction* MergeListItem = nullptr; // "Добавить из списка..." in "Сервис"

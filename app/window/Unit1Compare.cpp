@@ -114,7 +114,11 @@ void TfrmMain::CompareStbItemClick(QObject* /*sender*/) {
         ShowRefusedImage(refusal, QString());
         return;
     }
-    ShowComparison(*this, *FDataModule, other, TCompareDialog::TOther::Receiver);
+    ShowReceiverComparison(other);
+}
+
+void TfrmMain::ShowReceiverComparison(std::shared_ptr<const TDM_QD_20> other) {
+    ShowComparison(*this, *FDataModule, std::move(other), TCompareDialog::TOther::Receiver);
 }
 
 bool TfrmMain::SelectComparedRow(TDiffTable table, int code) {

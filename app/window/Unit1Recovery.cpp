@@ -125,10 +125,12 @@ bool TfrmMain::OfferLeftBehindLists() {
             if (!TakeRecoveredList(list, left.File)) {
                 continue;
             }
-            // Kept as this editor's own before the one left behind goes: never a moment without a copy.
+            // Kept as this editor's own before the one left behind goes: never a moment without a
+            // copy. When the own one could not be written (a full disk), the old one stays.
             FRecovery->WriteNow();
             FRecovery->WaitForWorker();
-            TRecovery::Discard(left);
+            if (QFileInfo::exists(FRecovery->OwnFile()))
+                TRecovery::Discard(left);
             return true; // the rest wait for another start
         case TAnswer::No:
             TRecovery::Discard(left);

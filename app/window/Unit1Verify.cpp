@@ -4,7 +4,6 @@
 #include "Dmform.h"
 #include "ListDiff.h"
 #include "TApplication.h"
-#include "TCompareDialog.h"
 #include "Unit1.h"
 
 #include <ImageOpen.h>
@@ -63,20 +62,16 @@ void TfrmMain::SendAndVerify() {
         return; // the conversation has shown its own message, or was stopped
     }
     KeepReceivedList(stream); // as every received list is
-    const auto back = std::make_unique<TDM_QD_20>();
+    const auto back = std::make_shared<TDM_QD_20>();
     TImageRefusal refusal;
     if (!OpenImage(*back, stream, refusal)) {
         ShowRefusedImage(refusal, QString());
         return;
     }
-    std::vector<TDiffEntry> entries = CompareLists(sent, ListAsWritten(*back));
-    if (entries.empty()) {
+    if (CompareLists(sent, ListAsWritten(*back)).empty()) {
         FDialogs.ShowMessage(tr(VerifiedText));
         return;
     }
-    TCompareDialog& dialog = TListReportDialog::Of<TCompareDialog>(*this, [this](TDiffTable table, int code) {
-        Guarded([this, table, code] { SelectComparedRow(table, code); })();
-    });
-    dialog.ShowDifferences(TCompareDialog::TOther::Receiver, QString(), std::move(entries));
-    dialog.ShowBeside();
+    // the differences as "Сравнить с STB" shows them, taken from the list received
+    ShowReceiverComparison(back);
 }

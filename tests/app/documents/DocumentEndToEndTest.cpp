@@ -9,6 +9,7 @@
 
 #include <ComPort.h>
 
+#include <QPushButton>
 #include <QComboBox>
 #include <QListWidget>
 #include <QProgressBar>
@@ -141,6 +142,12 @@ private slots:
                 lines << dialog->ChannelDifferences->item(i)->text();
             QCOMPARE(lines, differences);
             QCOMPARE(dialog->SatelliteDifferences->count() + dialog->TransponderDifferences->count(), 0);
+            // "Взять из другого списка" takes from the list received back: the list then agrees
+            QVERIFY(dialog->TakeButton->isVisible());
+            dialog->ChannelDifferences->selectAll();
+            QTest::mouseClick(dialog->TakeButton, Qt::LeftButton);
+            QCOMPARE(dialog->ChannelDifferences->count(), 0);
+            QVERIFY(w.windowTitle().endsWith(QStringLiteral(" *")));
         }
         QVERIFY(!w.ComPort->Connected());
     }
