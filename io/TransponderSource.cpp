@@ -493,10 +493,12 @@ TForm FormOf(const QByteArray& head) {
         const QStringView line = QStringView(again.Line()).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        if (line.startsWith(QLatin1String("S ")) || line.startsWith(QLatin1String("S\t")) ||
-            line.startsWith(QLatin1String("S1 ")) || line.startsWith(QLatin1String("S2 ")) ||
-            line.startsWith(QLatin1String("S2\t")))
-            return TForm::Legacy;
+        qsizetype end = 0;
+        while (end < line.size() && !line[end].isSpace())
+            ++end;
+        const QStringView first = line.left(end); // the first word: S, S1 or S2 in the legacy form
+        if (first == QLatin1String("S") || first == QLatin1String("S1") || first == QLatin1String("S2"))
+            return first.size() < line.size() ? TForm::Legacy : TForm::Unknown;
         break;
     }
     return TForm::Unknown;
@@ -507,11 +509,13 @@ TForm FormOf(const QByteArray& head) {
 TTransponderSource ParseTransponderSource(const QByteArray& bytes, const QString& name) {
     TTransponderSource source;
     try {
-        // the form is told by the start; a line cut there is read whole later
-        const QByteArray head = bytes.left(64 * 1024);
-        const TForm form = FormOf(head.left(std::max<qsizetype>(head.lastIndexOf('\n'), 0)).isEmpty()
-                                      ? head
-                                      : head.left(head.lastIndexOf('\n')));
+        // the form is told by the start: the whole file when it is short, else its first 64 KiB
+        // without the line cut there (read whole later)
+        constexpr qsizetype HeadBytes = 64 * 1024;
+        QByteArray head = bytes.left(HeadBytes);
+        if (bytes.size() > HeadBytes && head.lastIndexOf('\n') > 0)
+            head.truncate(head.lastIndexOf('\n'));
+        const TForm form = FormOf(head);
         switch (form) {
         case TForm::Xml:
             source.Satellites = ReadXml(bytes);

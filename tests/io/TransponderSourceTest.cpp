@@ -122,6 +122,12 @@ void TransponderSourceTest::everyFormReadsTheSame_data() {
                                 << "Hispasat-30.0W";
     QTest::newRow("legacy scan table") << Legacy << "Hispasat-30.0W"
                                        << "Hispasat-30.0W";
+    // a short file whose last line has no line end, words apart by tabs
+    QTest::newRow("legacy, no last line end, tabs")
+        << QByteArray(Legacy).replace("S1 ", "S1\t").chopped(1) << "Hispasat-30.0W"
+        << "Hispasat-30.0W";
+    QTest::newRow("scan table, no last line end") << QByteArray(ScanTable).trimmed() << "Hispasat-30.0W"
+                                                  << "Hispasat-30.0W";
     // the form is told by the content, not by the name
     QTest::newRow("scan table named .xml") << ScanTable << "Hispasat-30.0W.xml"
                                            << "Hispasat-30.0W.xml";
