@@ -102,6 +102,7 @@ private slots:
     void refused_data();
     void refused();
     void fileOfAHundredMebibytes();
+    void lastLineWithoutLineEnd();
 };
 
 void TransponderSourceTest::everyFormReadsTheSame_data() {
@@ -122,12 +123,6 @@ void TransponderSourceTest::everyFormReadsTheSame_data() {
                                 << "Hispasat-30.0W";
     QTest::newRow("legacy scan table") << Legacy << "Hispasat-30.0W"
                                        << "Hispasat-30.0W";
-    // a short file whose last line has no line end, words apart by tabs
-    QTest::newRow("legacy, no last line end, tabs")
-        << QByteArray(Legacy).replace("S1 ", "S1\t").chopped(1) << "Hispasat-30.0W"
-        << "Hispasat-30.0W";
-    QTest::newRow("scan table, no last line end") << QByteArray(ScanTable).trimmed() << "Hispasat-30.0W"
-                                                  << "Hispasat-30.0W";
     // the form is told by the content, not by the name
     QTest::newRow("scan table named .xml") << ScanTable << "Hispasat-30.0W.xml"
                                            << "Hispasat-30.0W.xml";
@@ -160,6 +155,14 @@ void TransponderSourceTest::severalSatellites() {
     QCOMPARE(source.Refusal, QString());
     QCOMPARE(Described(source.Satellites), QStringLiteral("70 | 10721000 H 22000000 S\n-8 | 10722000 V 27500000 S"));
     QCOMPARE(QString::fromStdString(source.Satellites[1].Name), QStringLiteral("Café 0.8W"));
+}
+
+// A short file is told by all of it: its one line with no line end after it, words apart by a tab.
+void TransponderSourceTest::lastLineWithoutLineEnd() {
+    const TTransponderSource source =
+        ParseTransponderSource("# Astra\nS1\t11727000 V 27500000 3/4", QStringLiteral("Astra-19.2E"));
+    QCOMPARE(source.Refusal, QString());
+    QCOMPARE(Described(source.Satellites), QStringLiteral("192 | 11727000 V 27500000 S"));
 }
 
 // Every satellite of Debian's dtv-scan-tables: the table and its legacy form read as one list,
