@@ -1,8 +1,8 @@
 #include "MergeCommand.h"
 
 #include "Cp1251.h"
-#include "NameFold.h"
 #include "Dmform.h"
+#include "NameFold.h"
 #include "ReportTexts.h"
 #include "SavedList.h"
 #include "ToolPrologue.h"
@@ -85,9 +85,7 @@ int QdsToolMerge(const QStringList& args, QTextStream& out, QTextStream& err) {
             return 2;
         const TMergeResult result = MergeList(dm, other, selection);
         if (result.Refusal != TMergeResult::TRefusal::None) {
-            const char* text = result.Refusal == TMergeResult::TRefusal::Satellites ? ReportText::MergeTooManySatellites
-                                                                                    : ReportText::MergeTooManyRecords;
-            err << QString::fromUtf8(text).arg(result.Wanted).arg(result.Limit) << Qt::endl;
+            err << QString::fromStdString(MergeRefusalText(result)) << Qt::endl;
             return 1;
         }
         err << QString::fromUtf8(ReportText::Merged)

@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "ReportTexts.h"
+#include "SavedList.h"
 #include "ToolPrologue.h"
 #include "TransponderImport.h"
 #include "TransponderSource.h"
@@ -165,6 +166,11 @@ int QdsToolImportTransponders(const QStringList& args, QTextStream& out, QTextSt
         options.RemoveUnused = parsed.Flags.contains(RemoveOption);
         const TImportPlan plan =
             add ? PlanNewSatellite(from, options) : PlanTransponderImport(dm, satellite, from, options);
+        TMergeResult refusal;
+        if (!ImportFits(dm, plan, add, ImageLimits(), refusal)) {
+            err << QString::fromStdString(MergeRefusalText(refusal)) << Qt::endl;
+            return 1;
+        }
         if (add) {
             const std::int32_t code = AddSourceSatellite(
                 dm, StoredSatelliteName(from, static_cast<std::size_t>(dm.SatFields().sat_name->Size())), plan,

@@ -1,6 +1,7 @@
 #include "ListMerge.h"
 
 #include "Dmform.h"
+#include "ReportTexts.h"
 #include "TableFields.h"
 
 #include <algorithm>
@@ -155,16 +156,7 @@ TMergeResult Merge(TDM_QD_20& dm, const TSavedLinks& links, const TDM_QD_20& oth
     const int satellites = dm.SatelliteTable.RowCount() + result.Satellites;
     const int records = satellites + dm.TransponderTable.RowCount() + result.Transponders + dm.ChannelTable.RowCount() +
                         result.Channels;
-    if (limits.Satellites > 0 && satellites > limits.Satellites) {
-        result.Refusal = TMergeResult::TRefusal::Satellites;
-        result.Limit = limits.Satellites;
-        result.Wanted = satellites;
-    } else if (limits.Records > 0 && records > limits.Records) {
-        result.Refusal = TMergeResult::TRefusal::Records;
-        result.Limit = limits.Records;
-        result.Wanted = records;
-    }
-    if (result.Refusal != TMergeResult::TRefusal::None) {
+    if (!FitsLimits(satellites, records, limits, result)) {
         result.Satellites = result.Transponders = result.Channels = 0;
         return result;
     }
@@ -274,4 +266,24 @@ TPresentRows PresentRows(const TDM_QD_20& dm, const TSavedLinks& links, const TD
     collect(other.TransponderTable, *other.TpFields().Code, pairs.Transponders, present.Transponders);
     collect(other.ChannelTable, *other.ChFields().Code, pairs.Channels, present.Channels);
     return present;
+}
+
+bool FitsLimits(int satellites, int records, const TMergeLimits& limits, TMergeResult& result) {
+    if (limits.Satellites > 0 && satellites > limits.Satellites) {
+        result.Refusal = TMergeResult::TRefusal::Satellites;
+        result.Limit = limits.Satellites;
+        result.Wanted = satellites;
+    } else if (limits.Records > 0 && records > limits.Records) {
+        result.Refusal = TMergeResult::TRefusal::Records;
+        result.Limit = limits.Records;
+        result.Wanted = records;
+    }
+    return result.Refusal == TMergeResult::TRefusal::None;
+}
+
+std::string MergeRefusalText(const TMergeResult& result) {
+    const char* text = result.Refusal == TMergeResult::TRefusal::Satellites ? ReportText::MergeTooManySatellites
+                                                                            : ReportText::MergeTooManyRecords;
+    return FormatText(TranslateText(ReportText::Context, text),
+                      {std::to_string(result.Wanted), std::to_string(result.Limit)});
 }

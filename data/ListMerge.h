@@ -8,6 +8,7 @@
 #include "Translate.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TDM_QD_20;
@@ -44,6 +45,12 @@ struct TMergeResult {
     std::vector<std::int32_t> AddedSatellites, AddedTransponders, AddedChannels;
     bool Added() const { return Satellites + Transponders + Channels > 0; }
 };
+
+// Whether a list of that many satellites and records (satellites, transponders and channels
+// together) fits limits; when it does not, result's Refusal, Limit and Wanted say why.
+bool FitsLimits(int satellites, int records, const TMergeLimits& limits, TMergeResult& result);
+// A refusal in the editor's language (ReportTexts.h): the count the list would have had, the limit.
+std::string MergeRefusalText(const TMergeResult& result);
 
 // Adds to dm what other has of the selection and dm lacks: at the end of dm's tables' natural
 // order, in other's order, with dm's new Codes and the N those places give; every stored field as

@@ -347,3 +347,11 @@ std::int32_t AddSourceSatellite(TDM_QD_20& dm, const std::string& name, const TI
     AppendTransponders(dm, code, plan.Added);
     return code;
 }
+
+bool ImportFits(const TDM_QD_20& dm, const TImportPlan& plan, bool newSatellite, const TMergeLimits& limits,
+                TMergeResult& refusal) {
+    const int satellites = dm.SatelliteTable.RowCount() + (newSatellite ? 1 : 0);
+    const int records = satellites + dm.TransponderTable.RowCount() + static_cast<int>(plan.Added.size()) -
+                        static_cast<int>(plan.Removed.size()) + dm.ChannelTable.RowCount();
+    return FitsLimits(satellites, records, limits, refusal);
+}

@@ -5,6 +5,8 @@
 // library only; the readers of the files are in io/TransponderSource.h.
 #pragma once
 
+#include "ListMerge.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -95,6 +97,11 @@ TImportPlan PlanTransponderImport(const TDM_QD_20& dm, std::int32_t satelliteCod
                                   const TImportOptions& options);
 // The same for a satellite still to be added: every entry taken is appended.
 TImportPlan PlanNewSatellite(const TSourceSatellite& source, const TImportOptions& options);
+
+// Whether the list still fits limits with the plan carried out (and the file's satellite added
+// when newSatellite), as a merge checks its rows; when not, refusal says why (MergeRefusalText).
+bool ImportFits(const TDM_QD_20& dm, const TImportPlan& plan, bool newSatellite, const TMergeLimits& limits,
+                TMergeResult& refusal);
 
 // The plan carried out as one step of the history named stepText: the pairs take the file's
 // frequency and symbol rate (Code, Fec, network name and channels stay), the new ones are appended

@@ -133,15 +133,8 @@ TTakenDifferences TakeDifferences(TDM_QD_20& dm, const TDM_QD_20& other, const s
         const int recordsAfter = satellitesAfter + dm.TransponderTable.RowCount() + dm.ChannelTable.RowCount() -
                                  static_cast<int>(doomedTransponders.size() + doomedChannels.size()) +
                                  plan.Transponders + plan.Channels;
-        const TMergeLimits limits = ImageLimits();
-        if (satellitesAfter > limits.Satellites || recordsAfter > limits.Records) {
-            const bool tooManySatellites = satellitesAfter > limits.Satellites;
-            taken.Added.Refusal =
-                tooManySatellites ? TMergeResult::TRefusal::Satellites : TMergeResult::TRefusal::Records;
-            taken.Added.Limit = tooManySatellites ? limits.Satellites : limits.Records;
-            taken.Added.Wanted = tooManySatellites ? satellitesAfter : recordsAfter;
+        if (!FitsLimits(satellitesAfter, recordsAfter, ImageLimits(), taken.Added))
             return taken;
-        }
     }
 
     const TDetachedViews views(dm);

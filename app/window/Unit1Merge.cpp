@@ -44,10 +44,7 @@ QString MergeReport(const TMergeResult& result) {
 }
 
 QString Refusal(const TMergeResult& result) {
-    return Report(result.Refusal == TMergeResult::TRefusal::Satellites ? ReportText::MergeTooManySatellites
-                                                                       : ReportText::MergeTooManyRecords)
-        .arg(result.Wanted)
-        .arg(result.Limit);
+    return QString::fromStdString(MergeRefusalText(result));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Cp1251.h"
 #include "Dmform.h"
 #include "ReportTexts.h"
+#include "SavedList.h"
 #include "TApplication.h"
 #include "TCommandStep.h"
 #include "TFileDialog.h"
@@ -31,6 +32,16 @@ const char* const AddSatelliteStep = QT_TRANSLATE_NOOP("TfrmMain", "спутни
 
 QString FromTable(const std::string& text) {
     return QString::fromStdString(Cp1251ToUtf8(text));
+}
+
+// True when the list with the plan carried out still fits an image (Save would write it and the
+// receiver take it); else the refusal shown, and nothing changes.
+bool FitsTheImage(const TDM_QD_20& dm, IUserDialogs& dialogs, const TImportPlan& plan, bool newSatellite) {
+    TMergeResult refusal;
+    if (ImportFits(dm, plan, newSatellite, ImageLimits(), refusal))
+        return true;
+    dialogs.ShowMessage(QString::fromStdString(MergeRefusalText(refusal)));
+    return false;
 }
 
 } // namespace
@@ -91,9 +102,11 @@ void TfrmMain::UpdateTranspondersItemClick(QObject* /*sender*/) {
     if (!dialog.Run()) {
         return;
     }
-    // worked out again: the list is what it is now
-    const TImportPlan plan =
-        PlanTransponderImport(dm, satellite, sources[static_cast<std::size_t>(dialog.Picked())], dialog.Options());
+    // the list cannot change while the preview is open: its plan is the one to carry out
+    const TImportPlan& plan = dialog.Plan();
+    if (!FitsTheImage(dm, FDialogs, plan, false)) {
+        return;
+    }
     {
         const TCommandStep step(*this, tr(UpdateTranspondersStep).toStdString());
         ApplyTransponderImport(dm, satellite, plan, std::string());
@@ -124,7 +137,10 @@ void TfrmMain::AddSatelliteFromFileItemClick(QObject* /*sender*/) {
         return;
     }
     const TSourceSatellite& source = sources[static_cast<std::size_t>(dialog.Picked())];
-    const TImportPlan plan = PlanNewSatellite(source, dialog.Options());
+    const TImportPlan& plan = dialog.Plan();
+    if (!FitsTheImage(dm, FDialogs, plan, true)) {
+        return;
+    }
     std::int32_t code = 0;
     {
         const TCommandStep step(*this, tr(AddSatelliteStep).toStdString());

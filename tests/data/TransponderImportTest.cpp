@@ -110,6 +110,8 @@ private slots:
     void oneStepOfTheHistory();
     void channelsAddedSinceThePlanKeepTheirTransponder();
     void satelliteAddedWithItsTransponders();
+    void limitsOfTheImage_data();
+    void limitsOfTheImage();
     void positionInName_data();
     void positionInName();
     void pickSourceSatellite_data();
@@ -149,8 +151,8 @@ void TransponderImportTest::matching_data() {
         << false << "+2 ~0 =0 k0 -0 s1" << QStringList{"11000 H 27500 0 0 0", "11002 V 22000 0 0 0"};
     QTest::newRow("a frequency or symbol rate the list cannot hold is skipped, not cut")
         << QStringList{"11900:0:27500:1"}
-        << QStringList{"11900000:H:201500000", "70000000:V:27500000", "11000000:V:499", "12000000:V:65535499"}
-        << false << false << "+1 ~0 =0 k1 -0 s3" << QStringList{"11900 H 27500 3 net 1", "12000 V 65535 0 0 0"};
+        << QStringList{"11900000:H:201500000", "70000000:V:27500000", "11000000:V:499", "12000000:V:65535499"} << false
+        << false << "+1 ~0 =0 k1 -0 s3" << QStringList{"11900 H 27500 3 net 1", "12000 V 65535 0 0 0"};
     QTest::newRow("circular ones are skipped")
         << QStringList{} << QStringList{"3600000:L:27500000", "3700000:R:27500000"} << true << false
         << "+0 ~0 =0 k0 -0 s2" << QStringList{};
@@ -256,6 +258,40 @@ void TransponderImportTest::channelsAddedSinceThePlanKeepTheirTransponder() {
 
 // The file's satellite as a new one: the defaults of a satellite added by hand, the name cut to
 // the field, every entry taken appended in order; one step.
+// A plan is checked against what an image holds: satellites, and records of all three tables.
+void TransponderImportTest::limitsOfTheImage_data() {
+    QTest::addColumn<bool>("newSatellite");
+    QTest::addColumn<int>("satelliteRoom"); // the limits less what the list holds now
+    QTest::addColumn<int>("recordRoom");
+    QTest::addColumn<QString>("refusal"); // empty: fits; else the limit passed, by one
+    // the plan adds 2 transponders, and a satellite when it is a new one
+    QTest::newRow("fits exactly") << true << 1 << 3 << QString();
+    QTest::newRow("a satellite too many") << true << 0 << 100 << QStringLiteral("satellites");
+    QTest::newRow("a record too many") << true << 1 << 2 << QStringLiteral("records");
+    QTest::newRow("updating adds no satellite") << false << 0 << 2 << QString();
+}
+
+void TransponderImportTest::limitsOfTheImage() {
+    QFETCH(bool, newSatellite);
+    QFETCH(int, satelliteRoom);
+    QFETCH(int, recordRoom);
+    QFETCH(QString, refusal);
+    TDM_QD_20 dm;
+    Fill(dm, {});
+    const int satellites = dm.SatelliteTable.RowCount();
+    const int records = satellites + dm.TransponderTable.RowCount() + dm.ChannelTable.RowCount();
+    const TImportPlan plan = PlanNewSatellite(Source({"12000000:V:27500000", "11000000:H:22000000"}), TImportOptions{});
+    TMergeResult result;
+    const TMergeLimits limits{satellites + satelliteRoom, records + recordRoom};
+    QCOMPARE(ImportFits(dm, plan, newSatellite, limits, result), refusal.isEmpty());
+    if (refusal.isEmpty())
+        return;
+    QCOMPARE(result.Refusal == TMergeResult::TRefusal::Satellites ? QStringLiteral("satellites")
+                                                                  : QStringLiteral("records"),
+             refusal);
+    QCOMPARE(result.Wanted, result.Limit + 1);
+}
+
 void TransponderImportTest::satelliteAddedWithItsTransponders() {
     TDM_QD_20 dm;
     Fill(dm, {});
